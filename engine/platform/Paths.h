@@ -1,0 +1,26 @@
+#pragma once
+// The application's folders. The persistent data folder defaults to the XDG data
+// folder of the game; the command line or a test may point it elsewhere before
+// the game first asks for it.
+
+#include <string>
+
+class Paths {
+public:
+    // Folder where the player's data lives (save file, key-value store, downloads).
+    static std::string PersistentDataPath();
+    // Read-only data shipped beside the game (the binary tables).
+    static std::string StreamingAssetsPath();
+    // Built-in resources: prefabs, scenes, tables, audio.
+    static std::string ResourcesPath();
+    // The application's own data folder (developer dumps and captures).
+    static std::string DataPath();
+
+    static void SetPersistentDataPath(const std::string& path);
+    static void SetStreamingAssetsPath(const std::string& path);
+    static void SetResourcesPath(const std::string& path);
+    static void SetDataPath(const std::string& path);
+
+    // $XDG_DATA_HOME/towerconquest, or ~/.local/share/towerconquest.
+    static std::string DefaultPersistentDataPath();
+};
