@@ -1,0 +1,76 @@
+#pragma once
+// Asset types that resources and bundles hand out besides prefabs.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec4.hpp>
+
+#include "engine/Object.h"
+#include "engine/RectTransform.h"
+
+class Asset : public Object {
+public:
+    std::string name;
+};
+
+class TextAsset : public Asset {
+public:
+    std::string text;
+    const std::string& bytes() const { return text; }
+};
+
+// An RGBA image with 8 bits per channel, rows from the bottom up.
+class Texture2D : public Asset {
+public:
+    enum class Format { RGBA32, RGB24 };
+
+    Texture2D() = default;
+    Texture2D(int w, int h, Format f = Format::RGBA32);
+
+    int width() const { return texWidth; }
+    int height() const { return texHeight; }
+    Format format() const { return texFormat; }
+    glm::vec4 GetPixel(int x, int y) const;
+    void SetPixel(int x, int y, const glm::vec4& colour);
+    // Raw RGBA bytes, rows from the bottom up.
+    std::vector<std::uint8_t>& Pixels() { return pixels; }
+    const std::vector<std::uint8_t>& Pixels() const { return pixels; }
+    void Resize(int w, int h);
+
+    // PNG bytes of the image (rows written top down, as PNG expects).
+    std::vector<std::uint8_t> EncodeToPNG() const;
+    bool LoadImage(const std::vector<std::uint8_t>& fileBytes);
+    bool LoadFromFile(const std::string& path);
+
+    // Set when the renderer keeps a GPU copy.
+    unsigned gpuHandle = 0;
+    bool dirty = true;
+
+private:
+    int texWidth = 0;
+    int texHeight = 0;
+    Format texFormat = Format::RGBA32;
+    std::vector<std::uint8_t> pixels;
+};
+
+class Sprite : public Asset {
+public:
+    std::shared_ptr<Texture2D> texture;
+    Rect rect; // area of the texture, in pixels
+    glm::vec2 pivot{0.5f, 0.5f};
+};
+
+class AudioClip : public Asset {
+public:
+    int frequency = 44100;
+    int channels = 1;
+    // Interleaved samples in [-1, 1].
+    std::vector<float> data;
+    int samples() const { return channels > 0 ? static_cast<int>(data.size()) / channels : 0; }
+    float length() const { return frequency > 0 ? static_cast<float>(samples()) / frequency : 0.0f; }
+    // Reads 8- or 16-bit PCM or 32-bit float WAV files.
+    bool LoadWav(const std::vector<std::uint8_t>& fileBytes);
+};

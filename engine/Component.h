@@ -1,0 +1,108 @@
+#pragma once
+// Components give game objects their behaviour. The world calls the lifecycle
+// hooks in this order: Awake (once, when the object is first active), OnEnable,
+// Start (once, before the first Update), then FixedUpdate / Update / LateUpdate
+// while active and enabled, OnDisable, and OnDestroy when destroyed.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/Object.h"
+#include "engine/Routine.h"
+
+class GameObject;
+class Transform;
+
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component& other);
+    Component& operator=(const Component&) = delete;
+    ~Component() override = default;
+
+    GameObject* gameObject() const { return owner; }
+    Transform* transform() const;
+    const std::string& name() const;
+    const std::string& tag() const;
+    bool CompareTag(const std::string& value) const;
+
+    bool enabled() const { return isEnabled; }
+    void SetEnabled(bool value);
+    // Enabled and on an object that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+
+    // Routines belong to this component and end with it. Returns a handle for StopCoroutine.
+    int StartCoroutine(Routine routine);
+    void StopCoroutine(int handle);
+    void StopAllCoroutines();
+
+    // Lifecycle hooks.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // Which hooks the world must call every frame. Transforms and plain data
+    // components return false and stay out of the per-frame lists.
+    virtual bool IsBehaviour() const { return true; }
+
+    // The type name under which the registry knows this component.
+    virtual std::string TypeName() const = 0;
+    // A copy for instantiation: same settings, new identity, no owner yet.
+    virtual std::unique_ptr<Component> Clone() const = 0;
+    // Reads settings from a prefab or scene file. Unknown keys are ignored.
+    virtual void Deserialize(const nlohmann::json& data);
+
+    // World bookkeeping.
+    bool awoken = false;
+    bool started = false;
+    bool destroyed = false;
+
+private:
+    friend class GameObject;
+    friend class World;
+    GameObject* owner = nullptr;
+    bool isEnabled = true;
+};
+
+// Implements Clone and TypeName for a concrete component type:
+//   class Spinner : public ComponentOf<Spinner> { static constexpr const char* Name = "Spinner"; ... };
+template <class Derived, class Base = Component>
+class ComponentOf : public Base {
+public:
+    std::string TypeName() const override { return Derived::Name; }
+    std::unique_ptr<Component> Clone() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
+#include "engine/GameObject.h"
+
+template <class T>
+T* Component::GetComponent() const {
+    return owner->GetComponent<T>();
+}
+
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return owner->GetComponentInChildren<T>(includeInactive);
+}
+
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+    return owner->GetComponentsInChildren<T>(includeInactive);
+}

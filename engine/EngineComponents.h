@@ -1,0 +1,3 @@
+#pragma once
+// Registers the engine's own component types with the component registry.
+void RegisterEngineComponents();

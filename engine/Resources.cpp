@@ -1,0 +1,462 @@
+#include "engine/Resources.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/ComponentRegistry.h"
+#include "engine/Component.h"
+#include "engine/Log.h"
+#include "engine/RectTransform.h"
+#include "engine/World.h"
+#include "engine/platform/Paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int MaxPrefabNesting = 16;
+
+// The cache lives with the world, so the templates it holds go with it.
+class ResourceCache : public WorldSystem {
+public:
+    std::map<std::string, GameObject*> prefabs;
+    std::map<std::string, std::shared_ptr<TextAsset>> texts;
+    std::map<std::string, std::shared_ptr<Texture2D>> textures;
+    std::map<std::string, std::shared_ptr<Sprite>> sprites;
+    std::map<std::string, std::shared_ptr<AudioClip>> clips;
+};
+
+ResourceCache& Cache() {
+    World& world = World::Current();
+    if (auto* cache = world.GetSystem<ResourceCache>()) {
+        return *cache;
+    }
+    return *world.AddSystem<ResourceCache>();
+}
+
+bool ReadFile(const std::string& path, std::string& out) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return false;
+    }
+    out.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
+std::string LastSegment(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A resource path must stay inside the resources folder.
+bool SafeRelativePath(const std::string& path) {
+    if (path.empty() || path.front() == '/') {
+        return false;
+    }
+    for (const auto& part : fs::path(path)) {
+        if (part == "..") {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct PrefabBuilder {
+    std::string source;
+    std::string error;
+    int depth = 0;
+
+    bool Fail(const std::string& what) {
+        if (error.empty()) {
+            error = what;
+        }
+        return false;
+    }
+
+    GameObject* Build(const nlohmann::json& data, Transform* parent, const std::string& where) {
+        if (!data.is_object()) {
+            Fail(where + " is not an object");
+            return nullptr;
+        }
+        GameObject* object = nullptr;
+        if (data.contains("prefab")) {
+            object = BuildNested(data, where);
+        } else {
+            object = BuildPlain(data, where);
+        }
+        if (object == nullptr) {
+            return nullptr;
+        }
+        if (parent != nullptr) {
+            object->transform()->SetParent(parent, false);
+        }
+        return object;
+    }
+
+    GameObject* BuildNested(const nlohmann::json& data, const std::string& where) {
+        if (!data["prefab"].is_string()) {
+            Fail(where + ": \"prefab\" must be a resource path");
+            return nullptr;
+        }
+        if (++depth > MaxPrefabNesting) {
+            Fail(where + ": prefabs nest too deeply (a prefab that contains itself?)");
+            return nullptr;
+        }
+        const std::string path = data["prefab"].get<std::string>();
+        const std::string file = Resources::FindFile(path, {".prefab"});
+        std::string text;
+        if (file.empty() || !ReadFile(file, text)) {
+            Fail(where + ": the nested prefab " + path + " does not exist");
+            return nullptr;
+        }
+        const nlohmann::json nested = nlohmann::json::parse(text, nullptr, false);
+        if (nested.is_discarded()) {
+            Fail(where + ": the nested prefab " + path + " is not valid JSON");
+            return nullptr;
+        }
+        GameObject* object = Build(nested, nullptr, path);
+        --depth;
+        if (object == nullptr) {
+            return nullptr;
+        }
+        // The referring entry may rename, re-tag and re-place the copy.
+        if (!ApplyObjectSettings(object, data, where)) {
+            return nullptr;
+        }
+        return object;
+    }
+
+    GameObject* BuildPlain(const nlohmann::json& data, const std::string& where) {
+        if (!data.contains("name") || !data["name"].is_string()) {
+            Fail(where + ": an object needs a \"name\" text");
+            return nullptr;
+        }
+        const bool useRect = data.contains("rect");
+        GameObject* object = World::Current().CreateTemplate(data["name"].get<std::string>(), useRect);
+        if (!ApplyObjectSettings(object, data, where)) {
+            return nullptr;
+        }
+        const std::string here = where + "/" + object->name();
+        if (data.contains("components")) {
+            if (!data["components"].is_array()) {
+                Fail(here + ": \"components\" must be a list");
+                return nullptr;
+            }
+            for (const auto& entry : data["components"]) {
+                if (!AddComponent(object, entry, here)) {
+                    return nullptr;
+                }
+            }
+        }
+        if (data.contains("children")) {
+            if (!data["children"].is_array()) {
+                Fail(here + ": \"children\" must be a list");
+                return nullptr;
+            }
+            for (const auto& child : data["children"]) {
+                if (Build(child, object->transform(), here) == nullptr) {
+                    return nullptr;
+                }
+            }
+        }
+        return object;
+    }
+
+    bool ApplyObjectSettings(GameObject* object, const nlohmann::json& data, const std::string& where) {
+        if (data.contains("name")) {
+            if (!data["name"].is_string()) {
+                return Fail(where + ": \"name\" must be text");
+            }
+            object->SetName(data["name"].get<std::string>());
+        }
+        if (data.contains("tag")) {
+            if (!data["tag"].is_string()) {
+                return Fail(where + ": \"tag\" must be text");
+            }
+            object->SetTag(data["tag"].get<std::string>());
+        }
+        if (data.contains("layer")) {
+            if (!data["layer"].is_number_integer() || data["layer"].get<int>() < 0 || data["layer"].get<int>() > 31) {
+                return Fail(where + ": \"layer\" must be a whole number from 0 to 31");
+            }
+            object->SetLayer(data["layer"].get<int>());
+        }
+        if (data.contains("active")) {
+            if (!data["active"].is_boolean()) {
+                return Fail(where + ": \"active\" must be true or false");
+            }
+            object->SetActive(data["active"].get<bool>());
+        }
+        for (const char* key : {"transform", "rect"}) {
+            if (!data.contains(key)) {
+                continue;
+            }
+            if (!data[key].is_object()) {
+                return Fail(where + ": \"" + key + "\" must be an object");
+            }
+            object->transform()->Deserialize(data[key]);
+        }
+        return true;
+    }
+
+    bool AddComponent(GameObject* object, const nlohmann::json& entry, const std::string& where) {
+        if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
+            return Fail(where + ": a component needs a \"type\" name");
+        }
+        const std::string type = entry["type"].get<std::string>();
+        std::unique_ptr<Component> component = ComponentRegistry::Create(type);
+        if (!component) {
+            return Fail(where + ": unknown component type " + type);
+        }
+        component->Deserialize(entry);
+        object->AddComponent(std::move(component));
+        return true;
+    }
+};
+
+template <class T>
+std::vector<std::string> FilesUnder(const std::string& folder) {
+    std::vector<std::string> paths;
+    if (!SafeRelativePath(folder) && !folder.empty()) {
+        return paths;
+    }
+    const fs::path base = fs::path(Paths::ResourcesPath());
+    const fs::path root = base / folder;
+    std::error_code error;
+    if (!fs::is_directory(root, error)) {
+        return paths;
+    }
+    const auto extensions = Resources::Extensions<T>();
+    for (const auto& entry : fs::recursive_directory_iterator(root, error)) {
+        if (!entry.is_regular_file()) {
+            continue;
+        }
+        const std::string extension = entry.path().extension().string();
+        if (std::find(extensions.begin(), extensions.end(), extension) == extensions.end()) {
+            continue;
+        }
+        fs::path relative = fs::relative(entry.path(), base, error);
+        relative.replace_extension();
+        paths.push_back(relative.generic_string());
+    }
+    std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    return paths;
+}
+
+template <class T, class Loader>
+auto LoadAllOf(const std::string& folder, Loader loader) {
+    std::vector<decltype(loader(std::string()))> result;
+    for (const std::string& path : FilesUnder<T>(folder)) {
+        if (auto asset = loader(path)) {
+            result.push_back(asset);
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+std::string Resources::FindFile(const std::string& path, const std::vector<std::string>& extensions) {
+    if (!SafeRelativePath(path)) {
+        return "";
+    }
+    const fs::path base = fs::path(Paths::ResourcesPath()) / path;
+    std::error_code error;
+    for (const std::string& extension : extensions) {
+        fs::path candidate = base;
+        candidate += extension;
+        if (fs::is_regular_file(candidate, error)) {
+            return candidate.string();
+        }
+    }
+    return "";
+}
+
+namespace {
+GameObject* BuildTemplate(const nlohmann::json& data, const std::string& sourceName, const char* kind) {
+    PrefabBuilder builder;
+    builder.source = sourceName;
+    GameObject* object = nullptr;
+    try {
+        object = builder.Build(data, nullptr, LastSegment(sourceName));
+    } catch (const nlohmann::json::exception& error) {
+        builder.Fail(std::string("a value has the wrong type: ") + error.what());
+        object = nullptr;
+    }
+    if (object == nullptr) {
+        Log::Error(std::string("malformed ") + kind + " " + sourceName + ": " + builder.error);
+        return nullptr;
+    }
+    return object;
+}
+} // namespace
+
+GameObject* Resources::PrefabFromJson(const nlohmann::json& data, const std::string& sourceName) {
+    return BuildTemplate(data, sourceName, "prefab");
+}
+
+GameObject* Resources::PrefabFromText(const std::string& text, const std::string& sourceName) {
+    const nlohmann::json data = nlohmann::json::parse(text, nullptr, false);
+    if (data.is_discarded()) {
+        Log::Error("malformed prefab " + sourceName + ": not valid JSON");
+        return nullptr;
+    }
+    return PrefabFromJson(data, sourceName);
+}
+
+GameObject* Resources::LoadPrefab(const std::string& path) {
+    ResourceCache& cache = Cache();
+    if (const auto it = cache.prefabs.find(path); it != cache.prefabs.end()) {
+        return it->second;
+    }
+    const std::string file = FindFile(path, Extensions<GameObject>());
+    std::string text;
+    if (file.empty() || !ReadFile(file, text)) {
+        return nullptr;
+    }
+    GameObject* prefab = PrefabFromText(text, path + ".prefab");
+    if (prefab != nullptr) {
+        cache.prefabs[path] = prefab;
+    }
+    return prefab;
+}
+
+std::shared_ptr<TextAsset> Resources::LoadText(const std::string& path) {
+    ResourceCache& cache = Cache();
+    if (const auto it = cache.texts.find(path); it != cache.texts.end()) {
+        return it->second;
+    }
+    const std::string file = FindFile(path, Extensions<TextAsset>());
+    auto asset = std::make_shared<TextAsset>();
+    if (file.empty() || !ReadFile(file, asset->text)) {
+        return nullptr;
+    }
+    asset->name = LastSegment(path);
+    cache.texts[path] = asset;
+    return asset;
+}
+
+std::shared_ptr<Texture2D> Resources::LoadTexture(const std::string& path) {
+    ResourceCache& cache = Cache();
+    if (const auto it = cache.textures.find(path); it != cache.textures.end()) {
+        return it->second;
+    }
+    const std::string file = FindFile(path, Extensions<Texture2D>());
+    if (file.empty()) {
+        return nullptr;
+    }
+    auto texture = std::make_shared<Texture2D>();
+    if (!texture->LoadFromFile(file)) {
+        Log::Error("malformed texture " + path + ".png: the image cannot be decoded");
+        return nullptr;
+    }
+    texture->name = LastSegment(path);
+    cache.textures[path] = texture;
+    return texture;
+}
+
+std::shared_ptr<Sprite> Resources::LoadSprite(const std::string& path) {
+    ResourceCache& cache = Cache();
+    if (const auto it = cache.sprites.find(path); it != cache.sprites.end()) {
+        return it->second;
+    }
+    auto texture = LoadTexture(path);
+    if (!texture) {
+        return nullptr;
+    }
+    auto sprite = std::make_shared<Sprite>();
+    sprite->name = texture->name;
+    sprite->texture = texture;
+    sprite->rect = Rect{0.0f, 0.0f, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+    cache.sprites[path] = sprite;
+    return sprite;
+}
+
+std::shared_ptr<AudioClip> Resources::LoadAudioClip(const std::string& path) {
+    ResourceCache& cache = Cache();
+    if (const auto it = cache.clips.find(path); it != cache.clips.end()) {
+        return it->second;
+    }
+    const std::string file = FindFile(path, Extensions<AudioClip>());
+    std::string bytes;
+    if (file.empty() || !ReadFile(file, bytes)) {
+        return nullptr;
+    }
+    auto clip = std::make_shared<AudioClip>();
+    if (!clip->LoadWav(std::vector<std::uint8_t>(bytes.begin(), bytes.end()))) {
+        Log::Error("malformed audio clip " + path + ".wav: not a readable WAV file");
+        return nullptr;
+    }
+    clip->name = LastSegment(path);
+    cache.clips[path] = clip;
+    return clip;
+}
+
+std::vector<GameObject*> Resources::LoadAllPrefabs(const std::string& folder) {
+    return LoadAllOf<GameObject>(folder, [](const std::string& path) { return LoadPrefab(path); });
+}
+std::vector<std::shared_ptr<TextAsset>> Resources::LoadAllText(const std::string& folder) {
+    return LoadAllOf<TextAsset>(folder, [](const std::string& path) { return LoadText(path); });
+}
+std::vector<std::shared_ptr<Texture2D>> Resources::LoadAllTextures(const std::string& folder) {
+    return LoadAllOf<Texture2D>(folder, [](const std::string& path) { return LoadTexture(path); });
+}
+std::vector<std::shared_ptr<Sprite>> Resources::LoadAllSprites(const std::string& folder) {
+    return LoadAllOf<Sprite>(folder, [](const std::string& path) { return LoadSprite(path); });
+}
+std::vector<std::shared_ptr<AudioClip>> Resources::LoadAllAudioClips(const std::string& folder) {
+    return LoadAllOf<AudioClip>(folder, [](const std::string& path) { return LoadAudioClip(path); });
+}
+
+void Resources::ClearCache() {
+    if (World* world = World::CurrentOrNull()) {
+        if (auto* cache = world->GetSystem<ResourceCache>()) {
+            cache->texts.clear();
+            cache->textures.clear();
+            cache->sprites.clear();
+            cache->clips.clear();
+            cache->prefabs.clear();
+        }
+    }
+}
+
+std::vector<GameObject*> SceneLoader::LoadScene(const std::string& filePath) {
+    std::string text;
+    if (!ReadFile(filePath, text)) {
+        Log::Error("the scene file is missing: " + filePath);
+        return {};
+    }
+    const nlohmann::json data = nlohmann::json::parse(text, nullptr, false);
+    if (data.is_discarded()) {
+        Log::Error("malformed scene " + filePath + ": not valid JSON");
+        return {};
+    }
+    if (!data.is_object() || !data.contains("roots") || !data["roots"].is_array()) {
+        Log::Error("malformed scene " + filePath + ": it needs a \"roots\" list of objects");
+        return {};
+    }
+    // Build every root first, so that a fault anywhere loads nothing.
+    std::vector<GameObject*> templates;
+    for (const auto& root : data["roots"]) {
+        GameObject* templateRoot = BuildTemplate(root, filePath, "scene");
+        if (templateRoot == nullptr) {
+            for (GameObject* built : templates) {
+                World::Current().DestroyImmediate(built);
+            }
+            return {};
+        }
+        templates.push_back(templateRoot);
+    }
+    std::vector<GameObject*> spawned;
+    for (GameObject* templateRoot : templates) {
+        spawned.push_back(World::Current().Spawn(templateRoot, nullptr, templateRoot->name()));
+        World::Current().DestroyImmediate(templateRoot);
+    }
+    return spawned;
+}

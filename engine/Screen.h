@@ -1,0 +1,27 @@
+#pragma once
+// The screen (or window drawable) size in pixels. Headless runs use the design
+// resolution; the window updates it when it is resized.
+
+class Screen {
+public:
+    static int width();
+    static int height();
+    static void SetSize(int w, int h);
+    static bool fullScreen;
+    // Seconds without input before the screen may dim; negative means never.
+    static int sleepTimeout;
+};
+
+// Application-wide switches.
+class Application {
+public:
+    static bool runInBackground;
+    static bool isPlaying;
+    static bool logMessageEnabled;
+    static const char* platform() { return "Linux"; }
+    static const char* identifier() { return "com.studio.towerconquest"; }
+    static void Quit() { quitRequested = true; }
+    static bool quitRequested;
+};
+
+constexpr int SleepTimeoutNeverSleep = -1;

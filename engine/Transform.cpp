@@ -1,0 +1,308 @@
+#include "engine/Transform.h"
+
+#define GLM_ENABLE_EXPERIMENTAL
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/euler_angles.hpp>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+
+namespace {
+
+float NormalizeDegrees(float degrees) {
+    float value = std::fmod(degrees, 360.0f);
+    if (value < 0.0f) {
+        value += 360.0f;
+    }
+    // Values a rounding step below 360 read as 0.
+    if (value > 359.9995f) {
+        value = 0.0f;
+    }
+    return value;
+}
+
+glm::vec3 ReadVec3(const nlohmann::json& value, const glm::vec3& fallback) {
+    if (!value.is_array() || value.size() != 3) {
+        return fallback;
+    }
+    for (const auto& element : value) {
+        if (!element.is_number()) {
+            return fallback;
+        }
+    }
+    return {value[0].get<float>(), value[1].get<float>(), value[2].get<float>()};
+}
+
+} // namespace
+
+glm::quat EulerToQuat(const glm::vec3& degrees) {
+    const glm::vec3 r = glm::radians(degrees);
+    return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+           glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+}
+
+glm::vec3 QuatToEuler(const glm::quat& rotation) {
+    float yaw = 0.0f;
+    float pitch = 0.0f;
+    float roll = 0.0f;
+    glm::extractEulerAngleYXZ(glm::mat4_cast(glm::normalize(rotation)), yaw, pitch, roll);
+    return {NormalizeDegrees(glm::degrees(pitch)), NormalizeDegrees(glm::degrees(yaw)),
+            NormalizeDegrees(glm::degrees(roll))};
+}
+
+// The hierarchy is rebuilt by whoever copies the tree; only placement is copied.
+Transform::Transform(const Transform& other)
+    : ComponentOf<Transform>(other), localPos(other.localPos), localRot(other.localRot), localScl(other.localScl) {}
+
+void Transform::CopyPlacementFrom(const Transform& other) {
+    localPos = other.localPos;
+    localRot = other.localRot;
+    localScl = other.localScl;
+}
+
+void Transform::Deserialize(const nlohmann::json& data) {
+    if (data.contains("position")) {
+        localPos = ReadVec3(data["position"], localPos);
+    }
+    if (data.contains("rotation")) {
+        localRot = EulerToQuat(ReadVec3(data["rotation"], glm::vec3(0.0f)));
+    }
+    if (data.contains("scale")) {
+        localScl = ReadVec3(data["scale"], localScl);
+    }
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == parentTransform) {
+        return;
+    }
+    // A transform cannot become a child of itself or of its own descendant.
+    if (newParent != nullptr && (newParent == this || newParent->IsChildOf(this))) {
+        return;
+    }
+    const glm::vec3 worldPos = position();
+    const glm::quat worldRot = rotation();
+    const glm::vec3 worldScale = lossyScale();
+    GameObject* object = gameObject();
+    const bool wasActive = object->activeInHierarchy();
+    const bool wasRoot = parentTransform == nullptr;
+
+    if (parentTransform != nullptr) {
+        parentTransform->RemoveChild(this);
+    }
+    parentTransform = newParent;
+    if (newParent != nullptr) {
+        newParent->childList.push_back(this);
+    }
+
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        const glm::vec3 parentScale = newParent != nullptr ? newParent->lossyScale() : glm::vec3(1.0f);
+        localScl = glm::vec3(parentScale.x != 0.0f ? worldScale.x / parentScale.x : worldScale.x,
+                             parentScale.y != 0.0f ? worldScale.y / parentScale.y : worldScale.y,
+                             parentScale.z != 0.0f ? worldScale.z / parentScale.z : worldScale.z);
+    }
+
+    if (object->IsTemplate()) {
+        return;
+    }
+    World& world = World::Current();
+    if (wasRoot != (parentTransform == nullptr)) {
+        world.OnRootChanged(object);
+    }
+    const bool isActive = object->activeInHierarchy();
+    if (wasActive != isActive) {
+        world.OnActivationChanged(object, isActive);
+    }
+}
+
+void Transform::RemoveChild(Transform* child) {
+    childList.erase(std::remove(childList.begin(), childList.end(), child), childList.end());
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) {
+        return nullptr;
+    }
+    return childList[static_cast<size_t>(index)];
+}
+
+Transform* Transform::Find(const std::string& path) const {
+    const Transform* at = this;
+    size_t begin = 0;
+    while (begin <= path.size()) {
+        size_t end = path.find('/', begin);
+        if (end == std::string::npos) {
+            end = path.size();
+        }
+        const std::string part = path.substr(begin, end - begin);
+        if (!part.empty()) {
+            const Transform* next = nullptr;
+            for (Transform* child : at->childList) {
+                if (child->gameObject()->name() == part) {
+                    next = child;
+                    break;
+                }
+            }
+            if (next == nullptr) {
+                return nullptr;
+            }
+            at = next;
+        }
+        begin = end + 1;
+    }
+    return const_cast<Transform*>(at);
+}
+
+int Transform::GetSiblingIndex() const {
+    if (parentTransform == nullptr) {
+        const auto& roots = World::Current().Roots();
+        const auto it = std::find(roots.begin(), roots.end(), gameObject());
+        return it == roots.end() ? 0 : static_cast<int>(it - roots.begin());
+    }
+    const auto& siblings = parentTransform->childList;
+    return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (parentTransform == nullptr) {
+        return;
+    }
+    auto& siblings = parentTransform->childList;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    index = std::clamp(index, 0, static_cast<int>(siblings.size()));
+    siblings.insert(siblings.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+
+Transform* Transform::root() const {
+    const Transform* at = this;
+    while (at->parentTransform != nullptr) {
+        at = at->parentTransform;
+    }
+    return const_cast<Transform*>(at);
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+    for (const Transform* at = this; at != nullptr; at = at->parentTransform) {
+        if (at == other) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Transform::DetachChildren() {
+    const auto copy = childList;
+    for (Transform* child : copy) {
+        child->SetParent(nullptr, true);
+    }
+}
+
+glm::vec3 Transform::localEulerAngles() const { return QuatToEuler(localRot); }
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { localRot = EulerToQuat(degrees); }
+
+glm::mat4 Transform::localToWorldMatrix() const {
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPos) * glm::mat4_cast(localRot) *
+                      glm::scale(glm::mat4(1.0f), localScl);
+    if (parentTransform == nullptr) {
+        return local;
+    }
+    return parentTransform->localToWorldMatrix() * local;
+}
+
+glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+glm::vec3 Transform::position() const {
+    if (parentTransform == nullptr) {
+        return localPos;
+    }
+    return glm::vec3(parentTransform->localToWorldMatrix() * glm::vec4(localPos, 1.0f));
+}
+
+void Transform::SetPosition(const glm::vec3& value) {
+    if (parentTransform == nullptr) {
+        localPos = value;
+        return;
+    }
+    localPos = glm::vec3(parentTransform->worldToLocalMatrix() * glm::vec4(value, 1.0f));
+}
+
+glm::quat Transform::rotation() const {
+    if (parentTransform == nullptr) {
+        return localRot;
+    }
+    return parentTransform->rotation() * localRot;
+}
+
+void Transform::SetRotation(const glm::quat& value) {
+    if (parentTransform == nullptr) {
+        localRot = value;
+        return;
+    }
+    localRot = glm::inverse(parentTransform->rotation()) * value;
+}
+
+glm::vec3 Transform::eulerAngles() const { return QuatToEuler(rotation()); }
+void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
+
+glm::vec3 Transform::lossyScale() const {
+    if (parentTransform == nullptr) {
+        return localScl;
+    }
+    return parentTransform->lossyScale() * localScl;
+}
+
+glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
+glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
+glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& point) const {
+    return glm::vec3(localToWorldMatrix() * glm::vec4(point, 1.0f));
+}
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& point) const {
+    return glm::vec3(worldToLocalMatrix() * glm::vec4(point, 1.0f));
+}
+
+glm::vec3 Transform::TransformDirection(const glm::vec3& direction) const { return rotation() * direction; }
+glm::vec3 Transform::InverseTransformDirection(const glm::vec3& direction) const {
+    return glm::inverse(rotation()) * direction;
+}
+
+void Transform::Translate(const glm::vec3& offset, bool inWorldSpace) {
+    if (inWorldSpace) {
+        SetPosition(position() + offset);
+    } else {
+        SetPosition(position() + TransformDirection(offset));
+    }
+}
+
+void Transform::Rotate(const glm::vec3& eulerDegrees, bool inWorldSpace) {
+    const glm::quat delta = EulerToQuat(eulerDegrees);
+    if (inWorldSpace) {
+        SetRotation(delta * rotation());
+    } else {
+        localRot = localRot * delta;
+    }
+}
+
+void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
+    const glm::vec3 direction = target - position();
+    if (glm::length(direction) < 1e-6f) {
+        return;
+    }
+    glm::vec3 upAxis = worldUp;
+    if (glm::length(glm::cross(glm::normalize(direction), upAxis)) < 1e-6f) {
+        upAxis = glm::vec3(0, 0, 1);
+    }
+    // quatLookAtLH points +Z at the target, as the game's models face.
+    SetRotation(glm::quatLookAtLH(glm::normalize(direction), upAxis));
+}

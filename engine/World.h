@@ -1,0 +1,195 @@
+#pragma once
+// The world: every game object, the scene roots, the frame loop and its clocks.
+//
+// Step(realDelta) runs one frame:
+//   1. pending Start calls;
+//   2. fixed 50 Hz steps to catch the fixed clock up with game time (at most
+//      maxFixedStepsPerFrame), each: systems' BeforeFixedStep, FixedUpdate of every
+//      behaviour, fixed-step routines, systems' AfterFixedStep;
+//   3. Update of every behaviour, then routines waiting for a frame or for seconds,
+//      then systems' OnUpdate (timers, tweens);
+//   4. LateUpdate, systems' OnLateUpdate, the draw hook;
+//   5. end-of-frame routines, then the objects whose destruction is due.
+// One World is current at a time; the game has one, every test makes its own.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Routine.h"
+
+class Component;
+
+// A service that the world drives at fixed points of the frame.
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    virtual void BeforeFixedStep() {}
+    virtual void AfterFixedStep() {}
+    virtual void OnUpdate() {}
+    virtual void OnLateUpdate() {}
+    // An object is being destroyed: drop whatever refers to it.
+    virtual void OnObjectDestroyed(GameObject*) {}
+};
+
+struct TimeState {
+    float time = 0.0f;             // game time at the start of this frame
+    float deltaTime = 0.0f;        // game seconds of this frame
+    float unscaledTime = 0.0f;     // real seconds since start
+    float unscaledDeltaTime = 0.0f;
+    float fixedTime = 0.0f;
+    float fixedDeltaTime = 0.02f;  // 50 Hz
+    float timeScale = 1.0f;
+    float maximumDeltaTime = 1.0f / 3.0f;
+    int frameCount = 0;
+    bool inFixedStep = false;
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& Current();
+    static World* CurrentOrNull();
+
+    // One frame of the loop; realDelta is the wall-clock time since the last frame.
+    void Step(float realDelta);
+    // Steps frames of a fixed length until the given game seconds have passed.
+    void Advance(float seconds, float frameTime = 0.02f);
+
+    TimeState& Time() { return time; }
+    const TimeState& Time() const { return time; }
+    Input& GetInput() { return input; }
+    int maxFixedStepsPerFrame = 8;
+
+    // Hook for the renderer: called after the late update of each frame.
+    std::function<void()> drawHook;
+
+    // Objects.
+    GameObject* CreateObject(const std::string& name, bool useRect = false);
+    GameObject* CreateTemplate(const std::string& name, bool useRect = false);
+    // A deep copy of original and its children, named original's name + "(Clone)".
+    GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr, bool worldPositionStays = false);
+    // The same copy under a name of the caller's choosing (scene loading keeps names).
+    GameObject* Spawn(const GameObject* original, Transform* parent, const std::string& name,
+                      bool worldPositionStays = false);
+    const std::vector<GameObject*>& Roots() const { return roots; }
+    bool IsAlive(int instanceId) const;
+    Object* FindAlive(int instanceId) const;
+
+    // Destruction: at the end of this frame, after a delay in game seconds, or at once.
+    void Destroy(GameObject* object, float delay = 0.0f);
+    void Destroy(Component* component, float delay = 0.0f);
+    void DestroyImmediate(GameObject* object);
+    void DestroyImmediate(Component* component);
+
+    // Systems and routines.
+    template <class T>
+    T* GetSystem() const {
+        for (const auto& system : systems) {
+            if (auto* typed = dynamic_cast<T*>(system.get())) {
+                return typed;
+            }
+        }
+        return nullptr;
+    }
+    template <class T, class... A>
+    T* AddSystem(A&&... args) {
+        auto system = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = system.get();
+        systems.push_back(std::move(system));
+        return raw;
+    }
+
+    int StartRoutine(Component* owner, Routine routine);
+    void StopRoutine(int handle);
+    void StopRoutines(const Component* owner);
+    int RunningRoutineCount() const;
+
+    // Lifecycle plumbing used by GameObject and Component.
+    void OnComponentAdded(Component* component);
+    void OnActivationChanged(GameObject* object, bool becameActive);
+    void OnComponentEnabledChanged(Component* component, bool enabled);
+    void OnRootChanged(GameObject* object);
+
+private:
+    struct RoutineEntry {
+        int handle;
+        int ownerId;
+        Component* owner;
+        Routine routine;
+        float wakeTime;
+        bool finished = false;
+    };
+    struct PendingDestroy {
+        int instanceId;
+        float dueTime;
+    };
+
+    void RunStarts();
+    void RunBehaviours(void (Component::*hook)());
+    void ResumeRoutines(WaitKind kind);
+    void AdvanceRoutine(RoutineEntry& entry);
+    void RunDueDestroys();
+    void ActivateTree(GameObject* object);
+    void DeactivateTree(GameObject* object);
+    void AwakeAndEnable(Component* component);
+    void DestroyNow(GameObject* object);
+    void DestroyComponentNow(Component* component);
+    GameObject* CloneTree(const GameObject* original, Transform* parent);
+
+    TimeState time;
+    Input input;
+
+    std::unordered_map<int, std::unique_ptr<GameObject>> objects;
+    std::unordered_map<int, Object*> alive;
+    std::vector<GameObject*> roots;
+    std::vector<Component*> behaviours;
+    bool behavioursDirty = false;
+    std::vector<Component*> pendingStarts;
+    std::vector<std::unique_ptr<GameObject>> graveyard;
+    std::vector<std::unique_ptr<Component>> componentGraveyard;
+    std::vector<PendingDestroy> pendingDestroys;
+    std::vector<std::unique_ptr<RoutineEntry>> routines;
+    std::vector<std::unique_ptr<WorldSystem>> systems;
+    int nextRoutineHandle = 1;
+    World* previous = nullptr;
+
+    friend class GameObject;
+};
+
+// A reference that knows when its object has been destroyed.
+template <class T>
+class ObjectRef {
+public:
+    ObjectRef() = default;
+    ObjectRef(T* object) : pointer(object), id(object ? object->GetInstanceID() : 0) {}
+    T* Get() const {
+        World* world = World::CurrentOrNull();
+        if (pointer == nullptr || world == nullptr || !world->IsAlive(id)) {
+            return nullptr;
+        }
+        return pointer;
+    }
+    T* operator->() const { return Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool operator==(const ObjectRef& other) const { return id == other.id; }
+    int InstanceId() const { return id; }
+
+private:
+    T* pointer = nullptr;
+    int id = 0;
+};
+
+// Shorthands on the current world.
+void Destroy(GameObject* object, float delay = 0.0f);
+void Destroy(Component* component, float delay = 0.0f);
+void DestroyImmediate(GameObject* object);
+GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);

@@ -1,0 +1,86 @@
+#include "engine/audio/AudioSource.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/AudioBackend.h"
+
+// A copy plays nothing yet.
+AudioSource::AudioSource(const AudioSource& other)
+    : ComponentOf<AudioSource>(other), clip(other.clip), loop(other.loop), playOnAwake(other.playOnAwake),
+      sourceVolume(other.sourceVolume), muted(other.muted) {}
+
+void AudioSource::Deserialize(const nlohmann::json& data) {
+    Component::Deserialize(data);
+    loop = data.value("loop", loop);
+    playOnAwake = data.value("playOnAwake", playOnAwake);
+    sourceVolume = std::clamp(data.value("volume", sourceVolume), 0.0f, 1.0f);
+    muted = data.value("mute", muted);
+}
+
+void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDestroy() { Stop(); }
+
+float AudioSource::EffectiveVolume(float scale) const { return muted ? 0.0f : sourceVolume * scale; }
+
+void AudioSource::SetVolume(float value) {
+    sourceVolume = std::clamp(value, 0.0f, 1.0f);
+    if (voice != 0) {
+        AudioBackend::Current().SetVolume(voice, EffectiveVolume());
+    }
+}
+
+void AudioSource::SetMute(bool value) {
+    muted = value;
+    if (voice != 0) {
+        AudioBackend::Current().SetVolume(voice, EffectiveVolume());
+    }
+}
+
+void AudioSource::Play() {
+    Stop();
+    if (!clip) {
+        return;
+    }
+    voice = AudioBackend::Current().Play(*clip, EffectiveVolume(), loop);
+}
+
+void AudioSource::Stop() {
+    AudioBackend& backend = AudioBackend::Current();
+    if (voice != 0) {
+        backend.Stop(voice);
+        voice = 0;
+    }
+    for (int shot : oneShots) {
+        backend.Stop(shot);
+    }
+    oneShots.clear();
+}
+
+void AudioSource::Pause() {
+    if (voice != 0) {
+        AudioBackend::Current().SetPaused(voice, true);
+    }
+}
+
+void AudioSource::UnPause() {
+    if (voice != 0) {
+        AudioBackend::Current().SetPaused(voice, false);
+    }
+}
+
+void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
+    if (!oneShot) {
+        return;
+    }
+    AudioBackend& backend = AudioBackend::Current();
+    oneShots.erase(std::remove_if(oneShots.begin(), oneShots.end(), [&](int shot) { return !backend.IsPlaying(shot); }),
+                   oneShots.end());
+    const int shot = backend.Play(*oneShot, EffectiveVolume(volumeScale), false);
+    if (shot != 0) {
+        oneShots.push_back(shot);
+    }
+}
+
+bool AudioSource::isPlaying() const { return voice != 0 && AudioBackend::Current().IsPlaying(voice); }

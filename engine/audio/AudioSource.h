@@ -1,0 +1,45 @@
+#pragma once
+// A sound emitter on a game object: one voice at a time for Play, any number of
+// overlapping voices for PlayOneShot.
+
+#include <memory>
+#include <vector>
+
+#include "engine/Assets.h"
+#include "engine/Component.h"
+
+class AudioSource : public ComponentOf<AudioSource> {
+public:
+    static constexpr const char* Name = "AudioSource";
+
+    AudioSource() = default;
+    AudioSource(const AudioSource& other);
+
+    void Deserialize(const nlohmann::json& data) override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    std::shared_ptr<AudioClip> clip;
+    bool loop = false;
+    bool playOnAwake = false;
+
+    float volume() const { return sourceVolume; }
+    void SetVolume(float value);
+    bool mute() const { return muted; }
+    void SetMute(bool value);
+
+    void Play();
+    void Stop();
+    void Pause();
+    void UnPause();
+    void PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale = 1.0f);
+    bool isPlaying() const;
+
+private:
+    float EffectiveVolume(float scale = 1.0f) const;
+
+    float sourceVolume = 1.0f;
+    bool muted = false;
+    int voice = 0;
+    std::vector<int> oneShots;
+};
