@@ -1,1 +1,106 @@
-int main() { return 0; }
+// The game's entry point: reads the command line, builds the world from the
+// scene "Game" and runs the frame loop, headless or (later) in a window.
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <CLI/CLI.hpp>
+
+#include "core/GameComponents.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Resources.h"
+#include "engine/Screen.h"
+#include "engine/World.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/platform/Paths.h"
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    int frames = 0;
+    double seconds = 0.0;
+    std::string dataDir;
+    std::string contentDir;
+    bool realtime = false;
+    long long seed = -1;
+};
+
+constexpr float HeadlessFrameTime = 1.0f / 60.0f;
+
+int RunHeadless(World& world, const Options& options) {
+    using Clock = std::chrono::steady_clock;
+    auto next = Clock::now();
+    const auto frameDuration = std::chrono::duration<double>(HeadlessFrameTime);
+    for (int frame = 0;; ++frame) {
+        if (options.frames > 0 && frame >= options.frames) {
+            break;
+        }
+        if (options.seconds > 0.0 && world.Time().time + 1e-6 >= options.seconds) {
+            break;
+        }
+        if (Application::quitRequested) {
+            break;
+        }
+        world.GetInput().BeginFrame();
+        world.Step(HeadlessFrameTime);
+        AudioBackend::Current().Update(HeadlessFrameTime);
+        if (options.realtime) {
+            next += std::chrono::duration_cast<Clock::duration>(frameDuration);
+            std::this_thread::sleep_until(next);
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    CLI::App app{"Tower conquest: a portrait strategy game of towers, roads and marching troops."};
+    app.add_flag("--headless", options.headless, "Run without a window, sound or GPU");
+    app.add_option("--frames", options.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
+    app.add_option("--seconds", options.seconds, "Stop after this many seconds of game time")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--data-dir", options.dataDir, "Folder for the player's data (default: the XDG data folder)");
+    app.add_option("--content-dir", options.contentDir, "Folder of the shipped content (scenes and resources)");
+    app.add_flag("--realtime", options.realtime, "Headless: pace frames to the wall clock instead of running flat out");
+    app.add_option("--seed", options.seed, "Seed of the random generator, for a repeatable run");
+    CLI11_PARSE(app, argc, argv);
+
+    if (!options.headless) {
+        std::fprintf(stderr, "This build has no window yet; run it with --headless.\n");
+        return 2;
+    }
+
+    if (!options.dataDir.empty()) {
+        Paths::SetPersistentDataPath(std::filesystem::absolute(options.dataDir).string());
+    }
+    if (!options.contentDir.empty()) {
+        Paths::SetContentPath(std::filesystem::absolute(options.contentDir).string());
+    }
+    std::error_code error;
+    std::filesystem::create_directories(Paths::PersistentDataPath(), error);
+    if (error) {
+        std::fprintf(stderr, "Cannot create the data folder %s: %s\n", Paths::PersistentDataPath().c_str(),
+                     error.message().c_str());
+        return 1;
+    }
+    if (options.seed >= 0) {
+        Random::InitState(static_cast<std::uint64_t>(options.seed));
+    }
+
+    World world;
+    RegisterGameComponents();
+    const std::string scene = Paths::ContentPath() + "/Scenes/Game.scene";
+    if (SceneLoader::LoadScene(scene).empty()) {
+        Log::Error("the game cannot start without its scene");
+        return 1;
+    }
+    Log::Info("the game is running headless");
+    return RunHeadless(world, options);
+}

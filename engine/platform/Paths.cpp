@@ -8,6 +8,7 @@ namespace {
 struct PathState {
     std::string persistent;
     std::string streaming = GAME_STREAMING_DIR;
+    std::string content = GAME_CONTENT_DIR;
     std::string resources = std::string(GAME_CONTENT_DIR) + "/Resources";
     std::string data;
 };
@@ -47,6 +48,7 @@ std::string Paths::PersistentDataPath() {
 }
 
 std::string Paths::StreamingAssetsPath() { return State().streaming; }
+std::string Paths::ContentPath() { return State().content; }
 std::string Paths::ResourcesPath() { return State().resources; }
 
 std::string Paths::DataPath() {
@@ -60,4 +62,8 @@ std::string Paths::DataPath() {
 void Paths::SetPersistentDataPath(const std::string& path) { State().persistent = WithoutTrailingSlash(path); }
 void Paths::SetStreamingAssetsPath(const std::string& path) { State().streaming = WithoutTrailingSlash(path); }
 void Paths::SetResourcesPath(const std::string& path) { State().resources = WithoutTrailingSlash(path); }
+void Paths::SetContentPath(const std::string& path) {
+    State().content = WithoutTrailingSlash(path);
+    State().resources = State().content + "/Resources";
+}
 void Paths::SetDataPath(const std::string& path) { State().data = WithoutTrailingSlash(path); }

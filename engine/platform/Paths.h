@@ -11,7 +11,9 @@ public:
     static std::string PersistentDataPath();
     // Read-only data shipped beside the game (the binary tables).
     static std::string StreamingAssetsPath();
-    // Built-in resources: prefabs, scenes, tables, audio.
+    // The shipped content folder (resources, scenes).
+    static std::string ContentPath();
+    // Built-in resources: prefabs, tables, audio, textures.
     static std::string ResourcesPath();
     // The application's own data folder (developer dumps and captures).
     static std::string DataPath();
@@ -19,6 +21,8 @@ public:
     static void SetPersistentDataPath(const std::string& path);
     static void SetStreamingAssetsPath(const std::string& path);
     static void SetResourcesPath(const std::string& path);
+    // Moves content and resources together.
+    static void SetContentPath(const std::string& path);
     static void SetDataPath(const std::string& path);
 
     // $XDG_DATA_HOME/towerconquest, or ~/.local/share/towerconquest.

@@ -1,0 +1,103 @@
+#pragma once
+// The game's tuning constants, its scene anchors and the start-up sequence.
+
+#include <string>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+class AudioSource;
+class Camera;
+class GameObject;
+class Transform;
+
+class Common {
+public:
+    // Tuning values, in the order the game declares them.
+    static constexpr float MaxDistance = 5000.0f;
+    static inline const glm::vec3 HidePos = glm::vec3(1.0f) * MaxDistance;
+    static inline const glm::vec2 HideUIPos = glm::vec2(5000.0f, 5000.0f);
+    static inline float DisValue = 4.0f;
+    static inline float Half = 0.5f;
+    static inline const std::string StrKey = GAME_SAVE_KEY;
+    static inline const std::string StrIV = GAME_SAVE_IV;
+    static constexpr float OpenPanelTime = 0.3f;
+    static constexpr float ClosePanelTime = 0.2f;
+    static constexpr float PlayTweenerTime = 0.2f;
+    static constexpr float LineHeight = 0.1f;
+    static constexpr float ItemRate = 2.0f;
+    static constexpr float DragLimit = 2.0f;
+    static constexpr float RayDistance = 100.0f;
+    static inline float ItemSpeed = 15.0f;
+    static constexpr int TowerNum = 3;
+    static constexpr int MaxBlood = 64;
+    static constexpr float UpgradTime = 3.0f;
+    static inline float IntervalTime = 8.0f;
+    static constexpr float AttackTime = 4.0f;
+    static constexpr int TEN = 10;
+    static constexpr float ArrowSpeed = 150.0f;
+    static constexpr float ArrowHeightScale = 5.0f;
+    static constexpr float ArrowArea = 10.0f;
+    static constexpr int Twenty = 20;
+    static constexpr int Five = 5;
+    static constexpr int OneThousand = 1000;
+
+    // Scene anchors, found once at start-up.
+    static GameObject* MainGameObject() { return mainGameObject; }
+    static GameObject* FirstLayerObj() { return firstLayerObj; }
+    static GameObject* SecondLayerObj() { return secondLayerObj; }
+    static GameObject* ThirdLayerObj() { return thirdLayerObj; }
+    static Transform* LevelSceneTrans() { return levelSceneTrans; }
+    static Transform* LevelTowerTrans() { return levelTowerTrans; }
+    static Transform* LevelPlayerTrans() { return levelPlayerTrans; }
+    static Transform* LevelEffectTrans() { return levelEffectTrans; }
+    static Transform* LevelBlockTrans() { return levelBlockTrans; }
+    static Transform* PlayerTrans() { return playerTrans; }
+    static Camera* GameCamera() { return gameCamera; }
+    static Camera* UICamera() { return uiCamera; }
+    static AudioSource* BGAudioSource() { return bgAudioSource; }
+    static AudioSource* AudioClipSource() { return audioClipSource; }
+    static AudioSource* ClipAudioSource() { return clipAudioSource; }
+
+    static float AspectRatio() { return aspectRatio; }
+
+    // "{0}" stands for a song's name.
+    static std::string StreamingAssets();
+    static std::string ApplicationPersistentPath();
+
+    // Lifecycle moments forwarded by the root component.
+    static void OnAwaken();
+    static void OnStarten();
+    static void OnDestroyen() {}
+    static void OnApplicationPausen(bool state) { (void)state; }
+
+    // The camera correction for a screen of the given aspect (width / height).
+    static float ComputeAspectRatio(float aspect);
+
+private:
+    static void FindAnchors();
+    static void AppInit();
+    static void InitParam();
+
+    static inline GameObject* mainGameObject = nullptr;
+    static inline GameObject* firstLayerObj = nullptr;
+    static inline GameObject* secondLayerObj = nullptr;
+    static inline GameObject* thirdLayerObj = nullptr;
+    static inline Transform* levelSceneTrans = nullptr;
+    static inline Transform* levelTowerTrans = nullptr;
+    static inline Transform* levelPlayerTrans = nullptr;
+    static inline Transform* levelEffectTrans = nullptr;
+    static inline Transform* levelBlockTrans = nullptr;
+    static inline Transform* playerTrans = nullptr;
+    static inline Camera* gameCamera = nullptr;
+    static inline Camera* uiCamera = nullptr;
+    static inline AudioSource* bgAudioSource = nullptr;
+    static inline AudioSource* audioClipSource = nullptr;
+    static inline AudioSource* clipAudioSource = nullptr;
+    static inline float aspectRatio = 1.0f;
+
+    friend void ResetCommonForTests();
+};
+
+// Back to the values of a fresh start (the test fixture uses it).
+void ResetCommonForTests();
