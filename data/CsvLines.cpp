@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/Resources.h"
+#include "engine/World.h"
 
 std::vector<std::string> CsvLines::Split(std::string_view text) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") {
@@ -37,12 +38,18 @@ std::vector<std::string> CsvLines::Cells(std::string_view line) {
 }
 
 bool CsvLines::ReadResource(const std::string& path, std::string& text) {
-    const std::shared_ptr<TextAsset> asset = Resources::LoadText(path);
-    if (!asset) {
-        return false;
+    // Inside the game the resource cache of the world serves the text; tools and
+    // tests without a world read the same file directly.
+    if (World::CurrentOrNull() != nullptr) {
+        const std::shared_ptr<TextAsset> asset = Resources::LoadText(path);
+        if (!asset) {
+            return false;
+        }
+        text = asset->text;
+        return true;
     }
-    text = asset->text;
-    return true;
+    const std::string file = Resources::FindFile(path, Resources::Extensions<TextAsset>());
+    return !file.empty() && ReadFile(file, text);
 }
 
 bool CsvLines::ReadFile(const std::string& path, std::string& text) {

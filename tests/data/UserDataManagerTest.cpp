@@ -1,0 +1,441 @@
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "core/MessageManager.h"
+#include "data/JsonDataTool.h"
+#include "data/SaveCipher.h"
+#include "data/UserDataManager.h"
+#include "engine/Log.h"
+#include "engine/platform/KeyValueStore.h"
+#include "DataTestFolder.h"
+
+namespace {
+
+const std::string Bom = "\xEF\xBB\xBF";
+
+class UserDataManagerTest : public DataTestFolder {
+protected:
+    UserDataManager& Manager() { return *UserDataManager::Instance(); }
+
+    // A new run of the game: everything in memory is gone, the files stay.
+    void Restart() { StaticReset::ResetAll(); }
+
+    nlohmann::ordered_json StoredJson() {
+        std::string text = ReadFile(SaveFile());
+        nlohmann::ordered_json json;
+        std::string error;
+        EXPECT_TRUE(JsonDataTool::DecodeText(text, json, error)) << error;
+        return json;
+    }
+
+    static std::string EncodeJson(const nlohmann::ordered_json& json) {
+        return Bom + SaveCipher::Encrypt(json.dump(4));
+    }
+};
+
+TEST_F(UserDataManagerTest, FirstStartCreatesTheFolderFileAndBackupWithNewRecordValues) {
+    ASSERT_FALSE(std::filesystem::exists(folder / "json"));
+
+    EXPECT_EQ(Manager().LevelID(), 1);
+    EXPECT_EQ(Manager().PlayerName(), "Player");
+    EXPECT_EQ(Manager().PlayerRank(), 300);
+    EXPECT_THAT(Manager().HeadList(), ::testing::ElementsAre(1));
+    EXPECT_EQ(Manager().PlayerID(), 1);
+    EXPECT_EQ(Manager().TankID(), 1);
+    EXPECT_EQ(Manager().Vibrate(), 1);
+    EXPECT_EQ(Manager().Sound(), 1);
+    EXPECT_EQ(Manager().Music(), 1);
+    EXPECT_EQ(Manager().NewPlayer(), 1);
+    EXPECT_EQ(Manager().HeadID(), 1);
+    EXPECT_TRUE(Manager().IsExistSolider(1001));
+    EXPECT_TRUE(Manager().IsExistSolider(2001));
+    EXPECT_TRUE(Manager().SignDayState());
+    EXPECT_TRUE(Manager().OpenSignState());
+
+    ASSERT_TRUE(std::filesystem::exists(SaveFile()));
+    const std::string file = ReadFile(SaveFile());
+    EXPECT_EQ(file.substr(0, 3), Bom);
+    EXPECT_NE(file.back(), '\n');
+    EXPECT_TRUE(KeyValueStore::HasKey("user.listone"));
+    EXPECT_EQ(KeyValueStore::GetString("user.listone"), file.substr(3));
+}
+
+TEST_F(UserDataManagerTest, StoresPrettyJsonWithKeysInFieldOrder) {
+    Manager().UpdateGold(5);
+    const std::string file = ReadFile(SaveFile());
+    const std::string json = SaveCipher::Decrypt(file.substr(3));
+
+    const std::string expected = R"({
+    "levelID": 1,
+    "playerId": 1,
+    "tankId": 1,
+    "playGameCount": 0,
+    "vibrate": 1,
+    "sound": 1,
+    "music": 1,
+    "totalGold": 5,
+    "newPlayer": 1,
+    "levelCount": 0,
+    "signTimestamp": 0,
+    "signDay": 0,
+    "openSignTimestamp": 0,
+    "headId": 1,
+    "playerName": "Player",
+    "pointNum": 0,
+    "playerRank": 300,
+    "rateState": 0,
+    "pvpBtnState": 0,
+    "headList": [
+        1
+    ],
+    "soliderDataList": [
+        {
+            "id": 1001,
+            "type": 1,
+            "lv": 1,
+            "propertyType": 1,
+            "propertyValue": 1.0
+        },
+        {
+            "id": 2001,
+            "type": 2,
+            "lv": 1,
+            "propertyType": 1,
+            "propertyValue": 1.0
+        }
+    ]
+})";
+    EXPECT_EQ(json, expected);
+}
+
+TEST_F(UserDataManagerTest, UpdatesFollowTheirRulesAndSaveAtOnce) {
+    Manager().SetLevelID(99);
+    Manager().UpdateLevelID();
+    EXPECT_EQ(Manager().LevelID(), 100);
+    Manager().UpdateLevelID();
+    EXPECT_EQ(Manager().LevelID(), 100);
+    Manager().SetLevelID(150);
+    EXPECT_EQ(StoredJson()["levelID"], 150);
+
+    Manager().UpdatePointNum(5);
+    Manager().UpdatePointNum(-8);
+    EXPECT_EQ(Manager().PointNum(), 0);
+    Manager().UpdatePointNum(20);
+    Manager().UpdatePointNum(-8);
+    EXPECT_EQ(Manager().PointNum(), 12);
+
+    Manager().UpdateGold(10);
+    Manager().UpdateGold(-30);
+    EXPECT_EQ(Manager().TotalGold(), -20);
+    EXPECT_EQ(StoredJson()["totalGold"], -20);
+
+    Manager().UpdateSoliderData(1003, 1, 1, 1, 1.0f);
+    Manager().UpdateSoliderData(1001, 1, 4, 2, 2.5f);
+    const nlohmann::ordered_json skins = StoredJson()["soliderDataList"];
+    ASSERT_EQ(skins.size(), 3u);
+    EXPECT_EQ(skins[0]["id"], 1001);
+    EXPECT_EQ(skins[0]["lv"], 4);
+    EXPECT_EQ(skins[0]["propertyValue"], 2.5);
+    EXPECT_EQ(skins[2]["id"], 1003);
+    ASSERT_NE(Manager().GetSoliderDataByID(1001), nullptr);
+    EXPECT_EQ(Manager().GetSoliderDataByID(1001)->propertyType, 2);
+    EXPECT_EQ(Manager().GetSoliderDataByID(1999), nullptr);
+
+    Manager().AddHeadIndex(4);
+    std::filesystem::remove(SaveFile());
+    Manager().AddHeadIndex(4);
+    // Even an update that changes nothing rewrites the file.
+    ASSERT_TRUE(std::filesystem::exists(SaveFile()));
+    EXPECT_THAT(Manager().HeadList(), ::testing::ElementsAre(1, 4));
+    EXPECT_TRUE(Manager().IsExistHead(4));
+
+    Manager().UpdatePlayerName("  Ace,  of Spades  ");
+    Manager().UpdateHeadID(4);
+    Manager().UpdateTankID(3);
+    Manager().UpdatePlayerID(2);
+    Manager().UpdateSound(0);
+    Manager().UpdateMusic(0);
+    Manager().UpdateVibrate(0);
+    Manager().UpdateNewPlayer(3);
+    Manager().UpdateRateState(1);
+    Manager().UpdatePVPBtnState(1);
+    Manager().UpdatePlayerRank(42);
+    Manager().UpdateLevelCount();
+    Manager().UpdatePlayGameCount();
+
+    Restart();
+    EXPECT_EQ(Manager().PlayerName(), "  Ace,  of Spades  ");
+    EXPECT_EQ(Manager().HeadID(), 4);
+    EXPECT_EQ(Manager().TankID(), 3);
+    EXPECT_EQ(Manager().PlayerID(), 2);
+    EXPECT_EQ(Manager().Sound(), 0);
+    EXPECT_EQ(Manager().Music(), 0);
+    EXPECT_EQ(Manager().Vibrate(), 0);
+    EXPECT_EQ(Manager().NewPlayer(), 3);
+    EXPECT_EQ(Manager().RateState(), 1);
+    EXPECT_EQ(Manager().PVPBtnState(), 1);
+    EXPECT_EQ(Manager().PlayerRank(), 42);
+    EXPECT_EQ(Manager().LevelCount(), 1);
+    EXPECT_EQ(Manager().PlayGameCount(), 1);
+    EXPECT_EQ(Manager().LevelID(), 150);
+    EXPECT_EQ(Manager().TotalGold(), -20);
+}
+
+TEST_F(UserDataManagerTest, GoldChangesAreBroadcastForNegativeAmountsToo) {
+    int received = 0;
+    MessageManager::AddListener("OnHandleGoldMessage", Delegate<>::FromCallable([&] {
+        // The record already holds the new balance when the screens redraw.
+        EXPECT_EQ(UserDataManager::Instance()->TotalGold(), received == 0 ? 7 : -3);
+        ++received;
+    }));
+    Manager().UpdateGold(7);
+    Manager().UpdateGold(-10);
+    EXPECT_EQ(received, 2);
+}
+
+TEST_F(UserDataManagerTest, SigningInStampsTodayAndCountsTheDay) {
+    Manager().UpdateSignTimestamp();
+    EXPECT_FALSE(Manager().SignDayState());
+    EXPECT_EQ(Manager().SignDay(), 1);
+    EXPECT_TRUE(Manager().OpenSignState());
+
+    Manager().UpdateOpenSignTimestamp();
+    EXPECT_FALSE(Manager().OpenSignState());
+    const int stamp = StoredJson()["signTimestamp"];
+    EXPECT_NEAR(stamp, UserData::CurrentEpochSeconds(), 5);
+}
+
+TEST_F(UserDataManagerTest, NewDayTestComparesYearMonthAndDayEachByItself) {
+    EXPECT_TRUE(UserData::NewDayTest(0));
+    EXPECT_FALSE(UserData::NewDayTest(UserData::CurrentEpochSeconds()));
+    EXPECT_TRUE(UserData::NewDayTest(UserData::CurrentEpochSeconds() - 2 * 24 * 3600));
+}
+
+TEST_F(UserDataManagerTest, ASavedRecordLoadsEqualAndUnchangedRecordsSaveByteIdentical) {
+    Manager().UpdateSoliderData(2004, 2, 3, 7, 0.1f);
+    Manager().UpdatePlayerName("Zoë 🐼");
+    Manager().AddHeadIndex(9);
+    const UserData saved = *JsonDataTool::ReadJson<UserData>("user.listone");
+    const std::string first = ReadFile(SaveFile());
+    Manager().UpdateHeadID(Manager().HeadID());
+    EXPECT_EQ(ReadFile(SaveFile()), first);
+
+    Restart();
+    const UserData loaded = *JsonDataTool::ReadJson<UserData>("user.listone");
+    EXPECT_TRUE(loaded == saved);
+    EXPECT_EQ(loaded.soliderDataList.back().propertyValue, 0.1f);
+    EXPECT_EQ(Manager().PlayerName(), "Zoë 🐼");
+}
+
+TEST_F(UserDataManagerTest, AFileWrittenByOpensslLoads) {
+    if (std::system("openssl version > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "openssl is not installed";
+    }
+    UserData record;
+    record.levelID = 37;
+    record.playerName = "Open SSL";
+    record.headList = {1, 5};
+    const auto plainFile = folder / "plain.json";
+    const auto cipherFile = folder / "cipher.b64";
+    WriteFile(plainFile, JsonDataTool::JsonText(record));
+    std::string hexKey;
+    std::string hexIv;
+    for (const unsigned char c : std::string(GAME_SAVE_KEY)) {
+        char buffer[3];
+        std::snprintf(buffer, sizeof(buffer), "%02x", c);
+        hexKey += buffer;
+    }
+    for (const unsigned char c : std::string(GAME_SAVE_IV)) {
+        char buffer[3];
+        std::snprintf(buffer, sizeof(buffer), "%02x", c);
+        hexIv += buffer;
+    }
+    const std::string command = "openssl enc -e -des-cbc -provider legacy -provider default -base64 -A -K " + hexKey +
+                                " -iv " + hexIv + " -in " + plainFile.string() + " -out " + cipherFile.string();
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::string base64 = ReadFile(cipherFile);
+    while (!base64.empty() && base64.back() == '\n') {
+        base64.pop_back();
+    }
+    // Without the byte-order mark: a reader takes the file either way.
+    WriteFile(SaveFile(), base64);
+
+    LogCapture capture;
+    EXPECT_EQ(Manager().LevelID(), 37);
+    EXPECT_EQ(Manager().PlayerName(), "Open SSL");
+    EXPECT_THAT(Manager().HeadList(), ::testing::ElementsAre(1, 5));
+    EXPECT_EQ(capture.CountErrors(), 0);
+}
+
+// Every way the file can be damaged: the game falls back to the backup copy.
+TEST_F(UserDataManagerTest, ADamagedFileFallsBackToTheBackupCopy) {
+    const std::string sound = SaveCipher::Encrypt(JsonDataTool::JsonText(UserData()));
+    struct Case {
+        const char* name;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"only the mark", Bom},
+        {"truncated", Bom + sound.substr(0, sound.size() / 2)},
+        {"not Base64", Bom + "%%% not a save %%%"},
+        {"wrongly padded", Bom + sound.substr(0, sound.size() - 1)},
+        {"another key", Bom + ReadFile(std::filesystem::path(GAME_TEST_FIXTURES) / "data" / "other_key.listone")},
+        {"ciphertext of invalid JSON", Bom + SaveCipher::Encrypt("{\"levelID\": 3,")},
+        {"ciphertext of a JSON array", Bom + SaveCipher::Encrypt("[1, 2, 3]")},
+        {"a folder in its place", ""},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        Restart();
+        std::filesystem::remove_all(folder);
+        Manager().SetLevelID(42);
+        Manager().UpdatePlayerName("Keeper");
+        Restart();
+
+        if (std::string(testCase.name) == "a folder in its place") {
+            std::filesystem::remove(SaveFile());
+            std::filesystem::create_directories(SaveFile() / "inside");
+        } else {
+            WriteFile(SaveFile(), testCase.content);
+        }
+
+        LogCapture capture;
+        EXPECT_EQ(Manager().LevelID(), 42);
+        EXPECT_EQ(Manager().PlayerName(), "Keeper");
+        EXPECT_EQ(capture.CountErrors(), 0);
+        // The file is sound again and the damaged one was kept.
+        EXPECT_EQ(StoredJson()["levelID"], 42);
+        int kept = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder / "json")) {
+            kept += entry.path().filename().string().starts_with("user.listone.damaged-") ? 1 : 0;
+        }
+        EXPECT_EQ(kept, 1);
+    }
+}
+
+TEST_F(UserDataManagerTest, WhenFileAndBackupAreBothUnusableANewRecordStartsAndTheDamagedFileIsKept) {
+    Manager().SetLevelID(12);
+    Restart();
+    const std::string damaged = Bom + "AAAA";
+    WriteFile(SaveFile(), damaged);
+    KeyValueStore::SetString("user.listone", "also broken");
+
+    LogCapture capture;
+    EXPECT_EQ(Manager().LevelID(), 1);
+    ASSERT_EQ(capture.CountErrors(), 1);
+    EXPECT_THAT(capture.Errors()[0], ::testing::HasSubstr("both unusable"));
+
+    std::filesystem::path kept;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "json")) {
+        if (entry.path().filename().string().starts_with("user.listone.damaged-")) {
+            kept = entry.path();
+        }
+    }
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(ReadFile(kept), damaged);
+    EXPECT_THAT(capture.Errors()[0], ::testing::HasSubstr(kept.filename().string()));
+    EXPECT_EQ(StoredJson()["levelID"], 1);
+}
+
+TEST_F(UserDataManagerTest, AMissingFileIsRestoredFromTheBackupCopy) {
+    Manager().SetLevelID(8);
+    Restart();
+    std::filesystem::remove(SaveFile());
+
+    EXPECT_EQ(Manager().LevelID(), 8);
+    EXPECT_EQ(StoredJson()["levelID"], 8);
+}
+
+TEST_F(UserDataManagerTest, MissingAndWronglyTypedMembersTakeTheNewRecordsValues) {
+    nlohmann::ordered_json json = UserData().ToJson();
+    json.erase("playerRank");
+    json.erase("headList");
+    json["levelID"] = 17;
+    json["totalGold"] = "lots";
+    json["music"] = 1.5;
+    json["playerName"] = 12;
+    json["pointNum"] = 5000000000LL;
+    json["soliderDataList"] = nlohmann::ordered_json::array(
+        {{{"id", 1002}, {"type", 1}, {"lv", "high"}}, {{"type", 2}}, "not an object"});
+    json["unknownKey"] = true;
+    WriteFile(SaveFile(), EncodeJson(json));
+
+    LogCapture capture;
+    EXPECT_EQ(Manager().LevelID(), 17);
+    EXPECT_EQ(Manager().PlayerRank(), 300);
+    EXPECT_THAT(Manager().HeadList(), ::testing::ElementsAre(1));
+    EXPECT_EQ(Manager().TotalGold(), 0);
+    EXPECT_EQ(Manager().Music(), 1);
+    EXPECT_EQ(Manager().PlayerName(), "Player");
+    EXPECT_EQ(Manager().PointNum(), 0);
+    ASSERT_NE(Manager().GetSoliderDataByID(1002), nullptr);
+    EXPECT_EQ(Manager().GetSoliderDataByID(1002)->lv, 1);
+    EXPECT_FALSE(Manager().IsExistSolider(1001));
+
+    bool warned = false;
+    for (const LogLine& line : capture.Lines()) {
+        if (line.type == LogType::Warning) {
+            warned = true;
+            EXPECT_THAT(line.text, ::testing::HasSubstr("totalGold"));
+            EXPECT_THAT(line.text, ::testing::HasSubstr("playerRank is missing"));
+        }
+    }
+    EXPECT_TRUE(warned);
+    EXPECT_EQ(capture.CountErrors(), 0);
+}
+
+TEST_F(UserDataManagerTest, AFailedSaveIsLoggedKeptInMemoryAndMadeGoodByTheNextChange) {
+    Manager().SetLevelID(5);
+    // A temporary file that cannot be created stands for a full or broken disk.
+    std::filesystem::create_directories(folder / "json" / "user.listone.tmp");
+    const std::string before = ReadFile(SaveFile());
+
+    {
+        LogCapture capture;
+        Manager().UpdatePointNum(100);
+        EXPECT_EQ(capture.CountErrors(), 2);
+        EXPECT_TRUE(capture.HasError(
+            "the player record could not be saved; it is kept in memory and saved again with the next change"));
+    }
+    EXPECT_EQ(Manager().PointNum(), 100);
+    // The old file is whole, and the backup copy already has the change.
+    EXPECT_EQ(ReadFile(SaveFile()), before);
+    nlohmann::ordered_json backup;
+    std::string error;
+    ASSERT_TRUE(JsonDataTool::DecodeText(KeyValueStore::GetString("user.listone"), backup, error));
+    EXPECT_EQ(backup["pointNum"], 100);
+
+    std::filesystem::remove_all(folder / "json" / "user.listone.tmp");
+    LogCapture capture;
+    Manager().UpdateLevelID();
+    EXPECT_EQ(capture.CountErrors(), 0);
+    EXPECT_EQ(StoredJson()["pointNum"], 100);
+    EXPECT_EQ(StoredJson()["levelID"], 6);
+}
+
+TEST_F(UserDataManagerTest, AnUnwritableSaveFolderStillWritesTheBackupCopy) {
+    std::filesystem::create_directories(folder);
+    WriteFile(folder / "json", "a file where the folder should be");
+
+    LogCapture capture;
+    Manager().UpdateGold(3);
+    EXPECT_GE(capture.CountErrors(), 1);
+    nlohmann::ordered_json backup;
+    std::string error;
+    ASSERT_TRUE(JsonDataTool::DecodeText(KeyValueStore::GetString("user.listone"), backup, error));
+    EXPECT_EQ(backup["totalGold"], 3);
+}
+
+TEST_F(UserDataManagerTest, DisposeDropsTheRecordAndTheNextReadLoadsItAgain) {
+    Manager().SetLevelID(3);
+    Manager().Dispose();
+    EXPECT_EQ(Manager().LevelID(), 3);
+}
+
+} // namespace
