@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "core/GameTools.h"
+#include "engine/Resources.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+class ResourcesTest : public ::testing::Test {
+protected:
+    void SetUp() override { Paths::SetContentPath(std::string(GAME_TEST_FIXTURES) + "/engine"); }
+    TestWorld world;
+    LogCapture capture;
+};
+
+} // namespace
+
+TEST_F(ResourcesTest, PrefabLoadsAsAnInactiveTemplateOnce) {
+    GameObject* prefab = Resources::LoadPrefab("Prefabs/Road_001");
+    ASSERT_NE(prefab, nullptr);
+    EXPECT_TRUE(prefab->IsTemplate());
+    EXPECT_EQ(prefab->layer(), 9);
+    EXPECT_EQ(Resources::LoadPrefab("Prefabs/Road_001"), prefab);
+    EXPECT_EQ(GameObject::Find("Road_001"), nullptr); // templates are not in the scene
+    EXPECT_EQ(capture.CountErrors(), 0);
+}
+
+TEST_F(ResourcesTest, PlacedLoadKeepsTheTemplateNameAtTheParentOrigin) {
+    GameObject* parent = GameObject::Create("Parent");
+    parent->transform()->SetPosition({10, 0, 0});
+    GameObject* road = GameTools::ResourceLoad("Prefabs/Road_001", parent->transform());
+    ASSERT_NE(road, nullptr);
+    EXPECT_EQ(road->name(), "Road_001");
+    EXPECT_EQ(road->transform()->parent(), parent->transform());
+    EXPECT_EQ(road->transform()->localPosition(), glm::vec3(0.0f));
+    EXPECT_EQ(road->transform()->localScale(), glm::vec3(1.0f));
+    EXPECT_NEAR(std::abs(glm::dot(road->transform()->localRotation(), glm::quat(1, 0, 0, 0))), 1.0f, 1e-6f);
+    EXPECT_NE(road->transform()->Find("Bone001"), nullptr);
+}
+
+TEST_F(ResourcesTest, NestedPrefabTakesTheReferringSettings) {
+    GameObject* holder = GameTools::ResourceLoad<GameObject>("Prefabs/Holder");
+    ASSERT_NE(holder, nullptr);
+    Transform* inner = holder->transform()->Find("Inner");
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->gameObject()->layer(), 3);
+    EXPECT_NE(inner->Find("Bone001"), nullptr);
+}
+
+TEST_F(ResourcesTest, MissingResourceLogsTheToolboxLineAndGivesNothing) {
+    EXPECT_EQ(GameTools::ResourceLoad("Prefabs/Nope", nullptr), nullptr);
+    EXPECT_TRUE(capture.HasError("the path obj is null, check the pathPrefabs/Nope"));
+    EXPECT_EQ(GameTools::ResourceLoad<TextAsset>("Configs/Nope"), nullptr);
+    EXPECT_TRUE(capture.HasError("the path obj is null, check the pathConfigs/Nope"));
+    EXPECT_TRUE(GameTools::ResourceLoadAll<TextAsset>("Nowhere").empty());
+    EXPECT_TRUE(capture.HasError("the resources obj is null,check the pathNowhere"));
+}
+
+TEST_F(ResourcesTest, TextCopiesAreNewObjects) {
+    auto text = GameTools::ResourceLoad<TextAsset>("Prefabs/Note");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, "hello\n");
+    EXPECT_NE(text.get(), Resources::LoadText("Prefabs/Note").get());
+    EXPECT_EQ(GameTools::ResourceLoadAll<TextAsset>("Prefabs").size(), 1u);
+}
+
+TEST_F(ResourcesTest, MalformedPrefabsGiveOneLineNamingTheFileAndNothing) {
+    struct Case {
+        const char* path;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"Prefabs/BrokenJson", "not valid JSON"},
+        {"Prefabs/UnknownType", "unknown component type NoSuchComponent"},
+        {"Prefabs/BadLayer", "\"layer\" must be a whole number from 0 to 31"},
+        {"Prefabs/SelfNest", "nest too deeply"},
+    };
+    for (const Case& c : cases) {
+        capture.Clear();
+        EXPECT_EQ(GameTools::ResourceLoad(c.path, nullptr), nullptr) << c.path;
+        ASSERT_EQ(capture.CountErrors(), 1) << c.path;
+        const std::string line = capture.Errors()[0];
+        EXPECT_NE(line.find(std::string(c.path) + ".prefab"), std::string::npos) << line;
+        EXPECT_NE(line.find(c.fault), std::string::npos) << line;
+    }
+}
+
+TEST_F(ResourcesTest, PathsThatLeaveTheResourcesFolderAreRefused) {
+    EXPECT_EQ(Resources::LoadText("../Scenes/Broken"), nullptr);
+    EXPECT_EQ(Resources::LoadText("/etc/hostname"), nullptr);
+}
+
+TEST_F(ResourcesTest, MalformedSceneLoadsNothing) {
+    const std::string file = std::string(GAME_TEST_FIXTURES) + "/engine/Scenes/Broken.scene";
+    EXPECT_TRUE(SceneLoader::LoadScene(file).empty());
+    ASSERT_EQ(capture.CountErrors(), 1);
+    EXPECT_NE(capture.Errors()[0].find("Broken.scene"), std::string::npos);
+    EXPECT_EQ(GameObject::Find("A"), nullptr);
+    EXPECT_TRUE(SceneLoader::LoadScene(file + ".missing").empty());
+}

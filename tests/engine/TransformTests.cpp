@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "engine/GameObject.h"
+#include "engine/RectTransform.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-4f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+} // namespace
+
+TEST(Transform, WorldValuesComposeThroughParents) {
+    TestWorld world;
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* child = GameObject::Create("child");
+    parent->transform()->SetPosition({10, 0, 0});
+    parent->transform()->SetLocalEulerAngles({0, 90, 0});
+    parent->transform()->SetLocalScale({2, 2, 2});
+    child->transform()->SetParent(parent->transform(), false);
+    child->transform()->SetLocalPosition({0, 0, 1});
+
+    // Yaw 90 turns forward (+z) into +x; scale 2 doubles the offset.
+    ExpectNear(child->transform()->position(), {12, 0, 0});
+    ExpectNear(child->transform()->forward(), {1, 0, 0});
+    ExpectNear(child->transform()->lossyScale(), {2, 2, 2});
+    ExpectNear(parent->transform()->InverseTransformPoint({12, 0, 0}), {0, 0, 1});
+}
+
+TEST(Transform, SetParentKeepsWorldPlacementWhenAsked) {
+    TestWorld world;
+    GameObject* parent = GameObject::Create("parent");
+    parent->transform()->SetPosition({5, 5, 5});
+    parent->transform()->SetLocalEulerAngles({0, 45, 0});
+    GameObject* stays = GameObject::Create("stays");
+    stays->transform()->SetPosition({1, 2, 3});
+    GameObject* moves = GameObject::Create("moves");
+    moves->transform()->SetPosition({1, 2, 3});
+
+    stays->transform()->SetParent(parent->transform(), true);
+    moves->transform()->SetParent(parent->transform(), false);
+
+    ExpectNear(stays->transform()->position(), {1, 2, 3});
+    ExpectNear(moves->transform()->localPosition(), {1, 2, 3});
+    EXPECT_EQ(parent->transform()->childCount(), 2);
+    EXPECT_EQ(world->Roots().size(), 1u);
+}
+
+TEST(Transform, EulerAnglesRoundTrip) {
+    struct Case {
+        glm::vec3 degrees;
+    };
+    const Case cases[] = {{{0, 0, 0}}, {{30, 0, 0}}, {{0, 270, 0}}, {{10, 20, 30}}, {{60, 180, 5}}};
+    for (const Case& c : cases) {
+        const glm::vec3 back = QuatToEuler(EulerToQuat(c.degrees));
+        const glm::quat a = EulerToQuat(c.degrees);
+        const glm::quat b = EulerToQuat(back);
+        // Same rotation (q and -q are equal rotations).
+        EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-5f) << c.degrees.x << "," << c.degrees.y << "," << c.degrees.z;
+    }
+}
+
+TEST(Transform, FindWalksChildNamesAndSiblingOrderMoves) {
+    TestWorld world;
+    GameObject* root = GameObject::Create("Game");
+    GameObject* ui = GameObject::Create("UIRoot");
+    GameObject* first = GameObject::Create("FirstLayer");
+    GameObject* second = GameObject::Create("SecondLayer");
+    ui->transform()->SetParent(root->transform());
+    first->transform()->SetParent(ui->transform());
+    second->transform()->SetParent(ui->transform());
+
+    EXPECT_EQ(root->transform()->Find("UIRoot/SecondLayer"), second->transform());
+    EXPECT_EQ(root->transform()->Find("UIRoot/Missing"), nullptr);
+    EXPECT_EQ(GameObject::Find("Game/UIRoot/FirstLayer"), first);
+
+    first->transform()->SetAsLastSibling();
+    EXPECT_EQ(ui->transform()->GetChild(1), first->transform());
+    EXPECT_EQ(first->transform()->GetSiblingIndex(), 1);
+
+    // A parent cannot move under its own child.
+    root->transform()->SetParent(first->transform());
+    EXPECT_EQ(root->transform()->parent(), nullptr);
+}
+
+TEST(Transform, LookAtPointsForwardAtTheTarget) {
+    TestWorld world;
+    GameObject* object = GameObject::Create("looker");
+    object->transform()->SetPosition({1, 0, 1});
+    object->transform()->LookAt({5, 0, 1});
+    ExpectNear(object->transform()->forward(), {1, 0, 0});
+    ExpectNear(object->transform()->up(), {0, 1, 0});
+}
+
+TEST(RectTransform, AnchoredPositionAndRectFollowTheParent) {
+    TestWorld world;
+    GameObject* canvas = GameObject::CreateUI("Canvas");
+    auto* canvasRect = static_cast<RectTransform*>(canvas->transform());
+    canvasRect->SetSizeDelta({720, 1560});
+
+    GameObject* panel = GameObject::CreateUI("Panel");
+    auto* rect = static_cast<RectTransform*>(panel->transform());
+    rect->SetParent(canvasRect, false);
+    rect->SetAnchorMin({0, 0});
+    rect->SetAnchorMax({1, 1});
+    rect->SetSizeDelta({0, 0});
+    rect->SetAnchoredPosition({0, 0});
+    EXPECT_FLOAT_EQ(rect->rect().width, 720);
+    EXPECT_FLOAT_EQ(rect->rect().height, 1560);
+
+    // A box anchored at the top centre, 300 below the top edge.
+    GameObject* box = GameObject::CreateUI("Box");
+    auto* boxRect = static_cast<RectTransform*>(box->transform());
+    boxRect->SetParent(rect, false);
+    boxRect->SetAnchorMin({0.5f, 1});
+    boxRect->SetAnchorMax({0.5f, 1});
+    boxRect->SetSizeDelta({200, 100});
+    boxRect->SetAnchoredPosition({0, -300});
+    ExpectNear(boxRect->localPosition(), {0, 780 - 300, 0});
+    const auto corners = boxRect->GetWorldCorners();
+    ExpectNear(corners[0], {-100, 430, 0});
+    ExpectNear(corners[2], {100, 530, 0});
+
+    boxRect->SetOffsetMin({-150, -400});
+    EXPECT_FLOAT_EQ(boxRect->rect().width, 250);
+    ExpectNear(boxRect->GetWorldCorners()[2], {100, 530, 0});
+}
