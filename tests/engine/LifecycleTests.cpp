@@ -62,11 +62,12 @@ TEST_F(LifecycleTest, HooksRunInOrder) {
     EXPECT_EQ(lines, (std::vector<std::string>{"r:Awake", "r:OnEnable", "r:Start", "r:Update", "r:LateUpdate"}));
 
     lines.clear();
+    const int id = object->GetInstanceID();
     world->Destroy(object);
     EXPECT_TRUE(lines.empty()); // destruction waits for the end of the frame
     world.Step();
     EXPECT_EQ(lines, (std::vector<std::string>{"r:OnDisable", "r:OnDestroy"}));
-    EXPECT_FALSE(world->IsAlive(object->GetInstanceID()) );
+    EXPECT_FALSE(world->IsAlive(id));
 }
 
 TEST_F(LifecycleTest, InactiveObjectsWakeWhenActivated) {
@@ -143,17 +144,20 @@ TEST_F(LifecycleTest, DestroyTimings) {
     GameObject* child = GameObject::Create("child");
     child->transform()->SetParent(now->transform());
     later->AddComponent<Recorder>()->label = "later";
+    const int laterId = later->GetInstanceID();
+    const int nowId = now->GetInstanceID();
+    const int childId = child->GetInstanceID();
 
     world->Destroy(later, 0.5f);
     world->DestroyImmediate(now);
-    EXPECT_FALSE(world->IsAlive(now->GetInstanceID()));
-    EXPECT_FALSE(world->IsAlive(child->GetInstanceID()));
+    EXPECT_FALSE(world->IsAlive(nowId));
+    EXPECT_FALSE(world->IsAlive(childId));
     EXPECT_EQ(GameObject::Find("now"), nullptr);
 
     world.Advance(0.4f);
-    EXPECT_TRUE(world->IsAlive(later->GetInstanceID()));
+    EXPECT_TRUE(world->IsAlive(laterId));
     world.Advance(0.12f);
-    EXPECT_FALSE(world->IsAlive(later->GetInstanceID()));
+    EXPECT_FALSE(world->IsAlive(laterId));
     EXPECT_EQ(lines.back(), "later:OnDestroy");
 }
 
