@@ -1,0 +1,166 @@
+#include "LevelChecker.h"
+
+#include <cstdio>
+#include <set>
+
+#include "core/Common.h"
+#include "core/GameTools.h"
+#include "data/ConfigData.h"
+#include "engine/Camera.h"
+#include "engine/Resources.h"
+#include "engine/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+
+namespace {
+
+// Towers and line-of-sight blockers, the mask the battle tests sight with.
+constexpr int SightMask = (1 << 7) | (1 << 10);
+constexpr int TowerLayer = 7;
+constexpr float ViewMin = 0.05f;
+constexpr float ViewMax = 0.95f;
+
+std::string Format(const glm::vec3& v) {
+    char text[96];
+    std::snprintf(text, sizeof(text), "(%g, %g, %g)", v.x, v.y, v.z);
+    return text;
+}
+
+bool IsOpponentColor(int color) { return color == 1 || color == 3 || color == 4; }
+
+} // namespace
+
+void LevelChecker::Fault(const LevelConfig& level, const std::string& text) {
+    faults.push_back("level " + std::to_string(level.LeveleID) + ": " + text);
+}
+
+void LevelChecker::CheckLevel(const LevelConfig& level, int opponents) {
+    ++checkedLevels;
+    CheckRecords(level, opponents);
+    ClearBoard();
+
+    const std::string scenePath = "Scenes/" + ConfigData::Instance()->GetScenePrefabPath(level.SceneID);
+    if (Place(scenePath, glm::vec3(0.0f), glm::vec3(0.0f), Common::LevelSceneTrans()) == nullptr) {
+        Fault(level, "the scenery " + scenePath + " of scene " + std::to_string(level.SceneID) + " does not load");
+    }
+
+    std::vector<GameObject*> towers;
+    for (std::size_t i = 0; i < level.ItemArr.size(); ++i) {
+        const LevelItem& item = level.ItemArr[i];
+        GameObject* tower = Place("Prefabs/" + item.ItemPrefabName, item.ItemPos, item.ItemAngle,
+                                  Common::LevelTowerTrans());
+        if (tower == nullptr) {
+            Fault(level, "tower " + std::to_string(i) + ": the prefab " + item.ItemPrefabName + " does not load");
+        } else if (tower->layer() != TowerLayer || tower->GetComponent<Collider>() == nullptr) {
+            Fault(level, "tower " + std::to_string(i) + ": the prefab " + item.ItemPrefabName +
+                             " has no collider on layer 7 on its root");
+        }
+        towers.push_back(tower);
+    }
+    for (std::size_t i = 0; i < level.BlockArr.size(); ++i) {
+        const LevelBlock& block = level.BlockArr[i];
+        if (Place("Prefabs/" + block.ItemPrefabName, block.ItemPos, block.ItemAngle, Common::LevelBlockTrans()) ==
+            nullptr) {
+            Fault(level, "obstacle " + std::to_string(i) + ": the prefab " + block.ItemPrefabName + " does not load");
+        }
+    }
+
+    CheckSight(level, towers);
+    CheckView(level);
+    ClearBoard();
+}
+
+void LevelChecker::CheckRecords(const LevelConfig& level, int opponents) {
+    if (level.ItemArr.size() < 2) {
+        Fault(level, "a battle needs at least two towers");
+    }
+    int blue = 0;
+    std::set<int> opponentColors;
+    for (std::size_t i = 0; i < level.ItemArr.size(); ++i) {
+        const LevelItem& item = level.ItemArr[i];
+        const std::string name = "tower " + std::to_string(i);
+        if (item.ItemColor < 0 || item.ItemColor > 4) {
+            Fault(level, name + " has the unknown colour " + std::to_string(item.ItemColor));
+        }
+        if (item.ItemAttack != 0 && item.ItemAttack != 1 && item.ItemAttack != 3) {
+            Fault(level, name + " has the unknown kind " + std::to_string(item.ItemAttack));
+        }
+        if (item.ItemBlood < 1 || item.ItemBlood > Common::MaxBlood) {
+            Fault(level, name + " starts with " + std::to_string(item.ItemBlood) + " troops, outside 1 to 64");
+        }
+        blue += item.ItemColor == 0 ? 1 : 0;
+        if (IsOpponentColor(item.ItemColor)) {
+            opponentColors.insert(item.ItemColor);
+        }
+    }
+    if (blue == 0) {
+        Fault(level, "no blue tower: the player has lost before the start");
+    }
+    if (opponents > 0 && static_cast<int>(opponentColors.size()) != opponents) {
+        Fault(level, "a match against " + std::to_string(opponents) + " opponents has " +
+                         std::to_string(opponentColors.size()) + " opponent colours");
+    }
+}
+
+GameObject* LevelChecker::Place(const std::string& path, const glm::vec3& position, const glm::vec3& angle,
+                                Transform* parent) {
+    GameObject* prefab = Resources::LoadPrefab(path);
+    if (prefab == nullptr) {
+        return nullptr;
+    }
+    GameObject* object = World::Current().Instantiate(prefab, parent);
+    object->transform()->SetPosition(position);
+    object->transform()->SetEulerAngles(angle);
+    return object;
+}
+
+void LevelChecker::CheckSight(const LevelConfig& level, const std::vector<GameObject*>& towers) {
+    Physics::SyncTransforms();
+    for (std::size_t i = 0; i < towers.size(); ++i) {
+        if (towers[i] == nullptr) {
+            continue;
+        }
+        bool seesOne = false;
+        for (std::size_t j = 0; j < towers.size() && !seesOne; ++j) {
+            if (i == j || towers[j] == nullptr) {
+                continue;
+            }
+            RaycastHit hit;
+            if (Physics::Linecast(level.ItemArr[i].ItemPos, level.ItemArr[j].ItemPos, hit, SightMask)) {
+                seesOne = hit.gameObject() == towers[j];
+            }
+        }
+        if (!seesOne) {
+            Fault(level, "tower " + std::to_string(i) + " at " + Format(level.ItemArr[i].ItemPos) +
+                             " sees no other tower");
+        }
+    }
+}
+
+void LevelChecker::CheckView(const LevelConfig& level) {
+    Camera* camera = Common::GameCamera();
+    if (camera == nullptr) {
+        Fault(level, "there is no game camera to look through");
+        return;
+    }
+    auto check = [&](const std::string& what, const glm::vec3& position) {
+        const glm::vec3 viewport = camera->WorldToViewportPoint(position);
+        if (viewport.x < ViewMin || viewport.x > ViewMax || viewport.y < ViewMin || viewport.y > ViewMax) {
+            Fault(level, what + " at " + Format(position) + " is outside the camera's view");
+        }
+    };
+    for (std::size_t i = 0; i < level.ItemArr.size(); ++i) {
+        check("tower " + std::to_string(i), level.ItemArr[i].ItemPos);
+    }
+    for (std::size_t i = 0; i < level.BlockArr.size(); ++i) {
+        check("obstacle " + std::to_string(i), level.BlockArr[i].ItemPos);
+    }
+}
+
+void LevelChecker::ClearBoard() {
+    for (Transform* container : {Common::LevelSceneTrans(), Common::LevelTowerTrans(), Common::LevelBlockTrans()}) {
+        if (container != nullptr) {
+            GameTools::ClearAllChildImmediate(container);
+        }
+    }
+}

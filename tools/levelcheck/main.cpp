@@ -1,0 +1,113 @@
+// Checks the shipped level tables: every level is placed on the board of the
+// scene "Game" and each fault (a prefab that does not load, a tower that sees no
+// other, a tower or obstacle outside the camera's view, a bad record) is printed
+// on one line. Exits 1 when any fault was found.
+//
+//   levelcheck [--content-dir DIR] [--levels FILE] [--pvp FILE]
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "LevelChecker.h"
+#include "battle/BattleRunner.h"
+#include "battle/LevelConfigScriptObject.h"
+#include "battle/PVPConfigScriptObject.h"
+#include "core/GameComponents.h"
+#include "engine/Log.h"
+#include "engine/Screen.h"
+#include "engine/World.h"
+#include "engine/platform/Paths.h"
+
+namespace {
+
+bool ReadFile(const std::string& path, std::string& text) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return false;
+    }
+    std::ostringstream buffer;
+    buffer << file.rdbuf();
+    text = buffer.str();
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string contentDir;
+    std::string levelsFile;
+    std::string pvpFile;
+    CLI::App app{"Checks the level tables: prefabs, lines of sight between towers, the camera's view."};
+    app.add_option("--content-dir", contentDir, "Folder of the shipped content (scenes and resources)");
+    app.add_option("--levels", levelsFile, "A campaign table to check in place of the shipped one");
+    app.add_option("--pvp", pvpFile, "A PVP table to check in place of the shipped one");
+    CLI11_PARSE(app, argc, argv);
+
+    if (!contentDir.empty()) {
+        Paths::SetContentPath(std::filesystem::absolute(contentDir).string());
+    }
+    // Nothing the checker does may touch a player's own save.
+    const auto dataFolder = std::filesystem::temp_directory_path() / "towerconquest-levelcheck";
+    std::error_code error;
+    std::filesystem::create_directories(dataFolder, error);
+    Paths::SetPersistentDataPath(dataFolder.string());
+    Log::SetConsoleEnabled(false);
+    int logErrors = 0;
+    Log::AddListener([&logErrors](const LogLine& line) {
+        if (line.type == LogType::Error) {
+            std::printf("error: %s\n", line.text.c_str());
+            ++logErrors;
+        }
+    });
+
+    // The portrait screen the boards are made for.
+    Screen::SetSize(720, 1560);
+    World world;
+    RegisterGameComponents();
+    if (!BattleRunner::PrepareGame()) {
+        std::printf("levelcheck: the game cannot be prepared\n");
+        return 1;
+    }
+
+    auto* campaign = LevelConfigScriptObject::Instance();
+    auto* pvp = PVPConfigScriptObject::Instance();
+    for (const auto& [file, loader] :
+         {std::pair<std::string, bool>(levelsFile, true), std::pair<std::string, bool>(pvpFile, false)}) {
+        if (file.empty()) {
+            continue;
+        }
+        std::string text;
+        if (!ReadFile(file, text)) {
+            std::printf("levelcheck: cannot read %s\n", file.c_str());
+            return 1;
+        }
+        if (loader) {
+            campaign->LoadFromText(text, file);
+        } else {
+            pvp->LoadFromText(text, file);
+        }
+    }
+
+    LevelChecker checker;
+    for (const LevelConfig& level : campaign->levelArr) {
+        checker.CheckLevel(level, 0);
+    }
+    for (const LevelConfig& level : pvp->pvpArr) {
+        checker.CheckLevel(level, level.LeveleID / 1000);
+    }
+    if (checker.CheckedLevels() == 0) {
+        std::printf("levelcheck: the tables hold no level\n");
+        return 1;
+    }
+    for (const std::string& fault : checker.Faults()) {
+        std::printf("%s\n", fault.c_str());
+    }
+    const int faults = static_cast<int>(checker.Faults().size()) + logErrors;
+    std::printf("levelcheck: %d levels, %d faults\n", checker.CheckedLevels(), faults);
+    return faults == 0 ? 0 : 1;
+}
