@@ -1,0 +1,137 @@
+#pragma once
+// A tower of the board. Its troops (blood) set its level, 1 to 3; the level sets
+// how many roads it may hold, which of its three models shows and, for an arrow
+// tower, how far and how often it shoots. Units and arrows of its own colour add
+// troops, others remove them; at zero or below the tower changes hands.
+// The player lays roads by pressing a blue tower and releasing over another; the
+// opponent colours lay roads on a clock.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "battle/LevelConfig.h"
+#include "battle/TowerData.h"
+#include "engine/Component.h"
+#include "engine/render/MaterialPropertyBlock.h"
+#include "engine/Delegate.h"
+#include "engine/World.h"
+
+class ItemArrow;
+class ItemRoad;
+class MeshRenderer;
+
+class ItemConfig : public ComponentOf<ItemConfig> {
+public:
+    static constexpr const char* Name = "ItemConfig";
+    using IntTwoCallBack = Delegate<int, int>;
+
+    // Tower kinds (ItemAttack).
+    static constexpr int SoldierTower = 0;
+    static constexpr int TankTower = 1;
+    static constexpr int ArrowTower = 3;
+    // Colours.
+    static constexpr int PlayerColor = 0;
+    static constexpr int GreyColor = 2;
+
+
+    // Prefab keys: "ItemBlood", "ItemColor", "ItemAttack" (the template's own record).
+    void Deserialize(const nlohmann::json& data) override;
+    void Start() override;
+
+    // Set up by the level loader and the battle manager.
+    void InitColor();
+    void InitMouseCallBack(int index, IntTwoCallBack callBack);
+    void SetLevelItem(const LevelItem& item) { itemConfig = item; }
+    const LevelItem& GetLevelItem() const { return itemConfig; }
+
+    // The per-frame update while the battle runs.
+    void OnUpdaten();
+    // attackValue troops of colour colorType arrive.
+    void UpdateBlood(int attackValue, int colorType);
+    void SendTowerDataMessage();
+    void Dispose();
+
+    // Roads.
+    int GetRoadIndex(int instanceId) const;
+    bool IsExistLine(int instanceId) const { return GetRoadIndex(instanceId) != -1; }
+    ItemRoad* GetItemRoad(int instanceId) const;
+    void UpdateLine(int instanceId, ItemRoad* halfRoad);
+    void DisposeRoadLine(int instanceId);
+    void DisposeRoad();
+    void SetRoadTarget(ItemConfig* targetItem);
+    void ClearAllRoad();
+    glm::vec3 RoadDirection() const;
+    int RoadNum() const { return static_cast<int>(roadList.size()); }
+    const std::vector<ObjectRef<ItemRoad>>& Roads() const { return roadList; }
+    ItemRoad* DraggedRoad() const { return itemRoad.Get(); }
+
+    // The player's pointer on this tower (the board's pointer dispatch calls them).
+    void OnMouseDown();
+    void OnMouseUp();
+
+    // Read-only views.
+    int InstanceID() const;
+    int BloodValue() const { return itemConfig.ItemBlood; }
+    int ItemType() const { return itemConfig.ItemColor; }
+    int AttackType() const { return itemConfig.ItemAttack; }
+    const glm::vec3& TransPos() const { return itemConfig.ItemPos; }
+    int RoadLimit() const { return roadLimit; }
+    int ItemIndex() const { return itemIndex; }
+    void SetItemIndex(int index) { itemIndex = index; }
+    float AttackArea() const { return attackArea; }
+    int ArrowCount() const { return static_cast<int>(arrowList.size()); }
+    const TowerData& LastTowerData() const { return towerData; }
+    float StartTime() const { return startTime; }
+    // How many level-up bursts this tower has played (the battle screen's flourish).
+    int LevelUpCount() const { return levelUpCount; }
+
+    void SetPos(const glm::vec3& pos);
+    glm::vec3 GetPos() const;
+    void SetAngle(const glm::vec3& angle);
+    glm::vec3 GetAngle() const;
+
+    static inline bool IsDragging = false;
+
+    // The level a troop count gives, or 0 for no troops (the level is then kept).
+    static int LevelForBlood(int blood);
+
+private:
+    void InitRoadLimit();
+    void InitTag();
+    void RefreshModels();
+    void RefreshArea();
+    void EnsureAreaMarker();
+    void SetRoadLimitFromBlood();
+    void TrimRoads();
+    void UpdateTower();
+    void UpdateArrowTower();
+    void AutoAttack();
+    ItemRoad* CreateRoad();
+    Routine PressRoutine();
+    bool PointerRayHit(glm::vec3& point, GameObject*& hitObject) const;
+    bool CanLayRoad() const;
+
+    int itemIndex = -1;
+    IntTwoCallBack mouseCallBack;
+    LevelItem itemConfig;
+    std::vector<ObjectRef<ItemRoad>> roadList;
+    std::vector<ObjectRef<ItemArrow>> arrowList;
+    std::vector<MeshRenderer*> meshRenderArr;
+    MaterialPropertyBlock materialPropertyBlock;
+    ObjectRef<ItemRoad> itemRoad;
+    int roadLimit = 1;
+    float upgradInterval = 0.0f;
+    glm::vec3 targetPos{0.0f};
+    TowerData towerData;
+    float startTime = -1.0f;
+    Transform* attackAreaTrans = nullptr;
+    float attackTime = 4.0f;
+    float attackArea = 1.0f;
+    int lastRoadLimit = -1;
+    bool renderersFetched = false;
+    int levelUpCount = 0;
+    int pressRoutine = 0;
+};

@@ -1,0 +1,42 @@
+#pragma once
+// The records of a level: its scenery, its towers and its obstacles, as the level
+// tables store them.
+
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+#include <nlohmann/json_fwd.hpp>
+
+// One tower. A tower keeps its own copy; there ItemBlood is the live troop count
+// and ItemColor the live owner.
+struct LevelItem {
+    glm::vec3 ItemPos{0.0f};
+    glm::vec3 ItemAngle{0.0f};
+    std::string ItemPrefabName;
+    int ItemBlood = 0;
+    int ItemColor = 0;
+    int ItemAttack = 0;
+};
+
+// One obstacle.
+struct LevelBlock {
+    glm::vec3 ItemPos{0.0f};
+    glm::vec3 ItemAngle{0.0f};
+    std::string ItemPrefabName;
+};
+
+struct LevelConfig {
+    int LeveleID = 0;
+    int SceneID = 0;
+    std::vector<LevelItem> ItemArr;
+    std::vector<LevelBlock> BlockArr;
+};
+
+// Reading the tables' JSON. Each returns false and names the faulty field in
+// fault when the data does not describe the record.
+bool ReadLevelItem(const nlohmann::json& data, LevelItem& item, std::string& fault);
+bool ReadLevelBlock(const nlohmann::json& data, LevelBlock& block, std::string& fault);
+bool ReadLevelConfig(const nlohmann::json& data, LevelConfig& level, std::string& fault);
+// Reads the array under key of a table's text into levels; empty on any fault.
+bool ReadLevelArray(const std::string& text, const char* key, std::vector<LevelConfig>& levels, std::string& fault);
