@@ -475,12 +475,6 @@ void World::RunStarts() {
 }
 
 void World::RunBehaviours(void (Component::*hook)()) {
-    if (behavioursDirty) {
-        behaviours.erase(std::remove_if(behaviours.begin(), behaviours.end(),
-                                        [](Component* component) { return component->destroyed; }),
-                         behaviours.end());
-        behavioursDirty = false;
-    }
     // Components added during the pass wait for the next one.
     const size_t count = behaviours.size();
     for (size_t i = 0; i < count; ++i) {
@@ -545,6 +539,20 @@ void World::Step(float realDelta) {
     }
     ResumeRoutines(WaitKind::EndOfFrame);
     RunDueDestroys();
+    ReleaseDestroyed();
+}
+
+void World::ReleaseDestroyed() {
+    // Nothing may point at a destroyed component once its memory goes.
+    if (behavioursDirty) {
+        behaviours.erase(std::remove_if(behaviours.begin(), behaviours.end(),
+                                        [](Component* component) { return component->destroyed; }),
+                         behaviours.end());
+        behavioursDirty = false;
+    }
+    pendingStarts.erase(std::remove_if(pendingStarts.begin(), pendingStarts.end(),
+                                       [](Component* component) { return component->destroyed; }),
+                        pendingStarts.end());
     graveyard.clear();
     componentGraveyard.clear();
 }

@@ -138,6 +138,7 @@ private:
     void ResumeRoutines(WaitKind kind);
     void AdvanceRoutine(RoutineEntry& entry);
     void RunDueDestroys();
+    void ReleaseDestroyed();
     void ActivateTree(GameObject* object);
     void DeactivateTree(GameObject* object);
     void AwakeAndEnable(Component* component);
