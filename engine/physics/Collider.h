@@ -1,0 +1,77 @@
+#pragma once
+// Base of the collider components. A collider is a shape in the physics world on
+// its object's layer while the object is active and the collider enabled. The
+// shape follows the object's world position and rotation and is sized by its
+// lossy scale; moves are picked up when the physics world synchronises.
+//
+// Prefab keys shared by every collider: "isTrigger" (bool), "enabled" (bool).
+
+#include <memory>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/Component.h"
+
+class btCollisionObject;
+class btCollisionShape;
+class PhysicsWorld;
+
+class Collider : public Component {
+public:
+    Collider();
+    // A copy takes the settings only; it enters the physics world when it is enabled.
+    Collider(const Collider& other);
+    ~Collider() override;
+
+    void Deserialize(const nlohmann::json& data) override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    // Triggers are found by queries while Physics::queriesHitTriggers is set.
+    bool isTrigger = false;
+
+    // Whether the collider is in the physics world now (active, enabled, with a valid shape).
+    bool InPhysicsWorld() const { return physicsWorld != nullptr && inBulletWorld; }
+    // The Bullet object, for the physics world only.
+    btCollisionObject* BulletObject() const { return body.get(); }
+
+protected:
+    // A new Bullet shape at the given (positive) world scale, or nothing when the
+    // settings describe no usable shape (the caller logs it).
+    virtual std::unique_ptr<btCollisionShape> BuildShape(const glm::vec3& scale) const = 0;
+    // Where the shape sits in the object's local space.
+    virtual glm::vec3 ShapeCenter() const { return glm::vec3(0.0f); }
+    // Settings changed: the shape is rebuilt at the next synchronisation.
+    void MarkShapeDirty() { shapeDirty = true; }
+
+    // Prefab readers that keep the fallback (and log the key) when a value has the wrong type.
+    static glm::vec3 ReadVector(const nlohmann::json& data, const char* key, const glm::vec3& fallback);
+    static float ReadNumber(const nlohmann::json& data, const char* key, float fallback);
+
+private:
+    friend class PhysicsWorld;
+    void RebuildShape(const glm::vec3& scale);
+    // Whether the object and its ancestors still hold the local values they had when
+    // the collider was last placed: the same world matrix, found far more cheaply.
+    bool PlacementUnchanged() const;
+    void RememberPlacement();
+
+    struct PlacedLink {
+        const Transform* transform;
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 scale;
+    };
+
+    std::unique_ptr<btCollisionObject> body;
+    std::unique_ptr<btCollisionShape> shape;
+    PhysicsWorld* physicsWorld = nullptr; // set while registered
+    int worldIndex = -1;                  // slot in the physics world's list
+    bool inBulletWorld = false;
+    bool shapeDirty = true;
+    std::vector<PlacedLink> placedChain; // this object first, then its parents to the root
+    glm::vec3 builtScale{1.0f};
+};

@@ -1,0 +1,316 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+
+#include <btBulletCollisionCommon.h>
+
+#include "engine/StaticReset.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+
+namespace {
+
+btVector3 ToBullet(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
+glm::vec3 FromBullet(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
+
+btTransform Placement(const glm::vec3& position, const glm::quat& rotation) {
+    btTransform placement;
+    placement.setOrigin(ToBullet(position));
+    placement.setRotation(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w));
+    return placement;
+}
+
+Collider* ColliderOf(const btCollisionObject* object) {
+    return object != nullptr ? static_cast<Collider*>(object->getUserPointer()) : nullptr;
+}
+
+// The one filter of every query: the collider's current layer against the mask.
+// Layers are read here, not cached, so a SetLayer counts at once.
+bool Accepts(const btBroadphaseProxy* proxy, int layerMask) {
+    const Collider* collider = ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    if (collider == nullptr || collider->gameObject() == nullptr) {
+        return false;
+    }
+    if (collider->isTrigger && !Physics::queriesHitTriggers) {
+        return false;
+    }
+    const unsigned layerBit = 1u << static_cast<unsigned>(collider->gameObject()->layer());
+    return (static_cast<unsigned>(layerMask) & layerBit) != 0;
+}
+
+bool ByColliderThenDistance(const RaycastHit& a, const RaycastHit& b) {
+    const int idA = a.collider->GetInstanceID();
+    const int idB = b.collider->GetInstanceID();
+    return idA != idB ? idA < idB : a.distance < b.distance;
+}
+
+// Keeps the nearest hit of each collider (a triangle mesh reports one per triangle).
+void KeepNearestPerCollider(std::vector<RaycastHit>& hits, size_t from) {
+    std::sort(hits.begin() + from, hits.end(), ByColliderThenDistance);
+    auto last = std::unique(hits.begin() + from, hits.end(),
+                            [](const RaycastHit& a, const RaycastHit& b) { return a.collider == b.collider; });
+    hits.erase(last, hits.end());
+}
+
+struct RayCallback : btCollisionWorld::AllHitsRayResultCallback {
+    RayCallback(const btVector3& from, const btVector3& to, int mask)
+        : AllHitsRayResultCallback(from, to), layerMask(mask) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return Accepts(proxy, layerMask); }
+    int layerMask;
+};
+
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+    SweepCallback(int mask, float length, std::vector<RaycastHit>& out)
+        : layerMask(mask), sweepLength(length), hits(out) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return Accepts(proxy, layerMask); }
+
+    // Every hit is kept: the closest-hit fraction stays at 1 so Bullet reports them all.
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+        btVector3 normal = result.m_hitNormalLocal;
+        if (!normalInWorldSpace) {
+            normal = result.m_hitCollisionObject->getWorldTransform().getBasis() * normal;
+        }
+        RaycastHit hit;
+        hit.point = FromBullet(result.m_hitPointLocal);
+        hit.normal = FromBullet(normal.fuzzyZero() ? normal : normal.normalized());
+        hit.distance = result.m_hitFraction * sweepLength;
+        hit.collider = ColliderOf(result.m_hitCollisionObject);
+        if (hit.collider != nullptr) {
+            hits.push_back(hit);
+        }
+        return m_closestHitFraction;
+    }
+
+    int layerMask;
+    float sweepLength;
+    std::vector<RaycastHit>& hits;
+};
+
+struct ContactCallback : btCollisionWorld::ContactResultCallback {
+    ContactCallback(const btCollisionObject* queryObject, int mask, std::vector<Collider*>& out)
+        : query(queryObject), layerMask(mask), found(out) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return Accepts(proxy, layerMask); }
+
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
+        // Bullet also reports shapes that are near but apart.
+        if (point.getDistance() > 0.0f) {
+            return 0.0f;
+        }
+        const btCollisionObject* other = a->getCollisionObject() == query ? b->getCollisionObject()
+                                                                           : a->getCollisionObject();
+        if (Collider* collider = ColliderOf(other)) {
+            found.push_back(collider);
+        }
+        return 0.0f;
+    }
+
+    const btCollisionObject* query;
+    int layerMask;
+    std::vector<Collider*>& found;
+};
+
+void SortUniqueById(std::vector<Collider*>& colliders, size_t from) {
+    std::sort(colliders.begin() + from, colliders.end(),
+              [](const Collider* a, const Collider* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+    colliders.erase(std::unique(colliders.begin() + from, colliders.end()), colliders.end());
+}
+
+void RegisterResetOnce() {
+    static bool registered = false;
+    if (registered) {
+        return;
+    }
+    registered = true;
+    StaticReset::Register([] {
+        Physics::autoSyncTransforms = true;
+        Physics::queriesHitTriggers = true;
+    });
+}
+
+} // namespace
+
+PhysicsWorld::PhysicsWorld()
+    : configuration(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher(std::make_unique<btCollisionDispatcher>(configuration.get())),
+      // Queries need no pair bookkeeping: there is no simulation step to use it.
+      pairCache(std::make_unique<btNullPairCache>()) {
+    auto dbvt = std::make_unique<btDbvtBroadphase>(pairCache.get());
+    dbvt->m_deferedcollide = true;
+    broadphase = std::move(dbvt);
+    collisionWorld = std::make_unique<btCollisionWorld>(dispatcher.get(), broadphase.get(), configuration.get());
+    RegisterResetOnce();
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Colliders may outlive this system while their world is torn down.
+    for (Collider* collider : colliders) {
+        if (collider->inBulletWorld) {
+            collisionWorld->removeCollisionObject(collider->body.get());
+        }
+        collider->inBulletWorld = false;
+        collider->physicsWorld = nullptr;
+        collider->worldIndex = -1;
+    }
+}
+
+PhysicsWorld& PhysicsWorld::Of(World& world) {
+    if (auto* existing = world.GetSystem<PhysicsWorld>()) {
+        return *existing;
+    }
+    return *world.AddSystem<PhysicsWorld>();
+}
+
+PhysicsWorld* PhysicsWorld::Current() {
+    World* world = World::CurrentOrNull();
+    return world != nullptr ? &Of(*world) : nullptr;
+}
+
+void PhysicsWorld::Add(Collider* collider) {
+    if (collider->physicsWorld == this) {
+        return;
+    }
+    if (collider->physicsWorld != nullptr) {
+        collider->physicsWorld->Remove(collider);
+    }
+    collider->physicsWorld = this;
+    collider->worldIndex = static_cast<int>(colliders.size());
+    colliders.push_back(collider);
+    Place(collider, true);
+}
+
+void PhysicsWorld::Remove(Collider* collider) {
+    if (collider->physicsWorld != this) {
+        return;
+    }
+    if (collider->inBulletWorld) {
+        collisionWorld->removeCollisionObject(collider->body.get());
+        collider->inBulletWorld = false;
+    }
+    // Swap with the last: the list's order means nothing, queries sort their results.
+    const int index = collider->worldIndex;
+    colliders[index] = colliders.back();
+    colliders[index]->worldIndex = index;
+    colliders.pop_back();
+    collider->worldIndex = -1;
+    collider->physicsWorld = nullptr;
+}
+
+bool PhysicsWorld::Place(Collider* collider, bool force) {
+    if (!force && !collider->shapeDirty && collider->PlacementUnchanged()) {
+        return false;
+    }
+    collider->RememberPlacement();
+    const glm::mat4 matrix = collider->transform()->localToWorldMatrix();
+
+    const glm::vec3 scale = glm::abs(collider->transform()->lossyScale());
+    if (collider->shapeDirty || scale != collider->builtScale) {
+        // Bullet keeps facts about the shape in its broadphase entry: a new shape re-enters.
+        if (collider->inBulletWorld) {
+            collisionWorld->removeCollisionObject(collider->body.get());
+            collider->inBulletWorld = false;
+        }
+        collider->RebuildShape(scale);
+    }
+
+    const glm::vec3 origin = glm::vec3(matrix * glm::vec4(collider->ShapeCenter(), 1.0f));
+    collider->body->setWorldTransform(Placement(origin, collider->transform()->rotation()));
+    if (collider->inBulletWorld) {
+        collisionWorld->updateSingleAabb(collider->body.get());
+    } else if (collider->shape != nullptr) {
+        collisionWorld->addCollisionObject(collider->body.get());
+        collider->inBulletWorld = true;
+    }
+    return true;
+}
+
+int PhysicsWorld::SyncTransforms() {
+    int moved = 0;
+    for (Collider* collider : colliders) {
+        if (Place(collider, false)) {
+            ++moved;
+        }
+    }
+    return moved;
+}
+
+void PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, int layerMask,
+                              std::vector<RaycastHit>& hits) {
+    const btVector3 from = ToBullet(origin);
+    const btVector3 to = ToBullet(origin + direction * maxDistance);
+    RayCallback callback(from, to, layerMask);
+    collisionWorld->rayTest(from, to, callback);
+
+    const size_t first = hits.size();
+    for (int i = 0; i < callback.m_collisionObjects.size(); ++i) {
+        RaycastHit hit;
+        hit.collider = ColliderOf(callback.m_collisionObjects[i]);
+        if (hit.collider == nullptr) {
+            continue;
+        }
+        hit.point = FromBullet(callback.m_hitPointWorld[i]);
+        hit.normal = FromBullet(callback.m_hitNormalWorld[i].normalized());
+        hit.distance = callback.m_hitFractions[i] * maxDistance;
+        hits.push_back(hit);
+    }
+    KeepNearestPerCollider(hits, first);
+}
+
+void PhysicsWorld::SphereCastAll(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                                 float maxDistance, int layerMask, std::vector<RaycastHit>& hits) {
+    // Bullet's sweep leaves out what the sphere already touches at its start; an
+    // overlap test there finds those.
+    scratch.clear();
+    btSphereShape sphere(radius);
+    Overlap(sphere, origin, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), layerMask, scratch);
+    for (Collider* collider : scratch) {
+        RaycastHit hit;
+        hit.collider = collider;
+        hit.normal = -direction;
+        hits.push_back(hit);
+    }
+    if (maxDistance <= 0.0f) {
+        return;
+    }
+
+    const size_t first = hits.size();
+    const btTransform from = Placement(origin, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    const btTransform to = Placement(origin + direction * maxDistance, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    SweepCallback callback(layerMask, maxDistance, hits);
+    collisionWorld->convexSweepTest(&sphere, from, to, callback);
+
+    // A shape met at the start keeps its distance-0 entry only.
+    hits.erase(std::remove_if(hits.begin() + first, hits.end(),
+                              [this](const RaycastHit& hit) {
+                                  return std::binary_search(scratch.begin(), scratch.end(), hit.collider,
+                                                            [](const Collider* a, const Collider* b) {
+                                                                return a->GetInstanceID() < b->GetInstanceID();
+                                                            });
+                              }),
+               hits.end());
+    KeepNearestPerCollider(hits, first);
+}
+
+void PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, int layerMask, std::vector<Collider*>& found) {
+    btSphereShape sphere(radius);
+    Overlap(sphere, center, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), layerMask, found);
+}
+
+bool PhysicsWorld::CheckBox(const glm::vec3& center, const glm::vec3& halfExtents, const glm::quat& orientation,
+                            int layerMask) {
+    scratch.clear();
+    btBoxShape box(ToBullet(halfExtents));
+    Overlap(box, center, orientation, layerMask, scratch);
+    return !scratch.empty();
+}
+
+void PhysicsWorld::Overlap(btCollisionShape& shape, const glm::vec3& center, const glm::quat& orientation,
+                           int layerMask, std::vector<Collider*>& found) {
+    btCollisionObject probe;
+    probe.setCollisionShape(&shape);
+    probe.setWorldTransform(Placement(center, orientation));
+    const size_t first = found.size();
+    ContactCallback callback(&probe, layerMask, found);
+    collisionWorld->contactTest(&probe, callback);
+    SortUniqueById(found, first);
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The Bullet collision world of one game world (collision queries only, no
+// dynamics). Colliders register here while they are active and enabled; queries
+// go through the Physics facade, which finds this system on the current world.
+
+#include <memory>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/World.h"
+
+class btBroadphaseInterface;
+class btCollisionConfiguration;
+class btCollisionDispatcher;
+class btCollisionShape;
+class btCollisionWorld;
+class btOverlappingPairCache;
+class Collider;
+struct RaycastHit;
+
+class PhysicsWorld : public WorldSystem {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The physics world of the given world, added on first use.
+    static PhysicsWorld& Of(World& world);
+    // The same for the current world, or nothing when no world exists.
+    static PhysicsWorld* Current();
+
+    void Add(Collider* collider);
+    void Remove(Collider* collider);
+    int ColliderCount() const { return static_cast<int>(colliders.size()); }
+
+    // Moves every collider whose world placement or settings changed since the last
+    // call. Returns how many were moved.
+    int SyncTransforms();
+
+    // Raw queries: hits are appended unsorted, at most one per collider.
+    // Directions are unit length; distances finite.
+    void RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, int layerMask,
+                    std::vector<RaycastHit>& hits);
+    // Shapes the sphere touches at its start come first, with distance 0 and point zero.
+    void SphereCastAll(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
+                       int layerMask, std::vector<RaycastHit>& hits);
+    void OverlapSphere(const glm::vec3& center, float radius, int layerMask, std::vector<Collider*>& found);
+    bool CheckBox(const glm::vec3& center, const glm::vec3& halfExtents, const glm::quat& orientation, int layerMask);
+
+    btCollisionWorld& Bullet() { return *collisionWorld; }
+
+private:
+    // Brings one collider's Bullet object up to its transform and settings; returns
+    // whether anything changed.
+    bool Place(Collider* collider, bool force);
+    // Colliders touching the shape at the placement, appended in instance id order.
+    void Overlap(btCollisionShape& shape, const glm::vec3& center, const glm::quat& orientation, int layerMask,
+                 std::vector<Collider*>& found);
+
+    std::unique_ptr<btCollisionConfiguration> configuration;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btOverlappingPairCache> pairCache;
+    std::unique_ptr<btBroadphaseInterface> broadphase;
+    std::unique_ptr<btCollisionWorld> collisionWorld;
+    std::vector<Collider*> colliders;
+    std::vector<Collider*> scratch;
+};

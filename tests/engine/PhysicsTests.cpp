@@ -1,0 +1,554 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/Camera.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Screen.h"
+#include "engine/StaticReset.h"
+#include "engine/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace {
+
+// The battle's layers and the masks its queries use.
+constexpr int SceneryLayer = 6;
+constexpr int TowerLayer = 7;
+constexpr int UnitLayer = 8;
+constexpr int RoadLayer = 9;
+constexpr int BlockerLayer = 10;
+
+constexpr float Tolerance = 1.0e-3f;
+const glm::vec3 Forward(0.0f, 0.0f, 1.0f);
+
+class PhysicsTest : public ::testing::Test {
+protected:
+    struct ResetFirst {
+        ResetFirst() { StaticReset::ResetAll(); }
+    };
+
+    BoxCollider* Box(const std::string& name, const glm::vec3& position, int layer = 0,
+                     const glm::vec3& size = glm::vec3(1.0f)) {
+        GameObject* object = GameObject::Create(name);
+        object->SetLayer(layer);
+        object->transform()->SetPosition(position);
+        auto* box = object->AddComponent<BoxCollider>();
+        box->SetSize(size);
+        return box;
+    }
+
+    static std::vector<std::string> Names(const std::vector<RaycastHit>& hits) {
+        std::vector<std::string> names;
+        for (const RaycastHit& hit : hits) {
+            names.push_back(hit.gameObject()->name());
+        }
+        return names;
+    }
+
+    static std::vector<std::string> Names(const std::vector<Collider*>& colliders) {
+        std::vector<std::string> names;
+        for (const Collider* collider : colliders) {
+            names.push_back(collider->name());
+        }
+        return names;
+    }
+
+    static bool HitsAt(const glm::vec3& origin, const glm::vec3& direction, const Collider* expected) {
+        RaycastHit hit;
+        return Physics::Raycast(origin, direction, hit, 100.0f, Physics::AllLayers) && hit.collider == expected;
+    }
+
+    ResetFirst reset;
+    World world;
+};
+
+TEST_F(PhysicsTest, RaycastFindsTheClosestHitAndRaycastAllEveryHitNearestFirst) {
+    Box("far", {0, 0, 15});
+    BoxCollider* near = Box("near", {0, 0, 5});
+    Box("middle", {0, 0, 10});
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(glm::vec3(0.0f), Forward, hit, 100.0f));
+    EXPECT_EQ(hit.collider, near);
+    EXPECT_EQ(hit.transform(), near->transform());
+    EXPECT_NEAR(hit.distance, 4.5f, Tolerance);
+    EXPECT_NEAR(hit.point.z, 4.5f, Tolerance);
+    EXPECT_NEAR(hit.normal.z, -1.0f, Tolerance);
+
+    const auto all = Physics::RaycastAll(glm::vec3(0.0f), Forward * 3.0f, 100.0f);
+    EXPECT_EQ(Names(all), (std::vector<std::string>{"near", "middle", "far"}));
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_NEAR(all[1].distance, 9.5f, Tolerance);
+    EXPECT_NEAR(all[2].distance, 14.5f, Tolerance);
+
+    // The length limits the ray; an unlimited ray reaches everything.
+    EXPECT_EQ(Names(Physics::RaycastAll(glm::vec3(0.0f), Forward, 10.0f)), (std::vector<std::string>{"near", "middle"}));
+    EXPECT_EQ(Physics::RaycastAll(glm::vec3(0.0f), Forward).size(), 3u);
+    EXPECT_FALSE(Physics::Raycast(glm::vec3(0.0f), Forward, hit, 4.0f));
+    EXPECT_EQ(hit.collider, nullptr);
+    EXPECT_FALSE(Physics::Raycast(glm::vec3(0.0f), -Forward, hit));
+}
+
+TEST_F(PhysicsTest, EveryQueryFiltersByTheLayerMask) {
+    // One box per layer in a row along z, all on the ray, the sweep and the overlap.
+    const std::vector<int> layers = {0, SceneryLayer, TowerLayer, UnitLayer, RoadLayer, BlockerLayer};
+    for (size_t i = 0; i < layers.size(); ++i) {
+        Box("layer" + std::to_string(layers[i]), {0, 0, 2.0f + 2.0f * i}, layers[i]);
+    }
+    struct Case {
+        int mask;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {512, {"layer9"}},
+        {384, {"layer7", "layer8"}},
+        {1152, {"layer7", "layer10"}},
+        {-65, {"layer0", "layer7", "layer8", "layer9", "layer10"}},
+        {-577, {"layer0", "layer7", "layer8", "layer10"}},
+        {Physics::AllLayers, {"layer0", "layer6", "layer7", "layer8", "layer9", "layer10"}},
+        {0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mask " + std::to_string(c.mask));
+        EXPECT_EQ(Names(Physics::RaycastAll({0, 0, 0}, Forward, 100.0f, c.mask)), c.expected);
+        EXPECT_EQ(Names(Physics::SphereCastAll({0, 0, 0}, 0.3f, Forward, 100.0f, c.mask)), c.expected);
+        EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 7}, 6.0f, c.mask)), c.expected);
+        EXPECT_EQ(Physics::CheckBox({0, 0, 7}, {0.2f, 0.2f, 6.0f}, glm::quat(1, 0, 0, 0), c.mask), !c.expected.empty());
+    }
+}
+
+TEST_F(PhysicsTest, LayerChangesCountAtTheNextQuery) {
+    BoxCollider* box = Box("unit", {0, 0, 5}, UnitLayer);
+    EXPECT_TRUE(Physics::RaycastAll({0, 0, 0}, Forward, 100.0f, 512).empty());
+    box->gameObject()->SetLayer(RoadLayer);
+    EXPECT_EQ(Physics::RaycastAll({0, 0, 0}, Forward, 100.0f, 512).size(), 1u);
+}
+
+TEST_F(PhysicsTest, LinecastReportsTheFirstHitAndIgnoresTheShapeItStartsIn) {
+    BoxCollider* source = Box("source", {0, 0, 0}, TowerLayer, glm::vec3(2.0f));
+    BoxCollider* target = Box("target", {10, 0, 0}, TowerLayer, glm::vec3(2.0f));
+    const glm::vec3 from = source->transform()->position();
+    const glm::vec3 to = target->transform()->position();
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Linecast(from, to, hit, 1152));
+    EXPECT_EQ(hit.collider, target);
+    EXPECT_NEAR(hit.distance, 9.0f, Tolerance);
+
+    // A blocker between the two towers is met first: no line of sight.
+    BoxCollider* blocker = Box("wall", {5, 0, 0}, BlockerLayer, {0.5f, 3.0f, 3.0f});
+    ASSERT_TRUE(Physics::Linecast(from, to, hit, 1152));
+    EXPECT_EQ(hit.collider, blocker);
+    // ... unless the mask leaves its layer out.
+    ASSERT_TRUE(Physics::Linecast(from, to, hit, 1 << TowerLayer));
+    EXPECT_EQ(hit.collider, target);
+
+    // The segment ends where it ends, and a tower's line to itself meets nothing.
+    EXPECT_FALSE(Physics::Linecast(from, {3, 0, 0}, hit, 1152));
+    EXPECT_FALSE(Physics::Linecast(from, from, hit, 1152));
+}
+
+TEST_F(PhysicsTest, SphereCastReportsShapesTouchedAtTheStartAtDistanceZero) {
+    BoxCollider* self = Box("self", {0, 0, 0}, UnitLayer);
+    BoxCollider* ahead = Box("ahead", {0, 0, 3}, TowerLayer);
+    Box("behind", {0, 0, -3}, TowerLayer);
+    Box("beside", {3, 0, 1}, TowerLayer);
+
+    const auto hits = Physics::SphereCastAll({0, 0, 0}, 0.5f, Forward, 10.0f, -65);
+    ASSERT_EQ(Names(hits), (std::vector<std::string>{"self", "ahead"}));
+    EXPECT_EQ(hits[0].collider, self);
+    EXPECT_EQ(hits[0].distance, 0.0f);
+    EXPECT_EQ(hits[0].point, glm::vec3(0.0f));
+    EXPECT_EQ(hits[0].normal, -Forward);
+    EXPECT_EQ(hits[1].collider, ahead);
+    // The sphere's front meets the box's near face at z = 2.5.
+    EXPECT_NEAR(hits[1].distance, 2.0f, Tolerance);
+    EXPECT_NEAR(hits[1].point.z, 2.5f, Tolerance);
+    EXPECT_NEAR(hits[1].normal.z, -1.0f, Tolerance);
+
+    // A sweep too short to reach the box reports only what it starts in.
+    EXPECT_EQ(Names(Physics::SphereCastAll({0, 0, 0}, 0.5f, Forward, 1.5f, -65)), (std::vector<std::string>{"self"}));
+    EXPECT_TRUE(Physics::SphereCastAll({0, 5, 0}, 0.5f, Forward, 10.0f, -65).empty());
+}
+
+TEST_F(PhysicsTest, UnitSweepPassesAThinRowOfUnitsAndReportsEachOnce) {
+    // A march step's sweep: a short sphere cast that meets several units at once.
+    for (int i = 0; i < 4; ++i) {
+        auto* unit = GameObject::Create("unit" + std::to_string(i));
+        unit->SetLayer(UnitLayer);
+        unit->transform()->SetPosition({0.0f, 0.0f, 1.0f + 0.1f * i});
+        unit->AddComponent<CapsuleCollider>()->SetRadius(0.02f);
+    }
+    const auto hits = Physics::SphereCastAll({0, 0, 0}, 0.5f, Forward, 0.8f, -65);
+    EXPECT_EQ(Names(hits), (std::vector<std::string>{"unit0", "unit1", "unit2", "unit3"}));
+}
+
+TEST_F(PhysicsTest, OverlapSphereFindsTouchingShapesInInstanceIdOrder) {
+    Box("b", {0.5f, 0, 0}, TowerLayer);
+    Box("a", {-1.2f, 0, 0}, UnitLayer);
+    // Inside the sphere's bounding box but clear of the sphere itself.
+    Box("corner", {1.3f, 1.3f, 0}, UnitLayer);
+    // A hull a hair's breadth away: Bullet reports it as a contact with a positive distance.
+    auto* gap = GameObject::Create("gap");
+    gap->SetLayer(UnitLayer);
+    gap->transform()->SetPosition({0, 0, 1.51f});
+    gap->AddComponent<MeshCollider>()->SetConvexHull(
+        {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f}, {0, 0, 0.5f}});
+    Box("far", {5, 0, 0}, UnitLayer);
+
+    const auto found = Physics::OverlapSphere({0, 0, 0}, 1.0f, 384);
+    EXPECT_EQ(Names(found), (std::vector<std::string>{"b", "a"}));
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_LT(found[0]->GetInstanceID(), found[1]->GetInstanceID());
+    EXPECT_TRUE(Physics::OverlapSphere({0, 10, 0}, 1.0f).empty());
+}
+
+TEST_F(PhysicsTest, CheckBoxUsesTheBoxOrientation) {
+    const glm::quat turn = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0));
+    Box("post", turn * glm::vec3(2.5f, 0, 0), BlockerLayer, glm::vec3(0.4f));
+    const glm::vec3 halfExtents(3.0f, 0.5f, 0.1f);
+
+    EXPECT_FALSE(Physics::CheckBox({0, 0, 0}, halfExtents));
+    EXPECT_TRUE(Physics::CheckBox({0, 0, 0}, halfExtents, turn));
+    EXPECT_FALSE(Physics::CheckBox({0, 0, 0}, halfExtents, turn, 1 << TowerLayer));
+}
+
+TEST_F(PhysicsTest, MovedObjectsAreSynchronisedBeforeQueries) {
+    BoxCollider* box = Box("mover", {0, 0, 5});
+    auto* parent = GameObject::Create("parent");
+    auto* child = Box("child", {0, 0, 0});
+    child->transform()->SetParent(parent->transform(), false);
+    parent->transform()->SetPosition({20, 0, 0});
+
+    EXPECT_TRUE(HitsAt({0, 0, 0}, Forward, box));
+    EXPECT_TRUE(HitsAt({20, 0, -5}, Forward, child));
+    EXPECT_EQ(PhysicsWorld::Of(world).SyncTransforms(), 0);
+
+    box->transform()->SetPosition({0, 5, 5});
+    parent->transform()->SetPosition({30, 0, 0});
+    EXPECT_EQ(PhysicsWorld::Of(world).SyncTransforms(), 2);
+    EXPECT_FALSE(HitsAt({0, 0, 0}, Forward, box));
+    EXPECT_TRUE(HitsAt({0, 5, 0}, Forward, box));
+    EXPECT_TRUE(HitsAt({30, 0, -5}, Forward, child));
+
+    // Scaling rebuilds the shape: twice as deep, the near face comes half a unit closer.
+    box->transform()->SetLocalScale({1, 1, 2});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 5, 0}, Forward, hit));
+    EXPECT_NEAR(hit.distance, 4.0f, Tolerance);
+
+    // Without automatic synchronisation a move counts from the next explicit call.
+    Physics::autoSyncTransforms = false;
+    box->transform()->SetPosition({0, 0, 5});
+    EXPECT_TRUE(HitsAt({0, 5, 0}, Forward, box));
+    Physics::SyncTransforms();
+    EXPECT_TRUE(HitsAt({0, 0, 0}, Forward, box));
+}
+
+TEST_F(PhysicsTest, InactiveObjectsAndDisabledCollidersAreNotHit) {
+    auto* parent = GameObject::Create("group");
+    BoxCollider* box = Box("box", {0, 0, 5});
+    box->transform()->SetParent(parent->transform());
+    ASSERT_TRUE(HitsAt({0, 0, 0}, Forward, box));
+
+    box->gameObject()->SetActive(false);
+    EXPECT_FALSE(HitsAt({0, 0, 0}, Forward, box));
+    box->gameObject()->SetActive(true);
+    EXPECT_TRUE(HitsAt({0, 0, 0}, Forward, box));
+
+    box->SetEnabled(false);
+    EXPECT_FALSE(HitsAt({0, 0, 0}, Forward, box));
+    box->SetEnabled(true);
+    EXPECT_TRUE(HitsAt({0, 0, 0}, Forward, box));
+
+    parent->SetActive(false);
+    EXPECT_FALSE(box->InPhysicsWorld());
+    EXPECT_FALSE(HitsAt({0, 0, 0}, Forward, box));
+
+    // A collider added to an inactive object joins when the object wakes.
+    auto* sleeper = GameObject::Create("sleeper");
+    sleeper->SetActive(false);
+    sleeper->transform()->SetPosition({0, 0, 8});
+    auto* late = sleeper->AddComponent<SphereCollider>();
+    EXPECT_FALSE(HitsAt({0, 0, 0}, Forward, late));
+    sleeper->SetActive(true);
+    EXPECT_TRUE(HitsAt({0, 0, 0}, Forward, late));
+}
+
+TEST_F(PhysicsTest, DestroyedObjectsAndCollidersLeaveThePhysicsWorld) {
+    BoxCollider* first = Box("first", {0, 0, 5});
+    BoxCollider* second = Box("second", {0, 0, 8});
+    BoxCollider* third = Box("third", {0, 0, 11});
+    PhysicsWorld& physics = PhysicsWorld::Of(world);
+    ASSERT_EQ(physics.ColliderCount(), 3);
+
+    Destroy(first->gameObject());
+    world.Step(0.02f);
+    EXPECT_EQ(Names(Physics::RaycastAll({0, 0, 0}, Forward)), (std::vector<std::string>{"second", "third"}));
+
+    DestroyImmediate(second->gameObject());
+    EXPECT_EQ(Names(Physics::RaycastAll({0, 0, 0}, Forward)), (std::vector<std::string>{"third"}));
+
+    world.DestroyImmediate(third);
+    EXPECT_TRUE(Physics::RaycastAll({0, 0, 0}, Forward).empty());
+    EXPECT_EQ(physics.ColliderCount(), 0);
+}
+
+TEST_F(PhysicsTest, EqualDistancesAreOrderedByInstanceId) {
+    BoxCollider* older = Box("older", {0, 0, 5});
+    Box("newer", {0, 0, 5});
+    // Re-entering puts the older collider behind the newer one inside Bullet.
+    older->SetEnabled(false);
+    older->SetEnabled(true);
+
+    const std::vector<std::string> expected = {"older", "newer"};
+    EXPECT_EQ(Names(Physics::RaycastAll({0, 0, 0}, Forward)), expected);
+    EXPECT_EQ(Names(Physics::SphereCastAll({0, 0, 0}, 0.5f, Forward, 10.0f)), expected);
+    EXPECT_EQ(Names(Physics::SphereCastAll({0, 0, 5}, 0.5f, Forward, 10.0f)), expected);
+    EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 5}, 0.5f)), expected);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Forward, hit));
+    EXPECT_EQ(hit.collider, older);
+}
+
+TEST_F(PhysicsTest, CollidersFollowScaleRotationAndCentre) {
+    struct Case {
+        const char* what;
+        glm::vec3 scale;
+        glm::vec3 eulerDegrees;
+        glm::vec3 rayOrigin;
+        glm::vec3 rayDirection;
+        float distance;
+    };
+    // A box of size (1, 1, 1) centred one unit up from its object at the origin.
+    const std::vector<Case> cases = {
+        {"plain", {1, 1, 1}, {0, 0, 0}, {10, 1, 0}, {-1, 0, 0}, 9.5f},
+        {"stretched along x", {4, 1, 1}, {0, 0, 0}, {10, 1, 0}, {-1, 0, 0}, 8.0f},
+        {"stretched, turned a quarter", {4, 1, 1}, {0, 90, 0}, {10, 1, 0}, {-1, 0, 0}, 9.5f},
+        {"stretched, turned, ray along z", {4, 1, 1}, {0, 90, 0}, {0, 1, -10}, {0, 0, 1}, 8.0f},
+        {"tipped over: centre moves down", {1, 1, 1}, {180, 0, 0}, {10, -1, 0}, {-1, 0, 0}, 9.5f},
+        {"mirrored scale", {-2, 1, 1}, {0, 0, 0}, {10, 1, 0}, {-1, 0, 0}, 9.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World caseWorld;
+        auto* object = GameObject::Create("box");
+        object->transform()->SetLocalScale(c.scale);
+        object->transform()->SetEulerAngles(c.eulerDegrees);
+        auto* box = object->AddComponent<BoxCollider>();
+        box->SetCenter({0, 1, 0});
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(c.rayOrigin, c.rayDirection, hit));
+        EXPECT_NEAR(hit.distance, c.distance, Tolerance);
+    }
+}
+
+TEST_F(PhysicsTest, SphereAndCapsuleSizesFollowTheirScaleRules) {
+    auto* ball = GameObject::Create("ball");
+    ball->transform()->SetLocalScale({1, 3, 1});
+    ball->AddComponent<SphereCollider>()->SetRadius(0.5f);
+    // The largest axis sets the radius: 1.5 in every direction.
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({10, 0, 0}, {-1, 0, 0}, hit));
+    EXPECT_NEAR(hit.distance, 8.5f, Tolerance);
+
+    auto* pill = GameObject::Create("pill");
+    pill->transform()->SetPosition({0, 0, 20});
+    pill->transform()->SetLocalScale({2, 1, 1});
+    auto* capsule = pill->AddComponent<CapsuleCollider>();
+    capsule->SetRadius(0.5f);
+    capsule->SetHeight(3.0f);
+    capsule->SetDirection(2);
+    // Length 3 along z, radius 0.5 x the larger of the x and y scales.
+    ASSERT_TRUE(Physics::Raycast({0, 0, 10}, Forward, hit));
+    EXPECT_NEAR(hit.distance, 8.5f, 0.01f);
+    ASSERT_TRUE(Physics::Raycast({0, 10, 20}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.distance, 9.0f, 0.01f);
+
+    // A capsule shorter than its diameter is a sphere.
+    capsule->SetHeight(0.2f);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 10}, Forward, hit));
+    EXPECT_NEAR(hit.distance, 9.0f, 0.01f);
+}
+
+TEST_F(PhysicsTest, MeshCollidersAreConvexHullsOrTriangleMeshes) {
+    auto* rock = GameObject::Create("rock");
+    auto* hull = rock->AddComponent<MeshCollider>();
+    // A pyramid: base corners at y = 0, apex at y = 2.
+    hull->SetConvexHull({{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}, {0, 2, 0}});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.distance, 8.0f, Tolerance);
+    ASSERT_TRUE(Physics::Raycast({10, 0.5f, 0}, {-1, 0, 0}, hit));
+    EXPECT_NEAR(hit.distance, 9.25f, Tolerance);
+
+    auto* floor = GameObject::Create("floor");
+    floor->transform()->SetPosition({20, 0, 0});
+    floor->transform()->SetLocalScale({2, 1, 2});
+    auto* mesh = floor->AddComponent<MeshCollider>();
+    mesh->SetTriangleMesh({{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}}, {0, 1, 2, 0, 2, 3});
+    // Hit from either side, within the scaled extent only.
+    ASSERT_TRUE(Physics::Raycast({21.5f, 5, 1.5f}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider, mesh);
+    EXPECT_NEAR(hit.distance, 5.0f, Tolerance);
+    ASSERT_TRUE(Physics::Raycast({20, -3, 0}, {0, 1, 0}, hit));
+    EXPECT_NEAR(hit.distance, 3.0f, Tolerance);
+    EXPECT_FALSE(Physics::Raycast({22.5f, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(Physics::OverlapSphere({20, 0.2f, 0}, 0.5f).size(), 1u);
+}
+
+TEST_F(PhysicsTest, BrokenMeshDataIsLoggedAndLeftOut) {
+    LogCapture capture;
+    auto* object = GameObject::Create("broken");
+    auto* mesh = object->AddComponent<MeshCollider>();
+    mesh->SetTriangleMesh({{0, 0, 0}, {1, 0, 0}}, {0, 1, 7});
+    Physics::SyncTransforms();
+    EXPECT_FALSE(mesh->InPhysicsWorld());
+    EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 2.0f).empty());
+    bool logged = false;
+    for (const LogLine& line : capture.Lines()) {
+        logged = logged || line.text.find("broken") != std::string::npos;
+    }
+    EXPECT_TRUE(logged);
+
+    // Fixed data brings it in.
+    mesh->SetTriangleMesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 2});
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 2.0f).size(), 1u);
+}
+
+TEST_F(PhysicsTest, PrefabCollidersAreReadFromTheirKeys) {
+    LogCapture capture;
+    GameObject* prefab = Resources::PrefabFromText(R"({
+        "name": "Tower", "layer": 7,
+        "children": [
+            { "name": "Body", "components": [ { "type": "BoxCollider", "center": [0, 1, 0], "size": [2, 2, 2] } ] },
+            { "name": "Top", "components": [ { "type": "SphereCollider", "center": [0, 4, 0], "radius": 1.0,
+                                               "isTrigger": true } ] },
+            { "name": "Flag", "components": [ { "type": "CapsuleCollider", "radius": 0.25, "height": 2, "direction": 0,
+                                                "center": [0, 6, 0] } ] },
+            { "name": "Base", "components": [ { "type": "MeshCollider",
+                "points": [[-2, -1, -2], [2, -1, -2], [2, -1, 2], [-2, -1, 2]], "triangles": [0, 1, 2, 0, 2, 3] } ] },
+            { "name": "Odd", "components": [ { "type": "BoxCollider", "size": "big", "center": [1, 2], "isTrigger": 3,
+                                               "enabled": false } ] }
+        ] })",
+                                                   "Tower");
+    ASSERT_NE(prefab, nullptr);
+    GameObject* tower = world.Instantiate(prefab);
+    tower->transform()->SetPosition({10, 0, 0});
+    for (Transform* child : tower->transform()->children()) {
+        child->gameObject()->SetLayer(TowerLayer);
+    }
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 1.5f, 0}, {1, 0, 0}, hit, 100.0f, 384));
+    EXPECT_EQ(hit.gameObject()->name(), "Body");
+    EXPECT_NEAR(hit.distance, 9.0f, Tolerance);
+    ASSERT_TRUE(Physics::Raycast({0, 4, 0}, {1, 0, 0}, hit, 100.0f, 384));
+    EXPECT_EQ(hit.gameObject()->name(), "Top");
+    EXPECT_TRUE(hit.collider->isTrigger);
+    ASSERT_TRUE(Physics::Raycast({0, 6, 0}, {1, 0, 0}, hit, 100.0f, 384));
+    EXPECT_EQ(hit.gameObject()->name(), "Flag");
+    EXPECT_NEAR(hit.distance, 9.0f, 0.01f);
+    ASSERT_TRUE(Physics::Raycast({11.5f, -5, 1.5f}, {0, 1, 0}, hit, 100.0f, 384));
+    EXPECT_EQ(hit.gameObject()->name(), "Base");
+
+    // Wrong value types keep the defaults with a warning; the disabled collider stays out.
+    auto* odd = tower->transform()->Find("Odd")->gameObject()->GetComponent<BoxCollider>();
+    ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(odd->size(), glm::vec3(1.0f));
+    EXPECT_EQ(odd->center(), glm::vec3(0.0f));
+    EXPECT_FALSE(odd->isTrigger);
+    EXPECT_FALSE(odd->InPhysicsWorld());
+    int warnings = 0;
+    for (const LogLine& line : capture.Lines()) {
+        warnings += line.type == LogType::Warning ? 1 : 0;
+    }
+    EXPECT_EQ(warnings, 3);
+    // The template itself is never in the physics world.
+    EXPECT_EQ(PhysicsWorld::Of(world).ColliderCount(), 4);
+}
+
+TEST_F(PhysicsTest, TriggersAreHitUnlessQueriesSkipThem) {
+    BoxCollider* trigger = Box("trigger", {0, 0, 5});
+    trigger->isTrigger = true;
+    EXPECT_TRUE(HitsAt({0, 0, 0}, Forward, trigger));
+    Physics::queriesHitTriggers = false;
+    EXPECT_FALSE(HitsAt({0, 0, 0}, Forward, trigger));
+    EXPECT_TRUE(Physics::OverlapSphere({0, 0, 5}, 1.0f).empty());
+}
+
+TEST_F(PhysicsTest, BadQueryArgumentsAreLoggedAndFindNothing) {
+    Box("box", {0, 0, 0});
+    LogCapture capture;
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({0, 0, -5}, {0, 0, 0}, hit));
+    EXPECT_FALSE(Physics::Raycast({0, 0, -5}, Forward, hit, -1.0f));
+    EXPECT_FALSE(Physics::Raycast({0, 0, -5}, {0, std::nanf(""), 1}, hit));
+    EXPECT_TRUE(Physics::SphereCastAll({0, 0, -5}, -1.0f, Forward).empty());
+    EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, -1.0f).empty());
+    EXPECT_FALSE(Physics::CheckBox({0, 0, 0}, {-1, 1, 1}));
+    int warnings = 0;
+    for (const LogLine& line : capture.Lines()) {
+        warnings += line.type == LogType::Warning ? 1 : 0;
+    }
+    EXPECT_EQ(warnings, 6);
+}
+
+TEST_F(PhysicsTest, InstantiatedCopiesCollideWhereTheyArePlaced) {
+    BoxCollider* original = Box("unit", {0, 0, 5}, UnitLayer);
+    GameObject* copy = world.Instantiate(original->gameObject());
+    copy->transform()->SetPosition({0, 0, 9});
+    EXPECT_EQ(Names(Physics::RaycastAll({0, 0, 0}, Forward, 100.0f, 1 << UnitLayer)),
+              (std::vector<std::string>{"unit", "unit(Clone)"}));
+}
+
+TEST_F(PhysicsTest, ScreenRayOfTheTiltedBoardCameraHitsTheTowerDrawnThere) {
+    Screen::SetSize(720, 1560);
+    auto* cameraObject = GameObject::Create("GameCamera");
+    cameraObject->transform()->SetPosition({0, 40, -30});
+    cameraObject->transform()->SetEulerAngles({55, 0, 0});
+    auto* camera = cameraObject->AddComponent<Camera>();
+    camera->orthographic = true;
+    camera->orthographicSize = 20.0f;
+
+    std::vector<BoxCollider*> towers;
+    const std::vector<glm::vec3> places = {{-6, 1, 4}, {5, 1, 10}, {0, 1, -8}, {6, 1, 15}};
+    for (size_t i = 0; i < places.size(); ++i) {
+        towers.push_back(Box("tower" + std::to_string(i), places[i], TowerLayer, {2, 2, 2}));
+    }
+
+    for (BoxCollider* tower : towers) {
+        SCOPED_TRACE(tower->name());
+        const glm::vec3 screen = camera->WorldToScreenPoint(tower->transform()->position());
+        ASSERT_GT(screen.x, 0.0f);
+        ASSERT_LT(screen.x, 720.0f);
+        ASSERT_GT(screen.y, 0.0f);
+        ASSERT_LT(screen.y, 1560.0f);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(camera->ScreenPointToRay(screen), hit, 100.0f, 384));
+        EXPECT_EQ(hit.collider, tower);
+    }
+
+    // The middle of the screen looks along the camera's axis: put a tower where that meets the board.
+    const glm::vec3 eye = cameraObject->transform()->position();
+    const glm::vec3 axis = cameraObject->transform()->forward();
+    const glm::vec3 onBoard = eye + axis * (-(eye.y - 1.0f) / axis.y);
+    BoxCollider* centre = Box("centre", onBoard, TowerLayer, {2, 2, 2});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(camera->ScreenPointToRay({360, 780, 0}), hit, 100.0f, 384));
+    EXPECT_EQ(hit.collider, centre);
+    // A point of empty board finds no tower.
+    EXPECT_FALSE(Physics::Raycast(camera->ScreenPointToRay({20, 20, 0}), hit, 100.0f, 384));
+}
+
+} // namespace
