@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "battle/BattleRunner.h"
 #include "core/GameComponents.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -28,6 +29,10 @@ struct Options {
     std::string contentDir;
     bool realtime = false;
     long long seed = -1;
+    int battle = 0;
+    int pvp = 0;
+    bool autoplay = false;
+    std::string logFile;
 };
 
 constexpr float HeadlessFrameTime = 1.0f / 60.0f;
@@ -70,6 +75,13 @@ int main(int argc, char** argv) {
     app.add_option("--content-dir", options.contentDir, "Folder of the shipped content (scenes and resources)");
     app.add_flag("--realtime", options.realtime, "Headless: pace frames to the wall clock instead of running flat out");
     app.add_option("--seed", options.seed, "Seed of the random generator, for a repeatable run");
+    auto* battleOption = app.add_option("--battle", options.battle, "Play campaign level N straight away")
+                             ->check(CLI::Range(1, 100));
+    auto* pvpOption = app.add_option("--pvp", options.pvp, "Play a PVP match against K opponents straight away")
+                          ->check(CLI::Range(1, 3));
+    battleOption->excludes(pvpOption);
+    app.add_flag("--autoplay", options.autoplay, "Let the automatic player play the blue side");
+    app.add_option("--log-file", options.logFile, "Also write the log to this file");
     CLI11_PARSE(app, argc, argv);
 
     if (!options.headless) {
@@ -93,9 +105,24 @@ int main(int argc, char** argv) {
     if (options.seed >= 0) {
         Random::InitState(static_cast<std::uint64_t>(options.seed));
     }
+    if (!options.logFile.empty()) {
+        Log::SetLogFile(options.logFile);
+    }
 
     World world;
     RegisterGameComponents();
+    if (options.battle > 0 || options.pvp > 0) {
+        BattleRequest request;
+        request.level = options.battle > 0 ? options.battle : 1;
+        request.pvpOpponents = options.pvp;
+        request.autoplay = options.autoplay;
+        request.seeded = options.seed >= 0;
+        request.seed = static_cast<std::uint64_t>(options.seed >= 0 ? options.seed : 0);
+        if (options.seconds > 0.0) {
+            request.timeLimit = static_cast<float>(options.seconds);
+        }
+        return RunHeadlessBattle(request);
+    }
     const std::string scene = Paths::ContentPath() + "/Scenes/Game.scene";
     if (SceneLoader::LoadScene(scene).empty()) {
         Log::Error("the game cannot start without its scene");

@@ -2,8 +2,15 @@
 
 #include <filesystem>
 
+#include "battle/BattleScreens.h"
+#include "battle/GameCtrl.h"
 #include "core/AppConstant.h"
+#include "assets/AssetBundleManager.h"
+#include "battle/BattleScreens.h"
+#include "battle/GameCtrl.h"
 #include "core/MonoUpdateManager.h"
+#include "data/ConfigData.h"
+#include "data/ConfigManager.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -123,4 +130,5 @@ void Common::InitParam() {
 void Common::OnStarten() {
     MonoUpdateManager::Instance()->Startup();
     // The managers below join this order as they are built.
+    GameCtrl::Instance()->StartUp();
 }

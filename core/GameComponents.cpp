@@ -1,5 +1,9 @@
 #include "core/GameComponents.h"
 
+#include "battle/ItemArrow.h"
+#include "battle/ItemConfig.h"
+#include "battle/ItemPlayer.h"
+#include "battle/ItemRoad.h"
 #include "core/Game.h"
 #include "core/MonoUpdateManager.h"
 #include "engine/ComponentRegistry.h"
@@ -7,4 +11,8 @@
 void RegisterGameComponents() {
     ComponentRegistry::Register<Game>();
     ComponentRegistry::Register<MonoUpdateManager>();
+    ComponentRegistry::Register<ItemConfig>();
+    ComponentRegistry::Register<ItemRoad>();
+    ComponentRegistry::Register<ItemPlayer>();
+    ComponentRegistry::Register<ItemArrow>();
 }

@@ -9,7 +9,10 @@
 #include "engine/Random.h"
 #include "engine/Screen.h"
 #include "engine/platform/Paths.h"
+#include "core/Common.h"
+#include "data/SaveCipher.h"
 #include "engine/render/FrameCapture.h"
+#include "engine/tween/Tweens.h"
 
 GameObject* GameTools::Place(GameObject* copy, Transform* parent) {
     if (copy == nullptr) {
@@ -57,6 +60,44 @@ std::string GameTools::RemoveName(const std::string& name) {
     std::string result = name;
     result.erase(open, 7);
     return result;
+}
+
+void GameTools::PlayOpenTweener(RectTransform* anchorTrans, const CallBack& callBack, Ease ease) {
+    if (anchorTrans == nullptr) {
+        return;
+    }
+    anchorTrans->SetLocalScale(glm::vec3(0.0f));
+    Tweens::DOScale(anchorTrans, 1.0f, Common::OpenPanelTime)->SetEase(ease)->OnComplete([callBack] {
+        if (callBack) {
+            callBack();
+        }
+    });
+}
+
+void GameTools::PlayCloseTweener(RectTransform* anchorTrans, const CallBack& callBack) {
+    if (anchorTrans == nullptr) {
+        return;
+    }
+    anchorTrans->SetLocalScale(glm::vec3(1.0f));
+    Tweens::DOScale(anchorTrans, 0.0f, Common::ClosePanelTime)->OnComplete([callBack] {
+        if (callBack) {
+            callBack();
+        }
+    });
+}
+
+void GameTools::RegisterTimer(float time, float start, float end, std::function<void()> completeCallBack,
+                              std::function<void(float)> updateCallBack) {
+    auto tween = Tweens::Value(start, end, time, [updateCallBack](float value) {
+        if (updateCallBack) {
+            updateCallBack(value);
+        }
+    });
+    tween->OnComplete([completeCallBack] {
+        if (completeCallBack) {
+            completeCallBack();
+        }
+    });
 }
 
 std::vector<int> GameTools::GetRandomArr(int start, int length) {
@@ -189,3 +230,6 @@ Routine GameTools::CaptureScreen(Rect rect) {
         Log::Error("cannot write the screen capture " + path);
     }
 }
+
+std::string GameTools::Encrypt(const std::string& str) { return SaveCipher::Encrypt(str); }
+std::string GameTools::Decrypt(const std::string& str) { return SaveCipher::Decrypt(str); }

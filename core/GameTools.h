@@ -16,6 +16,7 @@
 #include "engine/Resources.h"
 #include "engine/Routine.h"
 #include "engine/World.h"
+#include "engine/tween/Ease.h"
 
 class GameTools {
 public:
@@ -65,6 +66,14 @@ public:
 
     // The name without the 7-character copy suffix that starts at its last "(".
     static std::string RemoveName(const std::string& name);
+
+    // Panel opening: scale 0 at once, then up to 1 over 0.3 s with the easing.
+    static void PlayOpenTweener(RectTransform* anchorTrans, const CallBack& callBack, Ease ease);
+    // Panel closing: scale 1 at once, then down to 0 over 0.2 s.
+    static void PlayCloseTweener(RectTransform* anchorTrans, const CallBack& callBack);
+    // A value running from start to end over time seconds.
+    static void RegisterTimer(float time, float start, float end, std::function<void()> completeCallBack,
+                              std::function<void(float)> updateCallBack);
 
     static std::vector<int> GetRandomArr(int start, int length);
     static std::vector<int> GetRandomArr(int start, int end, int length);

@@ -137,3 +137,41 @@ TEST(GameTools, CaptureScreenWithoutAFrameSaysSo) {
     world.Step();
     EXPECT_TRUE(capture.HasError("there is no drawn frame to capture (headless run)"));
 }
+
+TEST(GameTools, OpenTweenerGrowsFromZeroAndCallsBackOnce) {
+    TestWorld world;
+    GameObject* panel = GameObject::CreateUI("Panel");
+    auto* rect = static_cast<RectTransform*>(panel->transform());
+    int calls = 0;
+    GameTools::PlayOpenTweener(rect, Delegate<>::FromCallable([&] { ++calls; }), Ease::OutBack);
+    EXPECT_FLOAT_EQ(rect->localScale().x, 0.0f);
+    world.Advance(0.2f);
+    EXPECT_GT(rect->localScale().x, 0.0f);
+    EXPECT_EQ(calls, 0);
+    world.Advance(0.12f);
+    EXPECT_FLOAT_EQ(rect->localScale().x, 1.0f);
+    EXPECT_EQ(calls, 1);
+    world.Advance(0.5f);
+    EXPECT_EQ(calls, 1);
+
+    GameTools::PlayCloseTweener(rect, nullptr);
+    EXPECT_FLOAT_EQ(rect->localScale().x, 1.0f);
+    world.Advance(0.22f);
+    EXPECT_FLOAT_EQ(rect->localScale().x, 0.0f);
+}
+
+TEST(GameTools, RegisterTimerRunsAValueFromStartToEnd) {
+    TestWorld world;
+    std::vector<float> values;
+    bool done = false;
+    GameTools::RegisterTimer(1.0f, 10.0f, 20.0f, [&] { done = true; }, [&](float value) { values.push_back(value); });
+    world.Advance(0.5f);
+    ASSERT_FALSE(values.empty());
+    EXPECT_GT(values.back(), 10.0f);
+    EXPECT_LT(values.back(), 20.0f);
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+    EXPECT_FALSE(done);
+    world.Advance(0.52f);
+    EXPECT_TRUE(done);
+    EXPECT_FLOAT_EQ(values.back(), 20.0f);
+}
