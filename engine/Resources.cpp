@@ -12,6 +12,7 @@
 #include "engine/Component.h"
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
+#include "engine/StaticReset.h"
 #include "engine/World.h"
 #include "engine/platform/Paths.h"
 
@@ -31,12 +32,22 @@ public:
     std::map<std::string, std::shared_ptr<AudioClip>> clips;
 };
 
+// Tools and tests without a world still read text, images and sounds; they keep
+// them in a process-wide cache. Prefabs always need a world to hold them.
 ResourceCache& Cache() {
-    World& world = World::Current();
-    if (auto* cache = world.GetSystem<ResourceCache>()) {
+    World* world = World::CurrentOrNull();
+    if (world == nullptr) {
+        static ResourceCache* loose = [] {
+            static ResourceCache cache;
+            StaticReset::Register([] { cache = ResourceCache(); });
+            return &cache;
+        }();
+        return *loose;
+    }
+    if (auto* cache = world->GetSystem<ResourceCache>()) {
         return *cache;
     }
-    return *world.AddSystem<ResourceCache>();
+    return *world->AddSystem<ResourceCache>();
 }
 
 bool ReadFile(const std::string& path, std::string& out) {
@@ -280,6 +291,10 @@ std::string Resources::FindFile(const std::string& path, const std::vector<std::
 
 namespace {
 GameObject* BuildTemplate(const nlohmann::json& data, const std::string& sourceName, const char* kind) {
+    if (World::CurrentOrNull() == nullptr) {
+        Log::Error(std::string("a ") + kind + " needs a world to live in: " + sourceName);
+        return nullptr;
+    }
     PrefabBuilder builder;
     builder.source = sourceName;
     GameObject* object = nullptr;
@@ -311,6 +326,10 @@ GameObject* Resources::PrefabFromText(const std::string& text, const std::string
 }
 
 GameObject* Resources::LoadPrefab(const std::string& path) {
+    if (World::CurrentOrNull() == nullptr) {
+        Log::Error("a prefab needs a world to live in: " + path);
+        return nullptr;
+    }
     ResourceCache& cache = Cache();
     if (const auto it = cache.prefabs.find(path); it != cache.prefabs.end()) {
         return it->second;
@@ -415,15 +434,12 @@ std::vector<std::shared_ptr<AudioClip>> Resources::LoadAllAudioClips(const std::
 }
 
 void Resources::ClearCache() {
-    if (World* world = World::CurrentOrNull()) {
-        if (auto* cache = world->GetSystem<ResourceCache>()) {
-            cache->texts.clear();
-            cache->textures.clear();
-            cache->sprites.clear();
-            cache->clips.clear();
-            cache->prefabs.clear();
-        }
-    }
+    ResourceCache& cache = Cache();
+    cache.texts.clear();
+    cache.textures.clear();
+    cache.sprites.clear();
+    cache.clips.clear();
+    cache.prefabs.clear();
 }
 
 std::vector<GameObject*> SceneLoader::LoadScene(const std::string& filePath) {
