@@ -1,0 +1,114 @@
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "battle/LevelConfigScriptObject.h"
+#include "battle/PVPConfigScriptObject.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Resources.h"
+#include "engine/platform/Paths.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+std::string Level(int id, const std::string& extra = "") {
+    return "{\"LeveleID\":" + std::to_string(id) + ",\"SceneID\":" + std::to_string(id % 7) +
+           ",\"ItemArr\":[{\"ItemPos\":[1,0,2],\"ItemAngle\":[0,90,0],\"ItemPrefabName\":\"Tower\",\"ItemBlood\":10,"
+           "\"ItemColor\":0,\"ItemAttack\":0}],\"BlockArr\":[]" + extra + "}";
+}
+
+class LevelTablesTest : public ::testing::Test {
+protected:
+    void SetUp() override { Paths::SetContentPath(std::string(GAME_TEST_FIXTURES) + "/battle/content"); }
+    TestWorld world;
+};
+
+TEST_F(LevelTablesTest, CampaignLevelsAreFoundByNumberAndALaterDuplicateWins) {
+    auto* table = LevelConfigScriptObject::Instance();
+    table->LoadFromText("{\"levelArr\":[" + Level(1) + "," + Level(2) + "," +
+                            "{\"LeveleID\":1,\"SceneID\":5,\"ItemArr\":[],\"BlockArr\":[]}]}",
+                        "test");
+    ASSERT_NE(table->GetLevelByID(1), nullptr);
+    EXPECT_EQ(table->GetLevelByID(1)->SceneID, 5);
+    ASSERT_NE(table->GetLevelByID(2), nullptr);
+    const LevelItem& item = table->GetLevelByID(2)->ItemArr.at(0);
+    EXPECT_EQ(item.ItemPos, glm::vec3(1, 0, 2));
+    EXPECT_EQ(item.ItemAngle, glm::vec3(0, 90, 0));
+    EXPECT_EQ(item.ItemPrefabName, "Tower");
+    EXPECT_EQ(item.ItemBlood, 10);
+    EXPECT_EQ(table->GetLevelByID(3), nullptr);
+}
+
+TEST_F(LevelTablesTest, PvpLevelsAreGroupedByOpponentCountInTableOrder) {
+    auto* table = PVPConfigScriptObject::Instance();
+    table->LoadFromText("{\"pvpArr\":[" + Level(1001) + "," + Level(2001) + "," + Level(1002) + "," + Level(999) + "]}",
+                        "test");
+    const auto one = table->GetGroup(1);
+    ASSERT_EQ(one.size(), 2u);
+    EXPECT_EQ(one[0]->LeveleID, 1001);
+    EXPECT_EQ(one[1]->LeveleID, 1002);
+    ASSERT_EQ(table->GetGroup(2).size(), 1u);
+    ASSERT_EQ(table->GetGroup(0).size(), 1u); // below 1000: a group no battle asks for
+    EXPECT_EQ(table->GetLevelByID(1002), one[1]);
+
+    // Draws come from the group only, and a seeded draw repeats.
+    Random::InitState(7);
+    std::set<int> drawn;
+    for (int i = 0; i < 40; ++i) {
+        drawn.insert(table->GetLevelByKey(1)->LeveleID);
+    }
+    EXPECT_EQ(drawn, (std::set<int>{1001, 1002}));
+    Random::InitState(11);
+    const int first = table->GetLevelByKey(1)->LeveleID;
+    Random::InitState(11);
+    EXPECT_EQ(table->GetLevelByKey(1)->LeveleID, first);
+}
+
+TEST_F(LevelTablesTest, AnUnknownPvpGroupIsReportedAndYieldsNothing) {
+    auto* table = PVPConfigScriptObject::Instance();
+    table->LoadFromText("{\"pvpArr\":[" + Level(2001) + "," + Level(3001) + "]}", "test");
+    LogCapture capture;
+    EXPECT_EQ(table->GetLevelByKey(1), nullptr);
+    EXPECT_EQ(capture.Errors(), std::vector<std::string>{"the key is not exist1"});
+}
+
+TEST_F(LevelTablesTest, AMalformedTableLogsOneLineAndIsEmpty) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"{\"levelArr\":[", "not JSON"},
+        {"{\"levels\":[]}", "levelArr is missing"},
+        {"{\"levelArr\":{}}", "levelArr must be an array"},
+        {"{\"levelArr\":[" + Level(1) + ",{\"SceneID\":1}]}", "levelArr[1].LeveleID is missing"},
+        {"{\"levelArr\":[{\"LeveleID\":1,\"ItemArr\":[{\"ItemPos\":[1,2],\"ItemPrefabName\":\"Tower\"}]}]}",
+         "levelArr[0].ItemArr[0].ItemPos must be an array of 3 numbers"},
+        {"{\"levelArr\":[{\"LeveleID\":1,\"ItemArr\":[{\"ItemPrefabName\":\"Tower\",\"ItemBlood\":\"ten\"}]}]}",
+         "ItemBlood must be an integer"},
+        {"{\"levelArr\":[{\"LeveleID\":1,\"BlockArr\":[{\"ItemPos\":[0,0,0]}]}]}", "ItemPrefabName must be a resource name"},
+    };
+    for (const auto& [text, fault] : cases) {
+        SCOPED_TRACE(text);
+        auto* table = LevelConfigScriptObject::Instance();
+        LogCapture capture;
+        table->LoadFromText(text, "Configs/LevelConfig");
+        ASSERT_EQ(capture.CountErrors(), 1);
+        EXPECT_NE(capture.Errors()[0].find("the level table is malformed"), std::string::npos);
+        EXPECT_NE(capture.Errors()[0].find(fault), std::string::npos) << capture.Errors()[0];
+        EXPECT_TRUE(table->levelArr.empty());
+        EXPECT_EQ(table->GetLevelByID(1), nullptr);
+    }
+}
+
+TEST_F(LevelTablesTest, TheShippedFormatLoadsFromTheResourceAndAMissingAssetIsReported) {
+    // The fixture content has tables of its own.
+    EXPECT_NE(LevelConfigScriptObject::Instance()->GetLevelByID(1), nullptr);
+    EXPECT_FALSE(PVPConfigScriptObject::Instance()->GetGroup(1).empty());
+
+    LevelConfigScriptObject::Instance()->Release();
+    Resources::ClearCache();
+    Paths::SetContentPath(world.DataFolder());
+    LogCapture capture;
+    EXPECT_EQ(LevelConfigScriptObject::Instance()->GetLevelByID(1), nullptr);
+    EXPECT_TRUE(capture.HasError("the level table is missing, no campaign level can be placed: Configs/LevelConfig"));
+}
+
+} // namespace
