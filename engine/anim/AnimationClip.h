@@ -1,0 +1,48 @@
+#pragma once
+// A keyframe clip: curves that move named child transforms over time.
+// Positions and scales interpolate linearly; rotations are Euler angles in
+// degrees, interpolated per axis so that a key may spin past 180 degrees.
+//
+// Prefab form (a state of an Animator):
+//   { "name": "Run", "length": 0.6, "loop": true, "curves": [
+//       { "path": "Body/LegL", "property": "rotation",
+//         "keys": [[0, 20,0,0], [0.3, -20,0,0], [0.6, 20,0,0]] } ] }
+// Each key is [time, x, y, z]; "path" is relative to the animator's object
+// ("" is the object itself); "property" is "position", "rotation" or "scale".
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+#include <nlohmann/json_fwd.hpp>
+
+class Transform;
+
+class AnimationClip {
+public:
+    enum class Property { Position, Rotation, Scale };
+
+    struct Key {
+        float time;
+        glm::vec3 value;
+    };
+    struct Curve {
+        std::string path;
+        Property property = Property::Position;
+        std::vector<Key> keys; // sorted by time
+    };
+
+    // A clip from its JSON form; faults are logged with owner and skipped.
+    static std::shared_ptr<AnimationClip> FromJson(const nlohmann::json& data, const std::string& owner);
+
+    // The curve's value at time (clamped to its first and last keys).
+    static glm::vec3 Evaluate(const Curve& curve, float time);
+    // Poses the transforms under root as the clip is at time seconds.
+    void Sample(Transform* root, float time) const;
+
+    std::string name;
+    float length = 1.0f;
+    bool loop = false;
+    std::vector<Curve> curves;
+};

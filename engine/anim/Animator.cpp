@@ -1,0 +1,94 @@
+#include "engine/anim/Animator.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Log.h"
+#include "engine/Time.h"
+
+void Animator::Deserialize(const nlohmann::json& data) {
+    Component::Deserialize(data);
+    if (data.contains("speed") && data["speed"].is_number()) {
+        speed = data["speed"].get<float>();
+    }
+    if (data.contains("defaultState") && data["defaultState"].is_string()) {
+        defaultState = data["defaultState"].get<std::string>();
+    }
+    if (data.contains("states") && data["states"].is_array()) {
+        states.clear();
+        current = nullptr;
+        for (const auto& entry : data["states"]) {
+            if (auto clip = AnimationClip::FromJson(entry, "Animator")) {
+                states.push_back(std::move(clip));
+            }
+        }
+    }
+}
+
+void Animator::AddState(std::shared_ptr<const AnimationClip> clip) {
+    if (clip) {
+        states.push_back(std::move(clip));
+    }
+}
+
+void Animator::OnEnable() {
+    if (current == nullptr && !defaultState.empty()) {
+        Play(defaultState);
+    }
+}
+
+const AnimationClip* Animator::FindClip(const std::string& stateName) const {
+    for (const auto& clip : states) {
+        if (clip->name == stateName) {
+            return clip.get();
+        }
+    }
+    return nullptr;
+}
+
+bool Animator::HasState(const std::string& stateName) const { return FindClip(stateName) != nullptr; }
+
+void Animator::Play(const std::string& stateName, float normalizedTime) {
+    const AnimationClip* clip = FindClip(stateName);
+    if (clip == nullptr) {
+        Log::Warning("the animator state is not exist" + stateName);
+        return;
+    }
+    current = clip;
+    stateTime = normalizedTime * clip->length;
+    Pose();
+}
+
+void Animator::Update() {
+    if (current == nullptr) {
+        return;
+    }
+    stateTime += Time::deltaTime() * speed;
+    if (stateTime < 0.0f) {
+        stateTime = 0.0f;
+    }
+    Pose();
+}
+
+void Animator::Pose() {
+    float clipTime = stateTime;
+    if (current->loop) {
+        clipTime = std::fmod(stateTime, current->length);
+    } else if (clipTime > current->length) {
+        clipTime = current->length;
+    }
+    current->Sample(transform(), clipTime);
+}
+
+AnimatorStateInfo Animator::GetCurrentState() const {
+    AnimatorStateInfo info;
+    if (current == nullptr) {
+        return info;
+    }
+    info.name = current->name;
+    info.length = current->length;
+    info.loop = current->loop;
+    info.normalizedTime = stateTime / current->length;
+    return info;
+}

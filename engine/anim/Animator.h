@@ -1,0 +1,52 @@
+#pragma once
+// Plays named states, each a keyframe clip, on the object's child transforms.
+// One state plays at a time; Play switches at once (no blending). Time runs
+// at `speed` times the game clock.
+//
+// Prefab: { "type": "Animator", "speed": 1, "defaultState": "Run",
+//           "states": [ { clip, see AnimationClip.h }, ... ] }
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/anim/AnimationClip.h"
+
+struct AnimatorStateInfo {
+    std::string name;
+    // Cycles played: the fraction of the clip plus the completed loops.
+    float normalizedTime = 0.0f;
+    float length = 0.0f;
+    bool loop = false;
+    bool IsName(const std::string& stateName) const { return name == stateName; }
+};
+
+class Animator : public ComponentOf<Animator> {
+public:
+    static constexpr const char* Name = "Animator";
+
+    void Deserialize(const nlohmann::json& data) override;
+    void OnEnable() override;
+    void Update() override;
+
+    float speed = 1.0f;
+
+    // Starts the state from normalizedTime (0 is its start). An unknown state
+    // logs a warning and leaves the current one playing.
+    void Play(const std::string& stateName, float normalizedTime = 0.0f);
+    bool HasState(const std::string& stateName) const;
+    // The playing state, or an empty name when none plays.
+    AnimatorStateInfo GetCurrentState() const;
+    void AddState(std::shared_ptr<const AnimationClip> clip);
+
+private:
+    const AnimationClip* FindClip(const std::string& stateName) const;
+    void Pose();
+
+    // Clips are read-only after loading, so copies of a template share them.
+    std::vector<std::shared_ptr<const AnimationClip>> states;
+    std::string defaultState;
+    const AnimationClip* current = nullptr;
+    float stateTime = 0.0f;
+};

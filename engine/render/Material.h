@@ -1,0 +1,40 @@
+#pragma once
+// A shader by name with its colour and named values. Renderers share a
+// material until one asks for its own copy (Renderer::material()).
+//
+// Prefab form: { "shader": "Game/Unit", "color": [r,g,b,a],
+//                "floats": { "_Index": 0 }, "vectors": { "_EmisColor": [0,0,1,1] } }
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include <glm/vec4.hpp>
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/Object.h"
+
+class Material : public Object {
+public:
+    Material() = default;
+    explicit Material(std::string shaderName) : shader(std::move(shaderName)) {}
+
+    static std::shared_ptr<Material> FromJson(const nlohmann::json& data);
+
+    std::string name;
+    std::string shader = "Standard";
+    glm::vec4 color{1.0f};
+
+    void SetFloat(const std::string& key, float value) { floats[key] = value; }
+    float GetFloat(const std::string& key) const;
+    void SetVector(const std::string& key, const glm::vec4& value) { vectors[key] = value; }
+    glm::vec4 GetVector(const std::string& key) const;
+    // "_Color" is the main colour itself; other names are plain vector values.
+    void SetColor(const std::string& key, const glm::vec4& value);
+    glm::vec4 GetColor(const std::string& key) const;
+    bool HasProperty(const std::string& key) const;
+
+private:
+    std::map<std::string, float> floats;
+    std::map<std::string, glm::vec4> vectors;
+};
