@@ -432,20 +432,23 @@ void ItemConfig::AutoAttack() {
         return;
     }
     startTime = now;
-    ItemConfig* target = ItemConfigManager::Instance()->FindItem(itemIndex);
-    if (target == nullptr) {
-        return;
+    if (ItemConfig* target = ItemConfigManager::Instance()->FindItem(itemIndex)) {
+        LayRoadTo(target);
     }
-    ItemRoad* road = CreateRoad();
+}
+
+ItemRoad* ItemConfig::LayRoadTo(ItemConfig* targetItem) {
+    ItemRoad* road = targetItem != nullptr ? CreateRoad() : nullptr;
     if (road == nullptr) {
-        return;
+        return nullptr;
     }
     itemRoad = road;
-    road->UpdatePoint(target->TransPos());
-    road->ItemInstanceID = target->InstanceID();
-    road->AllyState = target->ItemType() == color;
+    road->UpdatePoint(targetItem->TransPos());
+    road->ItemInstanceID = targetItem->InstanceID();
+    road->AllyState = targetItem->ItemType() == ItemType();
     roadList.emplace_back(road);
-    SetRoadTarget(target);
+    SetRoadTarget(targetItem);
+    return road;
 }
 
 // --- the player's press and release -------------------------------------------

@@ -63,6 +63,9 @@ public:
     void DisposeRoad();
     void SetRoadTarget(ItemConfig* targetItem);
     void ClearAllRoad();
+    // Lays a road to the target at once, as the opponent clock does (no pointer,
+    // no checks of limit or sight). Nothing when the road resource is missing.
+    ItemRoad* LayRoadTo(ItemConfig* targetItem);
     glm::vec3 RoadDirection() const;
     int RoadNum() const { return static_cast<int>(roadList.size()); }
     const std::vector<ObjectRef<ItemRoad>>& Roads() const { return roadList; }

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "BattleBoard.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/render/MeshRenderer.h"
+
+#include <glm/geometric.hpp>
+
+namespace {
+
+class GameFlowTest : public ::testing::Test {
+protected:
+    BattleBoard board;
+    std::vector<std::string> panels;
+    void InstallPanels() { PanelOpener::Install(std::make_unique<RecordingPanels>(panels)); }
+};
+
+TEST_F(GameFlowTest, PreparationPlacesTheTowersWithTheirRecordsAndColours) {
+    LevelItem tilted = Item({6, 0, 4}, 12, 3, ItemConfig::TankTower);
+    tilted.ItemAngle = {0, 90, 0};
+    board.Place({Item({0, 0, -10}, 5, 0), tilted}, {Wall({0, 0, 0})});
+
+    EXPECT_EQ(GameCtrl::Instance()->GameState, GameState::GameReady);
+    ASSERT_EQ(ItemConfigManager::Instance()->Items().size(), 2u);
+    ItemConfig* tank = board.Tower(1);
+    EXPECT_EQ(tank->ItemIndex(), 1);
+    EXPECT_EQ(tank->BloodValue(), 12);
+    EXPECT_EQ(tank->ItemType(), 3);
+    EXPECT_EQ(tank->AttackType(), ItemConfig::TankTower);
+    EXPECT_EQ(tank->RoadLimit(), 2);
+    EXPECT_EQ(tank->gameObject()->tag(), "Red");
+    EXPECT_EQ(tank->gameObject()->layer(), 7);
+    EXPECT_NEAR(tank->GetPos().x, 6.0f, 1e-4f);
+    EXPECT_NEAR(tank->GetAngle().y, 90.0f, 1e-3f);
+    // Every model carries the colour; only the level-2 model shows.
+    const auto renderers = tank->GetComponentsInChildren<MeshRenderer>(true);
+    ASSERT_EQ(renderers.size(), 3u);
+    for (size_t i = 0; i < renderers.size(); ++i) {
+        EXPECT_EQ(renderers[i]->PropertyBlock().GetInt("_Index"), 3);
+        EXPECT_EQ(renderers[i]->enabled(), i == 1);
+    }
+    EXPECT_EQ(Common::LevelBlockTrans()->childCount(), 1);
+}
+
+TEST_F(GameFlowTest, APvpBattleSetsTheShortIntervalAndACampaignOneSetsItBack) {
+    board.Place({Item({0, 0, -10}, 5, 0), Item({0, 0, 10}, 5, 1)}, {}, 2);
+    EXPECT_EQ(Common::IntervalTime, 2.0f);
+    EXPECT_EQ(GameCtrl::Instance()->PVPState, 2);
+    board.Place({Item({0, 0, -10}, 5, 0)});
+    EXPECT_EQ(Common::IntervalTime, 8.0f);
+    EXPECT_EQ(GameCtrl::Instance()->PVPState, -1);
+    EXPECT_EQ(ItemConfigManager::Instance()->Items().size(), 1u);
+}
+
+TEST_F(GameFlowTest, AMissingLevelIsReportedAndLeavesTheBoardEmpty) {
+    board.Place({Item({0, 0, -10}, 5, 0)});
+    UserDataManager::Instance()->SetLevelID(42);
+    LogCapture capture;
+    GameCtrl::Instance()->GameReady(-1);
+    EXPECT_TRUE(capture.HasError("the levelconfig is null, the level42"));
+    EXPECT_TRUE(ItemConfigManager::Instance()->Items().empty());
+    EXPECT_EQ(Common::LevelTowerTrans()->childCount(), 0);
+}
+
+TEST_F(GameFlowTest, StartSendsEveryTowersDataAndStartsItsClock) {
+    board.Place({Item({0, 0, -10}, 5, 0), Item({0, 0, 10}, 31, 1)});
+    std::vector<TowerData> sent;
+    MessageManager::AddListener<TowerData>("OnHandleTowerData",
+                                           Delegate<TowerData>::FromCallable([&](TowerData d) { sent.push_back(d); }));
+    board.world.Advance(1.0f);
+    board.Start();
+    EXPECT_EQ(GameCtrl::Instance()->GameState, GameState::GameRunning);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].instanceID, board.Tower(1)->InstanceID());
+    EXPECT_EQ(sent[1].level, 3);
+    EXPECT_EQ(sent[1].blood, 31);
+    EXPECT_NEAR(sent[1].pos.y, 7.0f + 2 * 1.5f, 1e-4f);
+    EXPECT_NEAR(board.Tower(1)->StartTime(), board.world->Time().time, 1e-5f);
+}
+
+TEST_F(GameFlowTest, GameEndResetsTheBoostClearsTheBoardAndOpensTheResultOfTheBattlesKind) {
+    InstallPanels();
+    for (const int pvp : {-1, 3}) {
+        panels.clear();
+        board.PlaceAndStart({Item({0, 0, -10}, 5, 0), Item({0, 0, 10}, 5, 1)}, {}, pvp);
+        ItemPlayer::SpeedRate = 1.5f;
+        GameCtrl::Instance()->OnHandleGameState(GameState::GameEnd);
+        EXPECT_EQ(ItemPlayer::SpeedRate, 1.0f);
+        EXPECT_TRUE(ItemConfigManager::Instance()->Items().empty());
+        EXPECT_EQ(Common::LevelTowerTrans()->childCount(), 0);
+        EXPECT_EQ(panels, (std::vector<std::string>{"close BattlePanel", pvp == -1 ? "open CelebratePanel"
+                                                                                    : "open PVPSettlementPanel"}));
+    }
+}
+
+TEST_F(GameFlowTest, TheSpaceKeyAdvancesTheCampaignLevelInEveryState) {
+    const int level = UserDataManager::Instance()->LevelID();
+    board.world->GetInput().BeginFrame();
+    board.world->GetInput().KeyDown(KeyCode::Space);
+    board.world->Step(0.02f);
+    EXPECT_EQ(UserDataManager::Instance()->LevelID(), level + 1);
+}
+
+// --- the road cut ---------------------------------------------------------------
+
+class RoadCutTest : public GameFlowTest {
+protected:
+    // A blue road from tower 0 to tower 1 and a green one from 2 to 1.
+    void SetUp() override {
+        board.PlaceAndStart({Item({-8, 0, -10}, 5, 0), Item({0, 0, 8}, 5, 2), Item({8, 0, -10}, 5, 1)});
+        board.Drag(0, 1);
+        ASSERT_EQ(board.Tower(0)->RoadNum(), 1);
+        blueRoad = board.Tower(0)->Roads()[0].Get();
+        greenRoad = board.Tower(2)->LayRoadTo(board.Tower(1));
+    }
+    glm::vec2 Across(const ItemRoad* road, float side) const {
+        const glm::vec3 middle = road->transform()->position() + road->DirectionValue() * road->RoadLength() * 0.5f;
+        const glm::vec3 offset = glm::normalize(glm::cross(road->DirectionValue(), glm::vec3(0, 1, 0))) * side;
+        return BattleBoard::ScreenOf(middle + offset);
+    }
+    ItemRoad* blueRoad = nullptr;
+    ItemRoad* greenRoad = nullptr;
+};
+
+TEST_F(RoadCutTest, ASwipeAcrossAPlayerRoadCutsItAndItsTowerDropsIt) {
+    board.Press(Across(blueRoad, -3.0f));
+    board.Move(Across(blueRoad, 0.0f));
+    EXPECT_FALSE(blueRoad->RoadState());
+    board.Release(Across(blueRoad, 3.0f));
+    EXPECT_EQ(board.Tower(0)->RoadNum(), 0);
+    EXPECT_EQ(board.Tower(0)->LastTowerData().length, 0);
+}
+
+TEST_F(RoadCutTest, OpponentRoadsAreNeverCut) {
+    board.Press(Across(greenRoad, -3.0f));
+    board.Move(Across(greenRoad, 0.0f));
+    board.Release(Across(greenRoad, 3.0f));
+    EXPECT_TRUE(greenRoad->RoadState());
+    EXPECT_EQ(board.Tower(2)->RoadNum(), 1);
+}
+
+TEST_F(RoadCutTest, NothingIsCutUntilThePointerHasMovedTwoPixels) {
+    const glm::vec2 onRoad = Across(blueRoad, 0.0f);
+    board.Press(onRoad);
+    board.Move(onRoad + glm::vec2(1.0f, 1.0f));
+    EXPECT_TRUE(blueRoad->RoadState());
+    // Past the limit, any later frame of the same press over the road cuts it.
+    board.Move(onRoad + glm::vec2(2.5f, 0.0f));
+    EXPECT_FALSE(blueRoad->RoadState());
+    board.Release(onRoad);
+}
+
+TEST_F(RoadCutTest, ASwipeThatStartsOnATowerNeverCuts) {
+    board.Press(board.ScreenOfTower(2));
+    EXPECT_TRUE(ItemConfig::IsDragging);
+    board.Move(Across(blueRoad, 3.0f));
+    board.Move(Across(blueRoad, 0.0f));
+    board.Move(Across(blueRoad, -3.0f));
+    board.Release(Across(blueRoad, -3.0f));
+    EXPECT_FALSE(ItemConfig::IsDragging);
+    EXPECT_TRUE(blueRoad->RoadState());
+}
+
+TEST_F(RoadCutTest, CuttingOnLevelTwoTellsTheTutorialOncePerCut) {
+    int* told = board.Count<>("OnHandleDisposeRoad");
+    board.Press(Across(blueRoad, -3.0f));
+    board.Move(Across(blueRoad, 0.0f));
+    board.Release(Across(blueRoad, 3.0f));
+    EXPECT_EQ(*told, 0); // level 1
+
+    UserDataManager::Instance()->SetLevelID(2);
+    board.Drag(0, 1);
+    ItemRoad* second = board.Tower(0)->Roads().at(0).Get();
+    board.Press(Across(second, -3.0f));
+    board.Move(Across(second, -0.2f));
+    board.Move(Across(second, 0.2f));
+    board.Release(Across(second, 3.0f));
+    EXPECT_FALSE(second->RoadState());
+    EXPECT_EQ(*told, 1);
+}
+
+} // namespace
