@@ -11,6 +11,7 @@
 #include "data/ByteSerialize.h"
 #include "data/ConfigRecords.h"
 #include "data/JsonDataTool.h"
+#include "data/SaveCipher.h"
 #include "data/UserData.h"
 #include "DataTestFolder.h"
 
@@ -81,12 +82,12 @@ TEST_F(DataToolsTest, SavetoolCheckRejectsDamagedFiles) {
     const ToolRun missing = RunTool(Tool("savetool") + " check " + (folder / "missing").string());
     EXPECT_EQ(missing.exitCode, 1);
 
-    // Sound cipher, but a record with a member of the wrong type.
-    const auto badJson = folder / "bad.json";
-    WriteFile(badJson, R"({"levelID": "three"})");
+    // A sound cipher around a record with a member of the wrong type.
     const auto wrongType = folder / "wrong.listone";
-    ASSERT_EQ(RunTool(Tool("savetool") + " encode " + badJson.string() + " " + wrongType.string()).exitCode, 0);
-    EXPECT_EQ(RunTool(Tool("savetool") + " check " + wrongType.string()).exitCode, 0);
+    WriteFile(wrongType, JsonDataTool::ByteOrderMark + SaveCipher::Encrypt(R"({"levelID": "three"})"));
+    const ToolRun wrong = RunTool(Tool("savetool") + " check " + wrongType.string());
+    EXPECT_EQ(wrong.exitCode, 1);
+    EXPECT_THAT(wrong.output, ::testing::HasSubstr("levelID is not a 32-bit integer"));
 }
 
 TEST_F(DataToolsTest, TablegenBuildsEverySheetAndDumpsIt) {
