@@ -95,7 +95,8 @@ void AssetBundleLoadOperation::Complete() {
     }
 }
 
-void AssetBundleLoadOperation::Failed(const std::string& text) {
+void AssetBundleLoadOperation::Failed(std::string text) {
+    // text is a copy: it may come from the request that Release() drops.
     finished = true;
     const std::vector<StringCallBack> fails = failCallBack;
     Release();

@@ -54,7 +54,7 @@ public:
 
 private:
     void Complete();
-    void Failed(const std::string& text);
+    void Failed(std::string text);
     std::shared_ptr<Object> MakeObject(std::string& decodeError);
 
     std::unique_ptr<WebRequest> www;

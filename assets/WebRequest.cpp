@@ -25,6 +25,23 @@ bool IsFileUrl(const std::string& url) { return url.rfind("file://", 0) == 0; }
 
 } // namespace
 
+std::string WebRequest::FileUrl(const std::string& path) {
+    static const char* const hex = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (plain || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            url += c;
+        } else {
+            url += '%';
+            url += hex[byte >> 4];
+            url += hex[byte & 0x0F];
+        }
+    }
+    return url;
+}
+
 void WebRequest::SetTimeout(std::chrono::milliseconds timeout) { TimeoutSetting() = timeout; }
 std::chrono::milliseconds WebRequest::Timeout() { return TimeoutSetting(); }
 

@@ -36,6 +36,10 @@ public:
     const std::vector<std::uint8_t>& Body() const { return body; }
     const std::string& Url() const { return url; }
 
+    // "file://" and the path with every character that a URL cannot carry as it is
+    // percent-encoded (spaces, "%", "#", "?" and the like).
+    static std::string FileUrl(const std::string& path);
+
     // The time-out of requests started from now on (a setting; tests shorten it).
     static void SetTimeout(std::chrono::milliseconds timeout);
     static std::chrono::milliseconds Timeout();

@@ -17,6 +17,7 @@
 
 #include "assets/AssetBundleManager.h"
 #include "assets/ByteArrayAsset.h"
+#include "assets/WebRequest.h"
 #include "core/AppConstant.h"
 #include "core/MessageManager.h"
 #include "core/Singleton.h"
@@ -65,7 +66,7 @@ public:
     // The address of T's table file.
     template <class T>
     static std::string ConfigUrl() {
-        return "file://" + AppConstant::StreamingAsset() + "Configs/" + T::Describe().Excel().Sheet + ".bytes";
+        return WebRequest::FileUrl(AppConstant::StreamingAsset() + "Configs/" + T::Describe().Excel().Sheet + ".bytes");
     }
 
     void Dispose() override;

@@ -25,6 +25,19 @@
 #include "engine/platform/Paths.h"
 #include "support/TestWorld.h"
 
+// A mono 16-bit WAV file at 8 kHz.
+inline std::string MakeWav(const std::vector<std::int16_t>& samples) {
+    const auto le32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    const auto le16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    std::string data;
+    for (const std::int16_t s : samples) {
+        data += le16(static_cast<std::uint16_t>(s));
+    }
+    return "RIFF" + le32(36 + static_cast<std::uint32_t>(data.size())) + "WAVE" + "fmt " + le32(16) + le16(1) +
+           le16(1) + le32(8000) + le32(16000) + le16(2) + le16(16) + "data" +
+           le32(static_cast<std::uint32_t>(data.size())) + data;
+}
+
 class AssetsTest : public ::testing::Test {
 protected:
     AssetsTest() {
