@@ -297,7 +297,7 @@ TEST_F(AssetFetchTest, DownLoadRemoteFileRefusesUnsafeNames) {
     LogCapture capture;
     std::vector<std::string> failures;
     bool done = false;
-    AssetBundleManager::Instance()->DownLoadRemoteFile("file:///tmp/../../etc/passwd", [&] { done = true; }, nullptr,
+    AssetBundleManager::Instance()->DownLoadRemoteFile("file:///data/../../etc/passwd", [&] { done = true; }, nullptr,
         [&](const std::string& text) { failures.push_back(text); });
     ASSERT_TRUE(PumpIdle());
     EXPECT_FALSE(done);
