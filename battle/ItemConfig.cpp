@@ -448,6 +448,10 @@ ItemRoad* ItemConfig::LayRoadTo(ItemConfig* targetItem) {
     road->AllyState = targetItem->ItemType() == ItemType();
     roadList.emplace_back(road);
     SetRoadTarget(targetItem);
+    if (ItemType() == PlayerColor) {
+        // The player's laid roads are never held as the dragged one.
+        itemRoad = ObjectRef<ItemRoad>();
+    }
     return road;
 }
 
