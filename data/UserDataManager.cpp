@@ -3,6 +3,7 @@
 #include "core/MessageManager.h"
 #include "data/JsonDataTool.h"
 #include "engine/Log.h"
+#include "services/AudioManager.h"
 
 void UserDataManager::Init() { userData = JsonDataTool::ReadJson<UserData>(filePath); }
 
@@ -119,7 +120,7 @@ void UserDataManager::UpdateNewPlayer(int state) {
 void UserDataManager::UpdateGold(int gold) {
     Data().UpdateGold(gold);
     MessageManager::BroadMessage(std::string("OnHandleGoldMessage"));
-    // The coin sound "Coin_Change" is played here once the audio manager exists.
+    AudioManager::Instance()->PlayAudio("Coin_Change");
     WriteData();
 }
 

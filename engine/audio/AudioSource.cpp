@@ -1,15 +1,19 @@
 #include "engine/audio/AudioSource.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Time.h"
 #include "engine/audio/AudioBackend.h"
 
 // A copy plays nothing yet.
 AudioSource::AudioSource(const AudioSource& other)
     : ComponentOf<AudioSource>(other), clip(other.clip), loop(other.loop), playOnAwake(other.playOnAwake),
-      sourceVolume(other.sourceVolume), muted(other.muted) {}
+      sourceVolume(other.sourceVolume), sourcePitch(other.sourcePitch), muted(other.muted) {}
 
 void AudioSource::Deserialize(const nlohmann::json& data) {
     Component::Deserialize(data);
@@ -17,6 +21,35 @@ void AudioSource::Deserialize(const nlohmann::json& data) {
     playOnAwake = data.value("playOnAwake", playOnAwake);
     sourceVolume = std::clamp(data.value("volume", sourceVolume), 0.0f, 1.0f);
     muted = data.value("mute", muted);
+    SetPitch(data.value("pitch", sourcePitch));
+    // "clip": a resource path such as "Audio/BGM".
+    if (data.contains("clip") && data["clip"].is_string()) {
+        clip = Resources::LoadAudioClip(data["clip"].get<std::string>());
+        if (!clip) {
+            Log::Error("the audio clip is missing: " + data["clip"].get<std::string>());
+        }
+    }
+}
+
+void AudioSource::SetPitch(float value) { sourcePitch = std::clamp(value, -3.0f, 3.0f); }
+
+void AudioSource::SetTime(float seconds) {
+    const float length = clip ? clip->length() : 0.0f;
+    playPosition = std::clamp(seconds, 0.0f, length);
+}
+
+// The position is kept here rather than asked of the back end, so that every
+// back end, the silent one included, reports the same time.
+void AudioSource::Update() {
+    if (!isPlaying() || !clip || clip->length() <= 0.0f) {
+        return;
+    }
+    playPosition += Time::unscaledDeltaTime() * std::fabs(sourcePitch);
+    if (loop) {
+        playPosition = std::fmod(playPosition, clip->length());
+    } else {
+        playPosition = std::min(playPosition, clip->length());
+    }
 }
 
 void AudioSource::OnDisable() { Stop(); }
@@ -56,6 +89,7 @@ void AudioSource::Stop() {
         backend.Stop(shot);
     }
     oneShots.clear();
+    playPosition = 0.0f;
 }
 
 void AudioSource::Pause() {

@@ -18,6 +18,8 @@ public:
     void Deserialize(const nlohmann::json& data) override;
     void OnDisable() override;
     void OnDestroy() override;
+    // Follows the playback position of the playing clip.
+    void Update() override;
 
     std::shared_ptr<AudioClip> clip;
     bool loop = false;
@@ -27,6 +29,12 @@ public:
     void SetVolume(float value);
     bool mute() const { return muted; }
     void SetMute(bool value);
+    // Playback speed factor of the clip (1 is as recorded), from -3 to 3.
+    float pitch() const { return sourcePitch; }
+    void SetPitch(float value);
+    // Seconds into the clip of the current voice; 0 when stopped.
+    float time() const { return playPosition; }
+    void SetTime(float seconds);
 
     void Play();
     void Stop();
@@ -39,6 +47,8 @@ private:
     float EffectiveVolume(float scale = 1.0f) const;
 
     float sourceVolume = 1.0f;
+    float sourcePitch = 1.0f;
+    float playPosition = 0.0f;
     bool muted = false;
     int voice = 0;
     std::vector<int> oneShots;

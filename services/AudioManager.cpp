@@ -1,0 +1,85 @@
+#include "services/AudioManager.h"
+
+#include "core/Common.h"
+#include "data/UserDataManager.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/audio/AudioSource.h"
+
+void AudioManager::Init() {
+    audioSource = ObjectRef<AudioSource>(Common::BGAudioSource());
+    clipSource = ObjectRef<AudioSource>(Common::AudioClipSource());
+    soundSource = ObjectRef<AudioSource>(Common::ClipAudioSource());
+    if (!audioSource) {
+        Log::Error("the music source is missing, the music stays silent");
+    }
+    if (!clipSource || !soundSource) {
+        Log::Error("the sound source is missing, the sound effects stay silent");
+    }
+}
+
+void AudioManager::Play(float pitch) {
+    AudioSource* source = audioSource.Get();
+    if (source == nullptr) {
+        return;
+    }
+    source->loop = true;
+    source->SetPitch(pitch);
+    source->Play();
+}
+
+void AudioManager::Pause() {
+    if (AudioSource* source = audioSource.Get()) {
+        source->Pause();
+    }
+}
+
+void AudioManager::Stop() {
+    AudioSource* source = audioSource.Get();
+    if (source == nullptr) {
+        return;
+    }
+    source->Stop();
+    source->SetPitch(1.0f);
+    source->SetVolume(1.0f);
+}
+
+float AudioManager::PlayingTime() const {
+    const AudioSource* source = audioSource.Get();
+    return source != nullptr ? source->time() : 0.0f;
+}
+
+void AudioManager::SetPlayingTime(float seconds) {
+    if (AudioSource* source = audioSource.Get()) {
+        source->SetTime(seconds);
+    }
+}
+
+bool AudioManager::IsAudioPlaying() const {
+    const AudioSource* source = audioSource.Get();
+    return source != nullptr && source->isPlaying();
+}
+
+void AudioManager::PlayAudio(const std::string& audio) {
+    if (UserDataManager::Instance()->Sound() == 0) {
+        return;
+    }
+
+    auto cached = clipDic.find(audio);
+    if (cached == clipDic.end()) {
+        auto clip = Resources::LoadAudioClip(ClipPath + audio);
+        if (!clip) {
+            return;
+        }
+        cached = clipDic.emplace(audio, std::move(clip)).first;
+    }
+
+    AudioSource* first = clipSource.Get();
+    AudioSource* second = soundSource.Get();
+    // The second source takes over while the first plays a clip of its own;
+    // one-shots overlap freely either way.
+    AudioSource* source = first != nullptr && first->isPlaying() ? second : first;
+    if (source != nullptr) {
+        source->PlayOneShot(cached->second);
+    }
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The game's sound: the background music on the scene's music source and named
+// one-shot effects on its two effect sources. Effects honour the player's sound
+// switch; the music operations leave the music switch to their callers.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/Singleton.h"
+#include "engine/World.h"
+
+class AudioClip;
+class AudioSource;
+
+class AudioManager : public Singleton<AudioManager> {
+    friend class Singleton<AudioManager>;
+
+public:
+    static constexpr const char* ClipPath = "Audio/";
+
+    // Binds the scene's sources, which Common found at start-up.
+    void Init() override;
+    void Dispose() override {}
+
+    // Music.
+    void Play(float pitch);
+    void Pause();
+    // Stops the music and puts pitch and volume back to 1.
+    void Stop();
+    float PlayingTime() const;
+    void SetPlayingTime(float seconds);
+    bool IsAudioPlaying() const;
+
+    // Plays the effect clip "Audio/<audio>" once, unless the player has
+    // switched sound off. A name without a clip plays nothing.
+    void PlayAudio(const std::string& audio);
+
+    // Whether the clip has been loaded into the cache.
+    bool IsCached(const std::string& audio) const { return clipDic.count(audio) != 0; }
+
+private:
+    AudioManager() = default;
+
+    ObjectRef<AudioSource> audioSource;
+    ObjectRef<AudioSource> clipSource;
+    ObjectRef<AudioSource> soundSource;
+    std::map<std::string, std::shared_ptr<AudioClip>> clipDic;
+};

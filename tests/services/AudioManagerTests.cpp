@@ -1,0 +1,150 @@
+// Sound effects and their switch, the music operations and the shipped clips.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/Common.h"
+#include "data/UserDataManager.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/audio/AudioBackend.h"
+#include "services/AudioManager.h"
+#include "services/ServiceScene.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+class AudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        BuildServiceScene();
+        Common::BGAudioSource()->clip = Resources::LoadAudioClip("Audio/BGM");
+    }
+    AudioManager& Audio() { return *AudioManager::Instance(); }
+    SilentAudioBackend& Backend() { return dynamic_cast<SilentAudioBackend&>(AudioBackend::Current()); }
+    std::vector<std::string> Played() {
+        std::vector<std::string> names;
+        for (const auto& played : Backend().History()) {
+            names.push_back(played.clip);
+        }
+        return names;
+    }
+
+    TestWorld world;
+};
+
+} // namespace
+
+TEST_F(AudioTest, WithSoundSwitchedOffNothingIsLoadedOrPlayed) {
+    UserDataManager::Instance()->UpdateSound(0);
+    Audio().PlayAudio("UI_Click");
+    EXPECT_TRUE(Played().empty());
+    EXPECT_FALSE(Audio().IsCached("UI_Click"));
+
+    UserDataManager::Instance()->UpdateSound(1);
+    Audio().PlayAudio("UI_Click");
+    EXPECT_EQ(Played(), std::vector<std::string>{"UI_Click"});
+    EXPECT_TRUE(Audio().IsCached("UI_Click"));
+}
+
+TEST_F(AudioTest, TwoEffectsInOneFrameBothSound) {
+    Audio().PlayAudio("Shot");
+    Audio().PlayAudio("Shot");
+    Audio().PlayAudio("Buidling_Up");
+    EXPECT_EQ(Played(), (std::vector<std::string>{"Shot", "Shot", "Buidling_Up"}));
+    world.Step();
+    // While the effect source plays a clip of its own, effects still sound.
+    Common::AudioClipSource()->clip = Resources::LoadAudioClip("Audio/GameWin");
+    Common::AudioClipSource()->Play();
+    Audio().PlayAudio("Soldier_Die");
+    EXPECT_EQ(Played().back(), "Soldier_Die");
+}
+
+TEST_F(AudioTest, AClipNameWithoutAClipPlaysNothingQuietly) {
+    LogCapture capture;
+    Audio().PlayAudio("No_Such_Clip");
+    EXPECT_TRUE(Played().empty());
+    EXPECT_FALSE(Audio().IsCached("No_Such_Clip"));
+    EXPECT_EQ(capture.CountErrors(), 0);
+}
+
+TEST_F(AudioTest, TheGoldChangePlaysTheCoinSound) {
+    UserDataManager::Instance()->UpdateGold(5);
+    EXPECT_EQ(Played(), std::vector<std::string>{"Coin_Change"});
+}
+
+TEST_F(AudioTest, MusicPlaysLoopsPausesAndStops) {
+    AudioSource* music = Common::BGAudioSource();
+    Audio().Play(1.5f);
+    EXPECT_TRUE(Audio().IsAudioPlaying());
+    EXPECT_TRUE(music->loop);
+    EXPECT_FLOAT_EQ(music->pitch(), 1.5f);
+    world.Advance(1.0f);
+    EXPECT_NEAR(Audio().PlayingTime(), 1.5f, 0.05f);
+
+    Audio().Pause();
+    EXPECT_FALSE(Audio().IsAudioPlaying());
+    const float pausedAt = Audio().PlayingTime();
+    world.Advance(0.5f);
+    EXPECT_FLOAT_EQ(Audio().PlayingTime(), pausedAt);
+
+    Audio().SetPlayingTime(12.0f);
+    EXPECT_FLOAT_EQ(Audio().PlayingTime(), 12.0f);
+
+    music->SetVolume(0.3f);
+    Audio().Stop();
+    EXPECT_FALSE(Audio().IsAudioPlaying());
+    EXPECT_FLOAT_EQ(music->pitch(), 1.0f);
+    EXPECT_FLOAT_EQ(music->volume(), 1.0f);
+    EXPECT_FLOAT_EQ(Audio().PlayingTime(), 0.0f);
+}
+
+TEST_F(AudioTest, TheMusicLoopsAroundItsClip) {
+    Audio().Play(1.0f);
+    const float length = Common::BGAudioSource()->clip->length();
+    Audio().SetPlayingTime(length - 0.1f);
+    world.Advance(0.3f);
+    EXPECT_TRUE(Audio().IsAudioPlaying());
+    EXPECT_NEAR(Audio().PlayingTime(), 0.2f, 0.05f);
+}
+
+TEST(AudioWithoutScene, MissingSourcesAreReportedAndEverythingStaysSilent) {
+    TestWorld world;
+    LogCapture capture;
+    AudioManager::Instance()->PlayAudio("UI_Click");
+    AudioManager::Instance()->Play(1.0f);
+    AudioManager::Instance()->Stop();
+    EXPECT_FALSE(AudioManager::Instance()->IsAudioPlaying());
+    EXPECT_EQ(AudioManager::Instance()->PlayingTime(), 0.0f);
+    EXPECT_TRUE(capture.HasError("the music source is missing, the music stays silent"));
+    EXPECT_TRUE(capture.HasError("the sound source is missing, the sound effects stay silent"));
+    EXPECT_TRUE(dynamic_cast<SilentAudioBackend&>(AudioBackend::Current()).History().empty());
+}
+
+TEST(ShippedClips, EveryNamedClipIsShortAndAudible) {
+    TestWorld world;
+    const std::vector<std::string> effects = {"UI_Click", "Coin_Change", "coin",        "GameWin",  "GameLose",
+                                              "Shot",     "Buidling_Up", "Soldier_Die", "Tank_Die"};
+    auto rms = [](const AudioClip& clip) {
+        double sum = 0.0;
+        for (float sample : clip.data) {
+            sum += static_cast<double>(sample) * sample;
+        }
+        return clip.data.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(clip.data.size()));
+    };
+    for (const std::string& name : effects) {
+        const auto clip = Resources::LoadAudioClip("Audio/" + name);
+        ASSERT_NE(clip, nullptr) << name;
+        EXPECT_GT(clip->length(), 0.03f) << name;
+        EXPECT_LT(clip->length(), 1.5f) << name;
+        EXPECT_GT(rms(*clip), 0.05) << name << " is not silence";
+    }
+    const auto music = Resources::LoadAudioClip("Audio/BGM");
+    ASSERT_NE(music, nullptr);
+    EXPECT_GE(music->length(), 19.9f);
+    EXPECT_LE(music->length(), 30.0f);
+    EXPECT_GT(rms(*music), 0.05);
+    // The loop point joins smoothly: the last sample runs on into the first.
+    EXPECT_LT(std::fabs(music->data.back() - music->data.front()), 0.05f);
+}
