@@ -309,8 +309,9 @@ void World::DestroyNow(GameObject* object) {
         DestroyNow((*it)->gameObject());
     }
 
-    for (auto& system : systems) {
-        system->OnObjectDestroyed(object);
+    // By index: a system may add another while it runs.
+    for (size_t i = 0; i < systems.size(); ++i) {
+        systems[i]->OnObjectDestroyed(object);
     }
     for (const auto& component : object->components) {
         if (!component->IsBehaviour() || !component->awoken || component->destroyed) {
@@ -505,13 +506,13 @@ void World::Step(float realDelta) {
         const float savedTime = time.time;
         time.time = time.fixedTime;
         time.deltaTime = time.fixedDeltaTime;
-        for (auto& system : systems) {
-            system->BeforeFixedStep();
+        for (size_t i = 0; i < systems.size(); ++i) {
+            systems[i]->BeforeFixedStep();
         }
         RunBehaviours(&Component::FixedUpdate);
         ResumeRoutines(WaitKind::FixedStep);
-        for (auto& system : systems) {
-            system->AfterFixedStep();
+        for (size_t i = 0; i < systems.size(); ++i) {
+            systems[i]->AfterFixedStep();
         }
         time.time = savedTime;
         time.deltaTime = frameDelta;
@@ -527,12 +528,12 @@ void World::Step(float realDelta) {
     RunStarts();
     RunBehaviours(&Component::Update);
     ResumeRoutines(WaitKind::NextFrame);
-    for (auto& system : systems) {
-        system->OnUpdate();
+    for (size_t i = 0; i < systems.size(); ++i) {
+        systems[i]->OnUpdate();
     }
     RunBehaviours(&Component::LateUpdate);
-    for (auto& system : systems) {
-        system->OnLateUpdate();
+    for (size_t i = 0; i < systems.size(); ++i) {
+        systems[i]->OnLateUpdate();
     }
     if (drawHook) {
         drawHook();
