@@ -115,9 +115,13 @@ void ItemPlayer::Sweep() {
             Dispose();
             continue;
         }
+        // Only a tower that was full already sends the unit on; the unit that
+        // fills a tower stays in it, so no troop counts twice.
+        const bool wasFull = tower->BloodValue() >= Common::MaxBlood;
         tower->UpdateBlood(attackValue, itemType);
         const glm::vec3 onward = tower->RoadDirection();
-        if (tower->BloodValue() < Common::MaxBlood || tower->RoadNum() == 0 || glm::length(onward) < 1e-6f) {
+        if (!wasFull || tower->BloodValue() < Common::MaxBlood || tower->RoadNum() == 0 ||
+            glm::length(onward) < 1e-6f) {
             Dispose();
             continue;
         }
