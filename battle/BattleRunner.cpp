@@ -6,6 +6,8 @@
 #include "battle/AutoPlayer.h"
 #include "battle/GameCtrl.h"
 #include "battle/ItemConfigManager.h"
+#include "battle/TowerData.h"
+#include "core/MessageManager.h"
 #include "data/ConfigData.h"
 #include "data/UserDataManager.h"
 #include "engine/GameObject.h"
@@ -22,6 +24,23 @@ namespace {
 constexpr int TableWaitFrames = 600;
 // After the decision the game waits, shows an interstitial and clears the board.
 constexpr float HandOverWait = 10.0f;
+
+// Without a window there is no battle screen to hear the battle's messages; the
+// runner hears them in its place.
+float lastShare = 0.0f;
+void OnHandleBloodMessage(float share) { lastShare = share; }
+void OnHandleTowerData(TowerData) {}
+
+struct ScreenStandIn {
+    ScreenStandIn() {
+        MessageManager::AddListener<float>("OnHandleBloodMessage", Delegate<float>(&OnHandleBloodMessage));
+        MessageManager::AddListener<TowerData>("OnHandleTowerData", Delegate<TowerData>(&OnHandleTowerData));
+    }
+    ~ScreenStandIn() {
+        MessageManager::RemoveListener<float>("OnHandleBloodMessage", Delegate<float>(&OnHandleBloodMessage));
+        MessageManager::RemoveListener<TowerData>("OnHandleTowerData", Delegate<TowerData>(&OnHandleTowerData));
+    }
+};
 
 void StepFrame(World& world, float frameTime) {
     world.GetInput().BeginFrame();
@@ -75,6 +94,8 @@ BattleReport BattleRunner::Run(const BattleRequest& request) {
         user->SetLevelID(request.level);
     }
 
+    const ScreenStandIn screen;
+    lastShare = 0.0f;
     GameCtrl* game = GameCtrl::Instance();
     ItemConfigManager* manager = ItemConfigManager::Instance();
     game->GameReady(pvp ? request.pvpOpponents : -1);
@@ -102,6 +123,7 @@ BattleReport BattleRunner::Run(const BattleRequest& request) {
         report.decided = outcome.decided;
         report.victory = outcome.decided && outcome.playerWon;
         report.time = outcome.decided ? outcome.decisionTime - start : world.Time().time - start;
+        report.blueShare = lastShare;
 
         // Let the game reach its result screen, so the board is cleared as after
         // a battle the player watched to the end.

@@ -24,6 +24,7 @@ struct BattleReport {
     bool victory = false;
     float time = 0.0f;         // game seconds from the start to the decision (or to the cap)
     int frames = 0;
+    float blueShare = 0.0f;    // the player's share of all troops at the decision
     std::string line;          // "level 1: victory in 84.2 s", "pvp 3: defeat in 131.0 s"
 };
 

@@ -3,13 +3,18 @@
 // other, a tower or obstacle outside the camera's view, a bad record) is printed
 // on one line. Exits 1 when any fault was found.
 //
-//   levelcheck [--content-dir DIR] [--levels FILE] [--pvp FILE]
+//   levelcheck [--content-dir DIR] [--levels FILE] [--pvp FILE] [--play]
+//
+// --play then plays every campaign level and every PVP group headless, once
+// with the automatic player and once with nobody on the blue side, and prints
+// one line per battle: a quick look at how hard the levels are.
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -36,6 +41,28 @@ bool ReadFile(const std::string& path, std::string& text) {
     return true;
 }
 
+void PlayAll(const LevelConfigScriptObject& campaign) {
+    std::vector<BattleRequest> requests;
+    for (const LevelConfig& level : campaign.levelArr) {
+        BattleRequest request;
+        request.level = level.LeveleID;
+        requests.push_back(request);
+    }
+    for (int opponents = 1; opponents <= 3; ++opponents) {
+        BattleRequest request;
+        request.pvpOpponents = opponents;
+        requests.push_back(request);
+    }
+    for (BattleRequest request : requests) {
+        request.seeded = true;
+        for (bool autoplay : {true, false}) {
+            request.autoplay = autoplay;
+            const BattleReport report = BattleRunner::Run(request);
+            std::printf("%-12s %s\n", autoplay ? "autoplay" : "nobody", report.line.c_str());
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -46,6 +73,8 @@ int main(int argc, char** argv) {
     app.add_option("--content-dir", contentDir, "Folder of the shipped content (scenes and resources)");
     app.add_option("--levels", levelsFile, "A campaign table to check in place of the shipped one");
     app.add_option("--pvp", pvpFile, "A PVP table to check in place of the shipped one");
+    bool play = false;
+    app.add_flag("--play", play, "Also play every level with the automatic player and with nobody");
     CLI11_PARSE(app, argc, argv);
 
     if (!contentDir.empty()) {
@@ -109,5 +138,8 @@ int main(int argc, char** argv) {
     }
     const int faults = static_cast<int>(checker.Faults().size()) + logErrors;
     std::printf("levelcheck: %d levels, %d faults\n", checker.CheckedLevels(), faults);
+    if (play && faults == 0) {
+        PlayAll(*campaign);
+    }
     return faults == 0 ? 0 : 1;
 }

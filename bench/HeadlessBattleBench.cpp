@@ -1,0 +1,59 @@
+// How fast a whole battle runs headless: simulated game seconds per wall-clock
+// second, for a campaign level and a PVP match played by the automatic player.
+
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include "battle/BattleRunner.h"
+#include "core/GameComponents.h"
+#include "engine/Log.h"
+#include "engine/Screen.h"
+#include "engine/StaticReset.h"
+#include "engine/World.h"
+#include "engine/platform/Paths.h"
+
+namespace {
+
+BattleReport PlayOnce(const BattleRequest& request, const std::string& dataFolder) {
+    StaticReset::ResetAll();
+    Paths::SetPersistentDataPath(dataFolder);
+    Paths::SetDataPath(dataFolder);
+    Paths::SetContentPath(GAME_CONTENT_DIR);
+    Paths::SetStreamingAssetsPath(GAME_STREAMING_DIR);
+    Screen::SetSize(720, 1560);
+    World world;
+    RegisterGameComponents();
+    return BattleRunner::Run(request);
+}
+
+void HeadlessBattle(benchmark::State& state) {
+    Log::SetConsoleEnabled(false);
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("towerconquest-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+
+    BattleRequest request;
+    request.level = static_cast<int>(state.range(0));
+    request.pvpOpponents = static_cast<int>(state.range(1));
+    request.seeded = true;
+    request.seed = 1;
+    double simulated = 0.0;
+    for (auto _ : state) {
+        const BattleReport report = PlayOnce(request, folder.string());
+        simulated += report.time;
+        benchmark::DoNotOptimize(report.frames);
+    }
+    state.counters["sim_s_per_wall_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+    state.SetLabel(request.pvpOpponents > 0 ? "pvp " + std::to_string(request.pvpOpponents)
+                                            : "level " + std::to_string(request.level));
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+}
+
+} // namespace
+
+BENCHMARK(HeadlessBattle)->Args({1, 0})->Args({10, 0})->Args({1, 3})->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,0 +1,26 @@
+# The level checker on the shipped tables, and on a table with known faults
+# (each fault must be named, and the checker must fail).
+if(TARGET levelcheck)
+  add_test(NAME levelcheck.shipped_levels COMMAND levelcheck --content-dir ${GAME_CONTENT_DIR})
+  set_tests_properties(levelcheck.shipped_levels PROPERTIES
+    PASS_REGULAR_EXPRESSION "levelcheck: [0-9]+ levels, 0 faults"
+    FAIL_REGULAR_EXPRESSION "sees no other tower;outside the camera;does not load;error:"
+    TIMEOUT 120)
+
+  add_test(NAME levelcheck.reports_faults
+    COMMAND levelcheck --content-dir ${GAME_CONTENT_DIR} --levels ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/content/FaultyLevels.json)
+  set_tests_properties(levelcheck.reports_faults PROPERTIES WILL_FAIL TRUE TIMEOUT 120)
+  add_test(NAME levelcheck.names_each_fault
+    COMMAND levelcheck --content-dir ${GAME_CONTENT_DIR} --levels ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/content/FaultyLevels.json)
+  set_tests_properties(levelcheck.names_each_fault PROPERTIES
+    PASS_REGULAR_EXPRESSION "level 901: tower 0 at \\(0, 0, -10\\) sees no other tower.*level 902: tower 1: the prefab NoSuchTower does not load.*level 902: tower 1 at \\(30, 0, 10\\) is outside the camera's view"
+    TIMEOUT 120)
+endif()
+
+# A whole campaign battle played headless by the automatic player.
+add_test(NAME game.headless_battle_autoplay
+  COMMAND game --headless --battle 1 --autoplay --seed 1
+          --data-dir ${CMAKE_CURRENT_BINARY_DIR}/program-data/headless-battle)
+set_tests_properties(game.headless_battle_autoplay PROPERTIES
+  PASS_REGULAR_EXPRESSION "level 1: victory in"
+  TIMEOUT 300)
