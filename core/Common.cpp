@@ -11,6 +11,7 @@
 #include "core/MonoUpdateManager.h"
 #include "data/ConfigData.h"
 #include "data/ConfigManager.h"
+#include "data/UserDataManager.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -20,6 +21,7 @@
 #include "engine/World.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/platform/Paths.h"
+#include "services/AudioManager.h"
 
 namespace {
 
@@ -131,4 +133,9 @@ void Common::OnStarten() {
     MonoUpdateManager::Instance()->Startup();
     // The managers below join this order as they are built.
     GameCtrl::Instance()->StartUp();
+    // The music starts with the game unless the player switched it off; the
+    // music source never starts by itself.
+    if (UserDataManager::Instance()->Music() == 1) {
+        AudioManager::Instance()->Play(1.0f);
+    }
 }

@@ -1,0 +1,186 @@
+#include "engine/audio/MixerAudioBackend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "engine/Assets.h"
+#include "engine/Log.h"
+
+namespace {
+
+constexpr int DeviceFrequency = 44100;
+constexpr int DeviceChannels = 2;
+// About 23 ms at 44.1 kHz: a click answers at once without starving the mixer.
+constexpr int DeviceBufferFrames = 1024;
+
+int MixerVolume(float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+} // namespace
+
+std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        return nullptr;
+    }
+    if (Mix_OpenAudio(DeviceFrequency, AUDIO_S16SYS, DeviceChannels, DeviceBufferFrames) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    // The device may have settled on another rate or channel count.
+    DeviceSettings settings{};
+    if (Mix_QuerySpec(&settings.frequency, &settings.format, &settings.channels) == 0) {
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    return std::make_unique<MixerAudioBackend>(settings);
+}
+
+MixerAudioBackend::MixerAudioBackend(const DeviceSettings& settings)
+    : device(settings), channelVoice(Voices, 0) {
+    Mix_AllocateChannels(Voices);
+}
+
+MixerAudioBackend::~MixerAudioBackend() {
+    // Chunks go only once no channel reads them.
+    Mix_HaltChannel(-1);
+    chunks.clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+MixerAudioBackend::Chunk::~Chunk() {
+    if (chunk != nullptr) {
+        Mix_FreeChunk(chunk);
+    }
+}
+
+int MixerAudioBackend::Play(const AudioClip& clip, float volume, bool loop) {
+    const Chunk* converted = ChunkFor(clip);
+    if (converted == nullptr) {
+        return 0;
+    }
+    for (int channel = 0; channel < Voices; ++channel) {
+        // A paused voice still holds its channel.
+        if (Mix_Playing(channel) != 0) {
+            continue;
+        }
+        // The volume is set before the start so that no buffer is mixed at the
+        // channel's previous volume.
+        Mix_Volume(channel, MixerVolume(volume));
+        if (Mix_PlayChannel(channel, converted->chunk, loop ? -1 : 0) < 0) {
+            return 0;
+        }
+        channelVoice[channel] = nextHandle++;
+        return channelVoice[channel];
+    }
+    return 0;
+}
+
+void MixerAudioBackend::Stop(int voice) {
+    const int channel = ChannelOf(voice);
+    if (channel < 0) {
+        return;
+    }
+    Mix_HaltChannel(channel);
+    channelVoice[channel] = 0;
+}
+
+void MixerAudioBackend::SetVolume(int voice, float volume) {
+    const int channel = ChannelOf(voice);
+    if (channel >= 0) {
+        Mix_Volume(channel, MixerVolume(volume));
+    }
+}
+
+void MixerAudioBackend::SetPaused(int voice, bool paused) {
+    const int channel = ChannelOf(voice);
+    if (channel < 0) {
+        return;
+    }
+    if (paused) {
+        Mix_Pause(channel);
+    } else {
+        Mix_Resume(channel);
+    }
+}
+
+bool MixerAudioBackend::IsPlaying(int voice) const {
+    const int channel = ChannelOf(voice);
+    return channel >= 0 && Mix_Playing(channel) != 0 && Mix_Paused(channel) == 0;
+}
+
+int MixerAudioBackend::ChannelOf(int voice) const {
+    if (voice <= 0) {
+        return -1;
+    }
+    const auto found = std::find(channelVoice.begin(), channelVoice.end(), voice);
+    return found != channelVoice.end() ? static_cast<int>(found - channelVoice.begin()) : -1;
+}
+
+const MixerAudioBackend::Chunk* MixerAudioBackend::ChunkFor(const AudioClip& clip) {
+    const int id = clip.GetInstanceID();
+    auto cached = chunks.find(id);
+    if (cached == chunks.end()) {
+        auto converted = Convert(clip);
+        if (!converted) {
+            Log::Error("the audio clip cannot be played on the sound device: " + clip.name);
+        }
+        cached = chunks.emplace(id, std::move(converted)).first;
+    }
+    return cached->second.get();
+}
+
+std::unique_ptr<MixerAudioBackend::Chunk> MixerAudioBackend::Convert(const AudioClip& clip) const {
+    if (clip.frequency <= 0 || clip.channels <= 0 || clip.samples() == 0) {
+        return nullptr;
+    }
+    const std::size_t floats = static_cast<std::size_t>(clip.samples()) * static_cast<std::size_t>(clip.channels);
+    // SDL counts bytes in int, and the device copy can grow several times
+    // over (a higher rate, more channels).
+    if (floats * sizeof(float) > static_cast<std::size_t>(INT_MAX) / 8) {
+        return nullptr;
+    }
+
+    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(clip.channels), clip.frequency,
+                                                 device.format, static_cast<Uint8>(device.channels), device.frequency);
+    if (stream == nullptr) {
+        return nullptr;
+    }
+    auto converted = std::make_unique<Chunk>();
+    bool done = SDL_AudioStreamPut(stream, clip.data.data(), static_cast<int>(floats * sizeof(float))) == 0 &&
+                SDL_AudioStreamFlush(stream) == 0;
+    if (done) {
+        converted->pcm.resize(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream)));
+        const int size = static_cast<int>(converted->pcm.size());
+        done = size > 0 && SDL_AudioStreamGet(stream, converted->pcm.data(), size) == size;
+    }
+    SDL_FreeAudioStream(stream);
+    if (!done) {
+        return nullptr;
+    }
+
+    converted->chunk = Mix_QuickLoad_RAW(converted->pcm.data(), static_cast<Uint32>(converted->pcm.size()));
+    if (converted->chunk == nullptr) {
+        return nullptr;
+    }
+    return converted;
+}
+
+bool InstallMixerAudio() {
+    if (dynamic_cast<MixerAudioBackend*>(&AudioBackend::Current()) != nullptr) {
+        return true;
+    }
+    auto mixer = MixerAudioBackend::Open();
+    if (!mixer) {
+        Log::Warning("no sound device: playing silently");
+        return false;
+    }
+    AudioBackend::Install(std::move(mixer));
+    return true;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The sound card through SDL_mixer: every voice is a mixer channel, and every
+// clip is converted to the device's format once, on its first play, and kept.
+// Voices play at the clip's own speed: the back end is given no pitch, and the
+// game only ever plays its music at pitch 1.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+
+struct Mix_Chunk;
+
+class MixerAudioBackend : public AudioBackend {
+    // What the opened device plays; only Open can make one.
+    struct DeviceSettings {
+        int frequency;
+        unsigned short format;
+        int channels;
+    };
+
+public:
+    // Enough for a battle's arrows, hits and deaths on top of the music.
+    static constexpr int Voices = 32;
+
+    // Opens the default sound device; none when it cannot (no line written,
+    // the caller decides how to say so).
+    static std::unique_ptr<MixerAudioBackend> Open();
+    explicit MixerAudioBackend(const DeviceSettings& settings);
+    ~MixerAudioBackend() override;
+    MixerAudioBackend(const MixerAudioBackend&) = delete;
+    MixerAudioBackend& operator=(const MixerAudioBackend&) = delete;
+
+    // 0 when every channel is busy: the newest sound is the one dropped, so
+    // the music and the sounds already under way play on.
+    int Play(const AudioClip& clip, float volume, bool loop) override;
+    void Stop(int voice) override;
+    void SetVolume(int voice, float volume) override;
+    void SetPaused(int voice, bool paused) override;
+    bool IsPlaying(int voice) const override;
+    std::string Name() const override { return "mixer"; }
+
+    // How many clips have been converted for the device.
+    std::size_t ConvertedClips() const { return chunks.size(); }
+
+private:
+    // A clip in the device's format; the mixer reads the samples in place.
+    struct Chunk {
+        std::vector<unsigned char> pcm;
+        Mix_Chunk* chunk = nullptr;
+        Chunk() = default;
+        Chunk(const Chunk&) = delete;
+        Chunk& operator=(const Chunk&) = delete;
+        ~Chunk();
+    };
+
+    const Chunk* ChunkFor(const AudioClip& clip);
+    std::unique_ptr<Chunk> Convert(const AudioClip& clip) const;
+    int ChannelOf(int voice) const;
+
+    DeviceSettings device;
+    // Keyed by the clip's instance id, which no later clip reuses; a clip
+    // that cannot be converted keeps an empty entry so it is reported once.
+    std::map<int, std::unique_ptr<Chunk>> chunks;
+    // The voice each channel last played; a finished voice keeps the entry
+    // until another voice takes the channel, so old handles never reach it.
+    std::vector<int> channelVoice;
+    int nextHandle = 1;
+};
+
+// Opens the sound device and makes it the current back end; call it before
+// the scene starts any sound. Without a device it writes "no sound device:
+// playing silently", leaves the silent back end in place and returns false.
+bool InstallMixerAudio();

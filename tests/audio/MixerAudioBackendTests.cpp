@@ -1,0 +1,321 @@
+// The mixer back end on SDL's dummy sound device: what it reports and what it
+// actually mixes, read back from the mixer's output as it goes to the device.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/Common.h"
+#include "data/UserDataManager.h"
+#include "engine/Assets.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/MixerAudioBackend.h"
+#include "services/AudioManager.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* variable, const char* value) : name(variable) {
+        if (const char* old = std::getenv(variable)) {
+            previous = old;
+        }
+        ::setenv(variable, value, 1);
+    }
+    ~ScopedEnv() {
+        if (previous) {
+            ::setenv(name, previous->c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name;
+    std::optional<std::string> previous;
+};
+
+std::shared_ptr<AudioClip> Tone(const std::string& name, float hertz, float seconds, int frequency = 22050,
+                                int channels = 1, float amplitude = 0.5f) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = name;
+    clip->frequency = frequency;
+    clip->channels = channels;
+    const int frames = static_cast<int>(seconds * static_cast<float>(frequency));
+    for (int i = 0; i < frames; ++i) {
+        const double phase = 2.0 * M_PI * hertz * i / frequency;
+        for (int c = 0; c < channels; ++c) {
+            clip->data.push_back(static_cast<float>(amplitude * std::sin(phase)));
+        }
+    }
+    return clip;
+}
+
+bool WaitFor(const std::function<bool()>& condition, double seconds = 5.0) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+double Rms(const std::vector<float>& samples) {
+    double sum = 0.0;
+    for (float sample : samples) {
+        sum += static_cast<double>(sample) * sample;
+    }
+    return samples.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(samples.size()));
+}
+
+// Upward zero crossings a second.
+double Pitch(const std::vector<float>& samples, int frequency) {
+    int crossings = 0;
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        if (samples[i - 1] < 0.0f && samples[i] >= 0.0f) {
+            ++crossings;
+        }
+    }
+    return crossings * static_cast<double>(frequency) / static_cast<double>(samples.size());
+}
+
+class MixerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!InstallMixerAudio()) {
+            GTEST_SKIP() << "the dummy sound device cannot be opened";
+        }
+        mixer = dynamic_cast<MixerAudioBackend*>(&AudioBackend::Current());
+        ASSERT_NE(mixer, nullptr);
+        Uint16 format = 0;
+        ASSERT_NE(Mix_QuerySpec(&deviceFrequency, &format, &deviceChannels), 0);
+        ASSERT_EQ(format, AUDIO_S16SYS);
+        Mix_SetPostMix(&MixerTest::Collect, this);
+    }
+    void TearDown() override {
+        if (mixer != nullptr) {
+            Mix_SetPostMix(nullptr, nullptr);
+        }
+        AudioBackend::Install(std::make_unique<SilentAudioBackend>());
+    }
+
+    // The first channel of what the mixer sends out after this call, skipping
+    // one buffer so that nothing mixed before the call is counted.
+    std::vector<float> Heard(double seconds) {
+        std::unique_lock<std::mutex> lock(heardMutex);
+        heard.clear();
+        skipBuffers = 1;
+        wanted = static_cast<std::size_t>(seconds * deviceFrequency);
+        heardReady.wait_for(lock, std::chrono::seconds(5), [&] { return heard.size() >= wanted; });
+        wanted = 0;
+        EXPECT_GT(heard.size(), 0u) << "the mixer sent nothing to the device";
+        return heard;
+    }
+
+    static void Collect(void* self, Uint8* stream, int bytes) {
+        auto* test = static_cast<MixerTest*>(self);
+        std::lock_guard<std::mutex> lock(test->heardMutex);
+        if (test->heard.size() >= test->wanted) {
+            return;
+        }
+        if (test->skipBuffers > 0) {
+            --test->skipBuffers;
+            return;
+        }
+        const auto* samples = reinterpret_cast<const Sint16*>(stream);
+        const int count = bytes / static_cast<int>(sizeof(Sint16));
+        for (int i = 0; i < count && test->heard.size() < test->wanted; i += test->deviceChannels) {
+            test->heard.push_back(samples[i] / 32768.0f);
+        }
+        if (test->heard.size() >= test->wanted) {
+            test->heardReady.notify_all();
+        }
+    }
+
+    ScopedEnv driver{"SDL_AUDIODRIVER", "dummy"};
+    TestWorld world;
+    MixerAudioBackend* mixer = nullptr;
+    int deviceFrequency = 0;
+    int deviceChannels = 0;
+
+    std::mutex heardMutex;
+    std::condition_variable heardReady;
+    std::vector<float> heard;
+    std::size_t wanted = 0;
+    int skipBuffers = 0;
+};
+
+} // namespace
+
+TEST_F(MixerTest, InstallingTwiceKeepsTheOpenMixer) {
+    EXPECT_EQ(AudioBackend::Current().Name(), "mixer");
+    EXPECT_TRUE(InstallMixerAudio());
+    EXPECT_EQ(&AudioBackend::Current(), mixer);
+}
+
+TEST_F(MixerTest, AClipPlaysUntilItsEndAndStopsOnRequest) {
+    const auto blip = Tone("blip", 440.0f, 0.1f);
+    const int voice = mixer->Play(*blip, 1.0f, false);
+    ASSERT_NE(voice, 0);
+    EXPECT_TRUE(mixer->IsPlaying(voice));
+    EXPECT_TRUE(WaitFor([&] { return !mixer->IsPlaying(voice); })) << "a 0.1 s clip never ended";
+
+    const auto hum = Tone("hum", 440.0f, 0.5f);
+    const int humming = mixer->Play(*hum, 1.0f, false);
+    EXPECT_GT(Rms(Heard(0.05)), 0.2);
+    mixer->Stop(humming);
+    EXPECT_FALSE(mixer->IsPlaying(humming));
+    EXPECT_EQ(Rms(Heard(0.05)), 0.0);
+}
+
+TEST_F(MixerTest, ALoopingVoiceOutlastsItsClip) {
+    const auto shortClip = Tone("short", 400.0f, 0.05f);
+    const int looping = mixer->Play(*shortClip, 1.0f, true);
+    const int once = mixer->Play(*shortClip, 1.0f, false);
+    ASSERT_TRUE(WaitFor([&] { return !mixer->IsPlaying(once); }));
+
+    // Four clip lengths of output later the loop is still there and audible.
+    EXPECT_GT(Rms(Heard(0.2)), 0.2);
+    EXPECT_TRUE(mixer->IsPlaying(looping));
+}
+
+TEST_F(MixerTest, VolumeAndPauseChangeWhatIsHeard) {
+    const auto tone = Tone("tone", 440.0f, 0.1f);
+    const int voice = mixer->Play(*tone, 1.0f, true);
+    const double full = Rms(Heard(0.1));
+    ASSERT_GT(full, 0.2);
+
+    mixer->SetVolume(voice, 0.25f);
+    EXPECT_NEAR(Rms(Heard(0.1)) / full, 0.25, 0.03);
+    mixer->SetVolume(voice, 0.0f);
+    EXPECT_EQ(Rms(Heard(0.05)), 0.0);
+    mixer->SetVolume(voice, 1.0f);
+
+    mixer->SetPaused(voice, true);
+    EXPECT_FALSE(mixer->IsPlaying(voice));
+    EXPECT_EQ(Rms(Heard(0.05)), 0.0);
+    mixer->SetPaused(voice, false);
+    EXPECT_TRUE(mixer->IsPlaying(voice));
+    EXPECT_NEAR(Rms(Heard(0.1)) / full, 1.0, 0.03);
+}
+
+// A clip keeps its pitch and loudness whatever its rate and layout.
+TEST_F(MixerTest, ClipsOfEveryRateAndLayoutSoundAsRecorded) {
+    struct Case {
+        int frequency;
+        int channels;
+    };
+    for (const Case& c : {Case{11025, 1}, Case{22050, 1}, Case{44100, 2}, Case{48000, 1}}) {
+        SCOPED_TRACE(std::to_string(c.frequency) + " Hz, " + std::to_string(c.channels) + " channels");
+        const auto clip = Tone("tone" + std::to_string(c.frequency), 441.0f, 1.0f, c.frequency, c.channels);
+        const int voice = mixer->Play(*clip, 1.0f, true);
+        ASSERT_NE(voice, 0);
+        const auto heardNow = Heard(0.25);
+        EXPECT_NEAR(Pitch(heardNow, deviceFrequency), 441.0, 441.0 * 0.02);
+        EXPECT_NEAR(Rms(heardNow), 0.5 / std::sqrt(2.0), 0.03);
+        mixer->Stop(voice);
+    }
+}
+
+TEST_F(MixerTest, ManyOneShotsOverlapUntilEveryChannelIsBusy) {
+    const auto shot = Tone("shot", 300.0f, 3.0f, 22050, 1, 0.02f);
+    std::set<int> voices;
+    for (int i = 0; i < MixerAudioBackend::Voices; ++i) {
+        voices.insert(mixer->Play(*shot, 1.0f, false));
+    }
+    EXPECT_EQ(voices.size(), static_cast<std::size_t>(MixerAudioBackend::Voices));
+    EXPECT_EQ(voices.count(0), 0u);
+    for (int voice : voices) {
+        EXPECT_TRUE(mixer->IsPlaying(voice));
+    }
+    EXPECT_EQ(mixer->ConvertedClips(), 1u);
+
+    // A full mixer drops the newest sound and keeps the others.
+    EXPECT_EQ(mixer->Play(*shot, 1.0f, false), 0);
+    for (int voice : voices) {
+        EXPECT_TRUE(mixer->IsPlaying(voice));
+    }
+    EXPECT_GT(Rms(Heard(0.05)), 0.02);
+
+    mixer->Stop(*voices.begin());
+    EXPECT_NE(mixer->Play(*shot, 1.0f, false), 0);
+}
+
+TEST_F(MixerTest, AFinishedVoiceNoLongerReachesItsChannel) {
+    const auto blip = Tone("blip", 440.0f, 0.03f);
+    const int old = mixer->Play(*blip, 1.0f, false);
+    ASSERT_TRUE(WaitFor([&] { return !mixer->IsPlaying(old); }));
+    const auto tone = Tone("tone", 440.0f, 0.1f);
+    const int current = mixer->Play(*tone, 1.0f, true);
+
+    mixer->Stop(old);
+    mixer->SetPaused(old, true);
+    mixer->SetVolume(old, 0.0f);
+    EXPECT_FALSE(mixer->IsPlaying(old));
+    EXPECT_TRUE(mixer->IsPlaying(current));
+    EXPECT_GT(Rms(Heard(0.05)), 0.2);
+}
+
+TEST_F(MixerTest, AClipThatCannotBeConvertedIsReportedOnceAndPlaysNothing) {
+    auto empty = std::make_shared<AudioClip>();
+    empty->name = "empty";
+    auto noRate = Tone("noRate", 440.0f, 0.1f);
+    noRate->frequency = 0;
+    for (const auto& clip : {empty, noRate}) {
+        LogCapture capture;
+        EXPECT_EQ(mixer->Play(*clip, 1.0f, false), 0);
+        EXPECT_EQ(mixer->Play(*clip, 1.0f, true), 0);
+        EXPECT_EQ(capture.Errors(),
+                  std::vector<std::string>{"the audio clip cannot be played on the sound device: " + clip->name});
+    }
+}
+
+TEST_F(MixerTest, TheGameMusicSoundsFromTheFirstFrame) {
+    UserDataManager::Instance()->UpdateMusic(1);
+    ASSERT_EQ(SceneLoader::LoadScene(Paths::ContentPath() + "/Scenes/Game.scene").size(), 1u);
+    world.Step();
+    EXPECT_TRUE(AudioManager::Instance()->IsAudioPlaying());
+    EXPECT_GT(Rms(Heard(0.5)), 0.02);
+}
+
+TEST(MixerFallback, WithoutADeviceTheGamePlaysSilently) {
+    TestWorld world;
+    ScopedEnv driver("SDL_AUDIODRIVER", "nonexistent");
+    LogCapture capture;
+    EXPECT_FALSE(InstallMixerAudio());
+    EXPECT_EQ(AudioBackend::Current().Name(), "silent");
+    std::vector<std::string> warnings;
+    for (const LogLine& line : capture.Lines()) {
+        if (line.type == LogType::Warning) {
+            warnings.push_back(line.text);
+        }
+    }
+    EXPECT_EQ(warnings, std::vector<std::string>{"no sound device: playing silently"});
+    EXPECT_EQ(capture.CountErrors(), 0);
+
+    // The silent back end still serves the game.
+    const auto clip = Resources::LoadAudioClip("Audio/UI_Click");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_NE(AudioBackend::Current().Play(*clip, 1.0f, false), 0);
+}
