@@ -1,5 +1,5 @@
 // The game's entry point: reads the command line, builds the world from the
-// scene "Game" and runs the frame loop, headless or (later) in a window.
+// scene "Game" and runs the frame loop, headless or in a window.
 
 #include <chrono>
 #include <cstdio>
@@ -9,6 +9,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/Options.h"
+#include "app/WindowGame.h"
 #include "battle/BattleRunner.h"
 #include "core/GameComponents.h"
 #include "engine/Log.h"
@@ -20,20 +22,6 @@
 #include "engine/platform/Paths.h"
 
 namespace {
-
-struct Options {
-    bool headless = false;
-    int frames = 0;
-    double seconds = 0.0;
-    std::string dataDir;
-    std::string contentDir;
-    bool realtime = false;
-    long long seed = -1;
-    int battle = 0;
-    int pvp = 0;
-    bool autoplay = false;
-    std::string logFile;
-};
 
 constexpr float HeadlessFrameTime = 1.0f / 60.0f;
 
@@ -62,10 +50,46 @@ int RunHeadless(World& world, const Options& options) {
     return 0;
 }
 
+int RunHeadlessGame(World& world, const Options& options) {
+    if (options.battle > 0 || options.pvp > 0) {
+        BattleRequest request;
+        request.level = options.battle > 0 ? options.battle : 1;
+        request.pvpOpponents = options.pvp;
+        request.autoplay = options.autoplay;
+        request.seeded = options.seed >= 0;
+        request.seed = static_cast<std::uint64_t>(options.seed >= 0 ? options.seed : 0);
+        if (options.seconds > 0.0) {
+            request.timeLimit = static_cast<float>(options.seconds);
+        }
+        return RunHeadlessBattle(request);
+    }
+    const std::string scene = Paths::ContentPath() + "/Scenes/Game.scene";
+    if (SceneLoader::LoadScene(scene).empty()) {
+        Log::Error("the game cannot start without its scene");
+        return 1;
+    }
+    Log::Info("the game is running headless");
+    return RunHeadless(world, options);
+}
+
+// "720x1560" into its two numbers.
+bool ParseSize(const std::string& text, int& width, int& height) {
+    int w = 0;
+    int h = 0;
+    char extra = 0;
+    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &extra) != 2 || w < 64 || h < 64 || w > 16384 || h > 16384) {
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     Options options;
+    std::string windowSize;
     CLI::App app{"Tower conquest: a portrait strategy game of towers, roads and marching troops."};
     app.add_flag("--headless", options.headless, "Run without a window, sound or GPU");
     app.add_option("--frames", options.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
@@ -82,11 +106,23 @@ int main(int argc, char** argv) {
     battleOption->excludes(pvpOption);
     app.add_flag("--autoplay", options.autoplay, "Let the automatic player play the blue side");
     app.add_option("--log-file", options.logFile, "Also write the log to this file");
+    auto* screenshotOption =
+        app.add_option("--screenshot", options.screenshot,
+                       "Window: write the last frame to this PNG (and the towers' screen positions beside it as "
+                       ".json) and exit; frames then step evenly at 60 per game second (default: after 1 s)");
+    auto* sizeOption = app.add_option("--window-size", windowSize, "Window: its size in window units, as WxH");
     CLI11_PARSE(app, argc, argv);
 
-    if (!options.headless) {
-        std::fprintf(stderr, "This build has no window yet; run it with --headless.\n");
+    if (options.headless && (screenshotOption->count() > 0 || sizeOption->count() > 0)) {
+        std::fprintf(stderr, "--screenshot and --window-size need the window; leave out --headless.\n");
         return 2;
+    }
+    if (!windowSize.empty() && !ParseSize(windowSize, options.windowWidth, options.windowHeight)) {
+        std::fprintf(stderr, "--window-size wants WIDTHxHEIGHT, each 64 to 16384, for example 720x1560.\n");
+        return 2;
+    }
+    if (!options.screenshot.empty() && options.frames == 0 && options.seconds <= 0.0) {
+        options.seconds = 1.0;
     }
 
     if (!options.dataDir.empty()) {
@@ -111,23 +147,8 @@ int main(int argc, char** argv) {
 
     World world;
     RegisterGameComponents();
-    if (options.battle > 0 || options.pvp > 0) {
-        BattleRequest request;
-        request.level = options.battle > 0 ? options.battle : 1;
-        request.pvpOpponents = options.pvp;
-        request.autoplay = options.autoplay;
-        request.seeded = options.seed >= 0;
-        request.seed = static_cast<std::uint64_t>(options.seed >= 0 ? options.seed : 0);
-        if (options.seconds > 0.0) {
-            request.timeLimit = static_cast<float>(options.seconds);
-        }
-        return RunHeadlessBattle(request);
+    if (options.headless) {
+        return RunHeadlessGame(world, options);
     }
-    const std::string scene = Paths::ContentPath() + "/Scenes/Game.scene";
-    if (SceneLoader::LoadScene(scene).empty()) {
-        Log::Error("the game cannot start without its scene");
-        return 1;
-    }
-    Log::Info("the game is running headless");
-    return RunHeadless(world, options);
+    return RunWindow(world, options);
 }

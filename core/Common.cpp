@@ -62,6 +62,7 @@ void ResetCommonForTests() {
     Common::audioClipSource = nullptr;
     Common::clipAudioSource = nullptr;
     Common::aspectRatio = 1.0f;
+    Common::baseOrthographicSize = 0.0f;
     Common::IntervalTime = 8.0f;
     Common::ItemSpeed = 15.0f;
     Common::DisValue = 4.0f;
@@ -126,7 +127,17 @@ void Common::InitParam() {
         Log::Error("the game camera is missing, the camera fit is skipped");
         return;
     }
+    baseOrthographicSize = gameCamera->orthographicSize;
     gameCamera->orthographicSize *= aspectRatio;
+}
+
+void Common::RefitCamera() {
+    if (gameCamera == nullptr || baseOrthographicSize <= 0.0f || Screen::height() <= 0) {
+        return;
+    }
+    const float aspect = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+    aspectRatio = ComputeAspectRatio(aspect);
+    gameCamera->orthographicSize = baseOrthographicSize * aspectRatio;
 }
 
 void Common::OnStarten() {

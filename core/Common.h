@@ -73,6 +73,9 @@ public:
 
     // The camera correction for a screen of the given aspect (width / height).
     static float ComputeAspectRatio(float aspect);
+    // Fits the game camera again after the screen changed size (a resized
+    // window): the camera's size from the scene with the new screen's correction.
+    static void RefitCamera();
 
 private:
     static void FindAnchors();
@@ -95,6 +98,7 @@ private:
     static inline AudioSource* audioClipSource = nullptr;
     static inline AudioSource* clipAudioSource = nullptr;
     static inline float aspectRatio = 1.0f;
+    static inline float baseOrthographicSize = 0.0f;
 
     friend void ResetCommonForTests();
 };

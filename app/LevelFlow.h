@@ -1,0 +1,47 @@
+#pragma once
+// Keeps a battle going on the board while the screens around it do not exist
+// yet: places the requested battle (a campaign level or a PVP match) and starts
+// it, lets the automatic player feed the pointer if asked, and after each
+// result hand-over places and starts the next battle.
+//
+// A battle chosen on the command line is a trial: the player's saved campaign
+// level is put back when the flow ends, as the headless runner does.
+
+#include <cstdint>
+#include <memory>
+
+class AutoPlayer;
+class Input;
+
+class LevelFlow {
+public:
+    struct Request {
+        int level = 0;        // campaign level to play; 0: the player's own
+        int pvpOpponents = 0; // 1 to 3 for PVP matches
+        bool autoplay = false;
+        std::uint64_t seed = 1;
+    };
+
+    explicit LevelFlow(const Request& request);
+    ~LevelFlow();
+    LevelFlow(const LevelFlow&) = delete;
+    LevelFlow& operator=(const LevelFlow&) = delete;
+
+    // Needs the scene and the tables (BattleRunner::PrepareGame); false when
+    // nothing could be placed.
+    bool Begin();
+    // Before the world steps: the automatic player's pointer.
+    void BeforeStep(Input& input, float now);
+    // After the world stepped: the next battle once the last one was handed over.
+    void AfterStep();
+    int BattlesPlaced() const { return battlesPlaced; }
+
+private:
+    bool PlaceAndStart();
+
+    Request request;
+    std::unique_ptr<AutoPlayer> player;
+    int savedLevel = 0;
+    bool restoreLevel = false;
+    int battlesPlaced = 0;
+};

@@ -1,0 +1,23 @@
+#pragma once
+// The game's command line, as main reads it.
+
+#include <string>
+
+struct Options {
+    bool headless = false;
+    int frames = 0;
+    double seconds = 0.0;
+    std::string dataDir;
+    std::string contentDir;
+    bool realtime = false;
+    long long seed = -1;
+    int battle = 0;
+    int pvp = 0;
+    bool autoplay = false;
+    std::string logFile;
+    // Window only.
+    std::string screenshot;
+    int windowWidth = 0;
+    int windowHeight = 0;
+    bool hidden = false;
+};

@@ -1,0 +1,210 @@
+#include "app/WindowGame.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include <SDL.h>
+#include <nlohmann/json.hpp>
+
+#include "app/LevelFlow.h"
+#include "battle/BattleRunner.h"
+#include "battle/ItemConfig.h"
+#include "battle/ItemConfigManager.h"
+#include "core/Common.h"
+#include "core/GameTools.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Screen.h"
+#include "engine/World.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/platform/Window.h"
+#include "engine/render/gl/GlRenderer.h"
+
+namespace {
+
+// A frame that took longer than this (a stall, a dragged window) counts as this
+// long, so the game never jumps ahead; the world's step cap does the rest.
+constexpr float MaxFrameDelta = 0.25f;
+// Screenshot runs step evenly, so the picture does not depend on the machine.
+constexpr float ScreenshotFrameTime = 1.0f / 60.0f;
+// Where the screenshot's tower list points: the body of every tower model.
+constexpr float TowerBodyHeight = 1.2f;
+
+void CheckSoundDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::Warning(std::string("there is no sound device (") + SDL_GetError() + "); the game plays without sound");
+        return;
+    }
+    SDL_AudioSpec want{};
+    want.freq = 44100;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    SDL_AudioSpec have{};
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device == 0) {
+        Log::Warning(std::string("there is no sound device (") + SDL_GetError() + "); the game plays without sound");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    SDL_CloseAudioDevice(device);
+}
+
+void ApplyDrawableSize(Window& window, WindowInput& translator) {
+    const WindowMetrics metrics = window.Metrics();
+    translator.SetMetrics(metrics);
+    Screen::SetSize(metrics.drawableWidth, metrics.drawableHeight);
+    Screen::fullScreen = window.IsFullscreen();
+    Common::RefitCamera();
+}
+
+// The picture and, beside it, where each tower stands on it, so a checker can
+// look for the towers' colours without knowing the camera.
+bool WriteScreenshot(const GlRenderer& renderer, const std::string& path) {
+    Texture2D picture(Screen::width(), Screen::height(), Texture2D::Format::RGB24);
+    const Rect all{0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    if (!renderer.FrameTarget().Read(all, picture)) {
+        Log::Error("there is no drawn frame for the screenshot " + path);
+        return false;
+    }
+    const std::vector<std::uint8_t> png = picture.EncodeToPNG();
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file || !file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()))) {
+        Log::Error("cannot write the screenshot " + path);
+        return false;
+    }
+
+    nlohmann::json towers = nlohmann::json::array();
+    const Camera* camera = Common::GameCamera();
+    for (const ObjectRef<ItemConfig>& ref : ItemConfigManager::Instance()->Items()) {
+        const ItemConfig* tower = ref.Get();
+        if (tower == nullptr || camera == nullptr) {
+            continue;
+        }
+        const glm::vec3 at = camera->WorldToScreenPoint(tower->TransPos() + glm::vec3(0, TowerBodyHeight, 0));
+        towers.push_back({{"index", tower->ItemIndex()}, {"color", tower->ItemType()}, {"kind", tower->AttackType()},
+                          {"x", at.x}, {"y", at.y}});
+    }
+    const nlohmann::json info = {{"width", Screen::width()}, {"height", Screen::height()}, {"towers", towers}};
+    std::filesystem::path infoPath(path);
+    infoPath.replace_extension(".json");
+    std::ofstream infoFile(infoPath, std::ios::trunc);
+    infoFile << info.dump(2) << "\n";
+    if (!infoFile) {
+        Log::Error("cannot write the screenshot's tower list " + infoPath.string());
+        return false;
+    }
+    Log::Info("screenshot written to " + path);
+    return true;
+}
+
+bool Finished(const World& world, const Options& options, int frame) {
+    if (options.frames > 0 && frame >= options.frames) {
+        return true;
+    }
+    return options.seconds > 0.0 && world.Time().time + 1e-6 >= options.seconds;
+}
+
+} // namespace
+
+int RunWindow(World& world, const Options& options) {
+    WindowSettings settings;
+    settings.width = options.windowWidth;
+    settings.height = options.windowHeight;
+    Window::Failure failure = Window::Failure::None;
+    std::string message;
+    std::unique_ptr<Window> window = Window::Open(settings, failure, message);
+    if (!window) {
+        std::fprintf(stderr, "%s\n", message.c_str());
+        return 2;
+    }
+    std::unique_ptr<GlRenderer> renderer = GlRenderer::Create();
+    if (!renderer) {
+        std::fprintf(stderr, "The renderer cannot start on this display's OpenGL (%s); run with --headless.\n",
+                     window->RendererName().c_str());
+        return 2;
+    }
+    Log::Info("drawing with OpenGL " + window->RendererName());
+    renderer->InstallCapture();
+    CheckSoundDevice();
+
+    WindowInput translator;
+    ApplyDrawableSize(*window, translator);
+    if (!BattleRunner::PrepareGame()) {
+        return 1;
+    }
+    // The scene woke at the window's size; any change since is refitted from here on.
+    Common::RefitCamera();
+
+    LevelFlow::Request request;
+    request.level = options.battle;
+    request.pvpOpponents = options.pvp;
+    request.autoplay = options.autoplay;
+    request.seed = static_cast<std::uint64_t>(options.seed >= 0 ? options.seed : 1);
+    LevelFlow flow(request);
+    if (!flow.Begin()) {
+        return 1;
+    }
+    world.drawHook = [&world, &renderer] { renderer->Render(world, Screen::width(), Screen::height()); };
+    Log::Info("the game is running in its window");
+
+    const bool evenSteps = !options.screenshot.empty();
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double tick = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    bool running = true;
+    int frame = 0;
+    while (running && !Application::quitRequested) {
+        Input& input = world.GetInput();
+        input.BeginFrame();
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            switch (translator.Translate(event, input)) {
+            case WindowAction::Quit: running = false; break;
+            case WindowAction::Resized: ApplyDrawableSize(*window, translator); break;
+            case WindowAction::ToggleFullscreen:
+                window->ToggleFullscreen();
+                ApplyDrawableSize(*window, translator);
+                break;
+            case WindowAction::Screenshot:
+                if (GameObject* root = Common::MainGameObject()) {
+                    const Rect all{0.0f, 0.0f, static_cast<float>(Screen::width()),
+                                   static_cast<float>(Screen::height())};
+                    world.StartRoutine(root->transform(), GameTools::CaptureScreen(all));
+                }
+                break;
+            case WindowAction::None: break;
+            }
+        }
+        if (!running) {
+            break;
+        }
+
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const float realDelta = static_cast<float>(static_cast<double>(now - last) * tick);
+        last = now;
+        const float delta = evenSteps ? ScreenshotFrameTime : std::clamp(realDelta, 0.0f, MaxFrameDelta);
+
+        flow.BeforeStep(input, world.Time().time);
+        world.Step(delta);
+        AudioBackend::Current().Update(delta);
+        flow.AfterStep();
+        const WindowMetrics& metrics = translator.Metrics();
+        renderer->Present(metrics.drawableWidth, metrics.drawableHeight);
+        window->Swap();
+        ++frame;
+
+        if (Finished(world, options, frame)) {
+            break;
+        }
+    }
+
+    world.drawHook = nullptr;
+    if (!options.screenshot.empty() && !WriteScreenshot(*renderer, options.screenshot)) {
+        return 1;
+    }
+    return 0;
+}

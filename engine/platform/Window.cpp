@@ -1,0 +1,122 @@
+#include "engine/platform/Window.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <epoxy/gl.h>
+
+#include "engine/Log.h"
+
+namespace {
+
+constexpr float DesktopShare = 0.9f;
+
+const char* NoDisplayAdvice =
+    "; run the game with --headless, or give it a display: a desktop session, a virtual one such as "
+    "xvfb-run, or SDL_VIDEODRIVER=offscreen";
+
+} // namespace
+
+void Window::FitToDesktop(int usableWidth, int usableHeight, int& width, int& height) {
+    height = std::max(1, static_cast<int>(std::lround(usableHeight * DesktopShare)));
+    width = std::max(1, static_cast<int>(std::lround(height * static_cast<double>(DesignWidth) / DesignHeight)));
+    const int widest = std::max(1, static_cast<int>(std::lround(usableWidth * DesktopShare)));
+    if (width > widest) {
+        width = widest;
+        height = std::max(1, static_cast<int>(std::lround(width * static_cast<double>(DesignHeight) / DesignWidth)));
+    }
+}
+
+std::unique_ptr<Window> Window::Open(const WindowSettings& settings, Failure& failure, std::string& message) {
+    failure = Failure::None;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || SDL_GetNumVideoDisplays() < 1) {
+        failure = Failure::NoDisplay;
+        message = std::string("There is no display to open the game's window on (") + SDL_GetError() + ")" +
+                  NoDisplayAdvice + ".";
+        return nullptr;
+    }
+
+    int width = settings.width;
+    int height = settings.height;
+    if (width <= 0 || height <= 0) {
+        SDL_Rect usable{0, 0, DesignWidth / 2, DesignHeight / 2};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+            SDL_GetDisplayBounds(0, &usable);
+        }
+        FitToDesktop(usable.w, usable.h, width, height);
+    }
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The frame is drawn off screen with its own depth buffer; the window only shows it.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    std::unique_ptr<Window> result(new Window());
+    result->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                      height, flags);
+    if (result->window == nullptr) {
+        failure = Failure::NoDisplay;
+        message = std::string("The game's window cannot be opened (") + SDL_GetError() + ")" + NoDisplayAdvice + ".";
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(result->window, DesignWidth / 8, DesignHeight / 8);
+
+    result->context = SDL_GL_CreateContext(result->window);
+    if (result->context == nullptr || epoxy_gl_version() < 33) {
+        failure = Failure::NoOpenGl;
+        message = std::string("This display offers no OpenGL 3.3 core context (") +
+                  (result->context == nullptr ? SDL_GetError() : "the driver offers an older version") +
+                  "); update the graphics driver, use Mesa's software renderer (libgl1-mesa-dri), or run the game "
+                  "with --headless.";
+        return nullptr;
+    }
+    if (settings.vsync && SDL_GL_SetSwapInterval(-1) != 0) {
+        // No adaptive sync: plain vsync, or none where the driver has neither.
+        SDL_GL_SetSwapInterval(1);
+    }
+    return result;
+}
+
+Window::~Window() {
+    if (context != nullptr) {
+        SDL_GL_DeleteContext(context);
+    }
+    if (window != nullptr) {
+        SDL_DestroyWindow(window);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+WindowMetrics Window::Metrics() const {
+    WindowMetrics metrics;
+    SDL_GetWindowSize(window, &metrics.windowWidth, &metrics.windowHeight);
+    SDL_GL_GetDrawableSize(window, &metrics.drawableWidth, &metrics.drawableHeight);
+    metrics.windowWidth = std::max(metrics.windowWidth, 1);
+    metrics.windowHeight = std::max(metrics.windowHeight, 1);
+    metrics.drawableWidth = std::max(metrics.drawableWidth, 1);
+    metrics.drawableHeight = std::max(metrics.drawableHeight, 1);
+    return metrics;
+}
+
+bool Window::IsFullscreen() const { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+void Window::ToggleFullscreen() {
+    if (SDL_SetWindowFullscreen(window, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        Log::Warning(std::string("the window cannot change to or from full screen: ") + SDL_GetError());
+    }
+}
+
+void Window::Resize(int width, int height) { SDL_SetWindowSize(window, width, height); }
+
+void Window::Swap() { SDL_GL_SwapWindow(window); }
+
+std::string Window::RendererName() const {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return std::string(version != nullptr ? version : "?") + ", " + (name != nullptr ? name : "?");
+}

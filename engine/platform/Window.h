@@ -1,0 +1,53 @@
+#pragma once
+// The game's window on SDL2 with an OpenGL 3.3 core context: portrait at the
+// 720 x 1560 design aspect, sized to the desktop on first start, resizable,
+// with a full-screen toggle, high-DPI drawable and vsync. It reports the sizes
+// the input and the renderer need; the frame loop itself belongs to the app.
+
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+
+#include "engine/platform/WindowInput.h"
+
+struct WindowSettings {
+    std::string title = "Tower Conquest";
+    // 0: fit the desktop (90% of its usable height at the design aspect).
+    int width = 0;
+    int height = 0;
+    bool hidden = false;
+    bool vsync = true;
+};
+
+class Window {
+public:
+    enum class Failure { None, NoDisplay, NoOpenGl };
+
+    // Opens the window and makes its GL context current. On failure returns
+    // nothing and says why in `message`, one line meant for the player.
+    static std::unique_ptr<Window> Open(const WindowSettings& settings, Failure& failure, std::string& message);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // The window's and the drawable's sizes as they are now.
+    WindowMetrics Metrics() const;
+    void ToggleFullscreen();
+    bool IsFullscreen() const;
+    void Resize(int width, int height);
+    void Swap();
+    SDL_Window* Handle() const { return window; }
+    std::string RendererName() const;
+
+    static constexpr int DesignWidth = 720;
+    static constexpr int DesignHeight = 1560;
+    // The window size that fits a usable desktop area at the design aspect.
+    static void FitToDesktop(int usableWidth, int usableHeight, int& width, int& height);
+
+private:
+    Window() = default;
+
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+};

@@ -1,0 +1,259 @@
+#include "engine/render/gl/DrawList.h"
+
+#include <algorithm>
+#include <array>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/matrix.hpp>
+
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "engine/World.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/render/gl/PrimitiveMesh.h"
+
+namespace {
+
+constexpr std::array<glm::vec4, 5> Teams{{
+    {0.20f, 0.45f, 1.00f, 1.0f}, // blue, the player
+    {0.30f, 0.78f, 0.30f, 1.0f}, // green
+    {0.62f, 0.63f, 0.67f, 1.0f}, // grey, neutral
+    {0.92f, 0.24f, 0.22f, 1.0f}, // red
+    {1.00f, 0.80f, 0.16f, 1.0f}, // yellow
+}};
+
+bool SeenBy(const GameObject& object, const Camera& camera) {
+    return (camera.cullingMask & (1u << static_cast<unsigned>(object.layer()))) != 0;
+}
+
+glm::vec4 ColorOf(const Renderer& renderer) {
+    const MaterialPropertyBlock& block = renderer.PropertyBlock();
+    if (block.HasVector("_Color")) {
+        return block.GetVector("_Color");
+    }
+    return renderer.sharedMaterial()->color;
+}
+
+bool FindFloat(const Renderer& renderer, const char* name, float& value) {
+    const MaterialPropertyBlock& block = renderer.PropertyBlock();
+    if (block.HasFloat(name)) {
+        value = block.GetFloat(name);
+        return true;
+    }
+    if (renderer.sharedMaterial()->HasProperty(name)) {
+        value = renderer.sharedMaterial()->GetFloat(name);
+        return true;
+    }
+    return false;
+}
+
+bool FindVector(const Renderer& renderer, const char* name, glm::vec4& value) {
+    const MaterialPropertyBlock& block = renderer.PropertyBlock();
+    if (block.HasVector(name)) {
+        value = block.GetVector(name);
+        return true;
+    }
+    if (renderer.sharedMaterial()->HasProperty(name)) {
+        value = renderer.sharedMaterial()->GetVector(name);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+glm::vec4 DrawList::TeamColor(int index) {
+    return index >= 0 && index < static_cast<int>(Teams.size()) ? Teams[index] : glm::vec4(1.0f);
+}
+
+void DrawList::Clear() {
+    for (auto& [key, batch] : opaque) {
+        batch.instances.clear();
+    }
+    transparent.clear();
+    ribbons.clear();
+    particles.clear();
+}
+
+int DrawList::OpaqueInstanceCount() const {
+    int count = 0;
+    for (const auto& [key, batch] : opaque) {
+        count += static_cast<int>(batch.instances.size());
+    }
+    return count;
+}
+
+void DrawList::Collect(const World& world, const Camera& camera) {
+    Clear();
+    for (const GameObject* root : world.Roots()) {
+        if (root != nullptr && !root->IsTemplate() && root->activeSelf()) {
+            Visit(*root, camera);
+        }
+    }
+    std::sort(transparent.begin(), transparent.end(),
+              [](const TransparentMesh& a, const TransparentMesh& b) { return a.depth > b.depth; });
+}
+
+void DrawList::Visit(const GameObject& object, const Camera& camera) {
+    if (object.IsDestroyed()) {
+        return;
+    }
+    if (SeenBy(object, camera)) {
+        for (const auto& component : object.Components()) {
+            if (component->destroyed || !component->enabled()) {
+                continue;
+            }
+            Component* raw = component.get();
+            if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(raw)) {
+                const glm::mat4 shape = skinned->mesh.primitive == Mesh::Primitive::Strip && !skinned->bones.empty()
+                                            ? StripShape(*skinned)
+                                            : glm::mat4(1.0f);
+                AddMesh(*skinned, skinned->mesh, shape, camera);
+            } else if (auto* mesh = dynamic_cast<MeshRenderer*>(raw)) {
+                AddMesh(*mesh, mesh->mesh, glm::mat4(1.0f), camera);
+            } else if (auto* trail = dynamic_cast<TrailRenderer*>(raw)) {
+                AddTrail(*trail, camera);
+            } else if (auto* line = dynamic_cast<LineRenderer*>(raw)) {
+                AddLine(*line, camera);
+            } else if (auto* system = dynamic_cast<ParticleSystem*>(raw)) {
+                AddParticles(*system);
+            }
+        }
+    }
+    for (const Transform* child : object.transform()->children()) {
+        const GameObject* childObject = child->gameObject();
+        if (childObject != nullptr && childObject->activeSelf()) {
+            Visit(*childObject, camera);
+        }
+    }
+}
+
+// A strip bent by its first bone: the far edge follows the bone, so the road
+// reaches from its object to its target.
+glm::mat4 DrawList::StripShape(const SkinnedMeshRenderer& renderer) {
+    const Transform* bone = renderer.transform()->Find(renderer.bones.front());
+    if (bone == nullptr) {
+        return glm::mat4(1.0f);
+    }
+    const glm::vec3 reach = renderer.transform()->InverseTransformPoint(bone->position());
+    glm::mat4 shape(1.0f);
+    shape[2] = glm::vec4(reach / std::max(renderer.mesh.size.z, 1e-6f), 0.0f);
+    return shape;
+}
+
+void DrawList::AddMesh(const Renderer& renderer, const Mesh& mesh, const glm::mat4& shape, const Camera& camera) {
+    const std::string& shader = renderer.sharedMaterial()->shader;
+    const bool unlit = shader == "Game/Unlit";
+
+    MeshInstance instance;
+    const bool scaled = PrimitiveMesh::ScalesBySize(mesh.primitive);
+    instance.model = renderer.transform()->localToWorldMatrix() * shape *
+                     (scaled ? glm::scale(glm::mat4(1.0f), mesh.size) : glm::mat4(1.0f));
+    instance.color = ColorOf(renderer);
+    float index = -1.0f;
+    if (!unlit && FindFloat(renderer, "_Index", index)) {
+        instance.params.x = index;
+    }
+    instance.params.y = unlit ? 0.0f : 1.0f;
+    if (FindVector(renderer, "_MainTex_ST", instance.tiling)) {
+        instance.params.z = 1.0f;
+    }
+
+    MeshKey key;
+    key.primitive = mesh.primitive;
+    key.size = scaled ? glm::vec3(1.0f) : mesh.size;
+    key.mirrored = glm::determinant(glm::mat3(instance.model)) < 0.0f;
+
+    if (instance.color.a < 0.999f) {
+        // A flat see-through disc is an area marker: its edge is drawn stronger.
+        const bool disc = mesh.primitive == Mesh::Primitive::Cylinder &&
+                          mesh.size.y < 0.1f * std::min(mesh.size.x, mesh.size.z);
+        instance.params.w = disc ? 1.0f : 0.0f;
+        const glm::vec3 centre(instance.model[3]);
+        const float depth = glm::dot(centre - camera.transform()->position(), camera.transform()->forward());
+        transparent.push_back({key, instance, depth});
+        return;
+    }
+    MeshBatch& batch = opaque[key];
+    batch.key = key;
+    batch.instances.push_back(instance);
+}
+
+void DrawList::AddTrail(const TrailRenderer& trail, const Camera& camera) {
+    scratchPoints.clear();
+    for (int i = 0; i < trail.positionCount(); ++i) {
+        scratchPoints.push_back(trail.GetPosition(i));
+    }
+    const glm::vec3 head = trail.transform()->position();
+    if (!scratchPoints.empty() && glm::distance(scratchPoints.back(), head) > 1e-4f) {
+        scratchPoints.push_back(head);
+    }
+    glm::vec4 color(1.0f);
+    if (!FindVector(trail, "_EmisColor", color)) {
+        color = ColorOf(trail);
+    }
+    AddRibbon(scratchPoints, trail.startWidth, trail.endWidth, color, true, camera);
+}
+
+void DrawList::AddLine(const LineRenderer& line, const Camera& camera) {
+    scratchPoints.clear();
+    for (int i = 0; i < line.positionCount(); ++i) {
+        const glm::vec3 p = line.GetPosition(i);
+        scratchPoints.push_back(line.useWorldSpace ? p : line.transform()->TransformPoint(p));
+    }
+    // A line's first point takes its start width; the ribbon's head is its last point.
+    AddRibbon(scratchPoints, line.endWidth, line.startWidth, ColorOf(line), false, camera);
+}
+
+// Points run from the tail (oldest) to the head; the ribbon turns its face to the camera.
+void DrawList::AddRibbon(const std::vector<glm::vec3>& points, float headWidth, float tailWidth,
+                         const glm::vec4& color, bool fadeTail, const Camera& camera) {
+    const int count = static_cast<int>(points.size());
+    if (count < 2) {
+        return;
+    }
+    const glm::vec3 view = camera.transform()->forward();
+    glm::vec3 lastSide = camera.transform()->right();
+    std::vector<RibbonVertex> edge;
+    edge.reserve(static_cast<size_t>(count) * 2);
+    for (int i = 0; i < count; ++i) {
+        const glm::vec3 along = points[std::min(i + 1, count - 1)] - points[std::max(i - 1, 0)];
+        glm::vec3 side = glm::cross(along, view);
+        side = glm::length(side) > 1e-6f ? glm::normalize(side) : lastSide;
+        lastSide = side;
+        const float t = static_cast<float>(i) / (count - 1); // 0 at the tail, 1 at the head
+        const float half = (tailWidth + (headWidth - tailWidth) * t) * 0.5f;
+        glm::vec4 c = color;
+        if (fadeTail) {
+            c.a *= t;
+        }
+        edge.push_back({points[i] - side * half, c});
+        edge.push_back({points[i] + side * half, c});
+    }
+    for (int i = 0; i + 1 < count; ++i) {
+        const RibbonVertex& a = edge[2 * i];
+        const RibbonVertex& b = edge[2 * i + 1];
+        const RibbonVertex& c = edge[2 * i + 2];
+        const RibbonVertex& d = edge[2 * i + 3];
+        ribbons.insert(ribbons.end(), {a, b, d, a, d, c});
+    }
+}
+
+void DrawList::AddParticles(const ParticleSystem& system) {
+    for (const ParticleSystem::Particle& particle : system.Particles()) {
+        if (particle.remainingLifetime <= 0.0f) {
+            continue;
+        }
+        glm::vec4 color = particle.color;
+        if (particle.startLifetime > 0.0f) {
+            color.a *= std::clamp(particle.remainingLifetime / particle.startLifetime, 0.0f, 1.0f);
+        }
+        particles.push_back({glm::vec4(particle.position, particle.size), color});
+    }
+}

@@ -1,0 +1,100 @@
+#pragma once
+// What one camera sees in one frame, gathered from the world on the CPU and
+// ordered for drawing: opaque meshes batched by shape (all units of one kind
+// become one instanced draw), transparent meshes far to near, ribbons (trails
+// and lines) as coloured triangles and particles as camera-facing sprites.
+// Kept apart from GL so tests can check what would be drawn without a GPU.
+
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/render/Mesh.h"
+
+class Camera;
+class GameObject;
+class LineRenderer;
+class MeshRenderer;
+class ParticleSystem;
+class Renderer;
+class SkinnedMeshRenderer;
+class TrailRenderer;
+class World;
+
+// Per-instance values, in the order the mesh shader reads them.
+struct MeshInstance {
+    glm::mat4 model{1.0f};
+    glm::vec4 color{1.0f};
+    glm::vec4 tiling{1.0f, 1.0f, 0.0f, 0.0f}; // "_MainTex_ST"
+    // x: colour index (-1: the material's colour), y: lit, z: textured, w: area rim.
+    glm::vec4 params{-1.0f, 1.0f, 0.0f, 0.0f};
+};
+
+struct MeshKey {
+    Mesh::Primitive primitive = Mesh::Primitive::Box;
+    glm::vec3 size{1.0f}; // only shapes built at their real size keep it
+    bool mirrored = false; // a negative scale turns the winding round
+
+    bool operator<(const MeshKey& other) const {
+        return std::tie(primitive, size.x, size.y, size.z, mirrored) <
+               std::tie(other.primitive, other.size.x, other.size.y, other.size.z, other.mirrored);
+    }
+};
+
+struct MeshBatch {
+    MeshKey key;
+    std::vector<MeshInstance> instances;
+};
+
+struct TransparentMesh {
+    MeshKey key;
+    MeshInstance instance;
+    float depth = 0.0f;
+};
+
+struct RibbonVertex {
+    glm::vec3 position;
+    glm::vec4 color;
+};
+
+struct ParticleInstance {
+    glm::vec4 positionSize; // xyz world position, w size
+    glm::vec4 color;
+};
+
+class DrawList {
+public:
+    // Team colours by "_Index": blue, green, grey, red, yellow.
+    static glm::vec4 TeamColor(int index);
+
+    void Collect(const World& world, const Camera& camera);
+
+    // Batches in a stable order; empty batches stay for reuse and have no instances.
+    const std::map<MeshKey, MeshBatch>& Opaque() const { return opaque; }
+    const std::vector<TransparentMesh>& Transparent() const { return transparent; }
+    // Triangles, three vertices each.
+    const std::vector<RibbonVertex>& Ribbons() const { return ribbons; }
+    const std::vector<ParticleInstance>& Particles() const { return particles; }
+    int OpaqueInstanceCount() const;
+
+private:
+    void Clear();
+    void Visit(const GameObject& object, const Camera& camera);
+    void AddMesh(const Renderer& renderer, const Mesh& mesh, const glm::mat4& shape, const Camera& camera);
+    void AddTrail(const TrailRenderer& trail, const Camera& camera);
+    void AddLine(const LineRenderer& line, const Camera& camera);
+    void AddRibbon(const std::vector<glm::vec3>& points, float headWidth, float tailWidth, const glm::vec4& color,
+                   bool fadeTail, const Camera& camera);
+    void AddParticles(const ParticleSystem& system);
+    static glm::mat4 StripShape(const SkinnedMeshRenderer& renderer);
+
+    std::map<MeshKey, MeshBatch> opaque;
+    std::vector<TransparentMesh> transparent;
+    std::vector<RibbonVertex> ribbons;
+    std::vector<ParticleInstance> particles;
+    std::vector<glm::vec3> scratchPoints;
+};
