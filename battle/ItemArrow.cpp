@@ -1,5 +1,8 @@
 #include "battle/ItemArrow.h"
 
+#include <cmath>
+#include <vector>
+
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -74,16 +77,21 @@ void ItemArrow::FixedUpdate() {
     if (!IsAlive) {
         return;
     }
-    transform()->SetPosition(transform()->position() + Time::fixedDeltaTime() * moveDirection * Common::ArrowSpeed);
-    CheckImpact();
+    const glm::vec3 from = transform()->position();
+    transform()->SetPosition(from + Time::fixedDeltaTime() * moveDirection * Common::ArrowSpeed);
+    CheckImpact(from);
     Physics::SyncTransforms();
 }
 
-void ItemArrow::CheckImpact() {
+// The arrow looks one unit ahead of itself. It moves three units a step, so the
+// look covers the whole way it came this step: otherwise it would fly through
+// most units and towers between two looks.
+void ItemArrow::CheckImpact(const glm::vec3& from) {
     static std::vector<RaycastHit> hits;
     const glm::vec3 forward = transform()->forward();
+    const float travelled = glm::length(transform()->position() - from);
     const int count =
-        Physics::RaycastNonAlloc(transform()->position() + forward, forward, hits, LookAhead, ImpactLayerMask);
+        Physics::RaycastNonAlloc(from + forward, forward, hits, travelled + LookAhead, ImpactLayerMask);
     const std::vector<RaycastHit> found(hits.begin(), hits.begin() + count);
     const int identity = transform()->GetInstanceID();
     for (const RaycastHit& hit : found) {

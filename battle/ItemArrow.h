@@ -32,7 +32,7 @@ public:
     const glm::vec3& MoveDirection() const { return moveDirection; }
 
 private:
-    void CheckImpact();
+    void CheckImpact(const glm::vec3& from);
 
     glm::vec3 moveDirection{0.0f};
     MeshRenderer* arrowRenderer = nullptr;

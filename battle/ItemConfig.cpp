@@ -65,9 +65,20 @@ void VibrateOnPhones() {
 
 void ItemConfig::Deserialize(const nlohmann::json& data) {
     Component::Deserialize(data);
-    itemConfig.ItemBlood = data.value("ItemBlood", itemConfig.ItemBlood);
-    itemConfig.ItemColor = data.value("ItemColor", itemConfig.ItemColor);
-    itemConfig.ItemAttack = data.value("ItemAttack", itemConfig.ItemAttack);
+    auto read = [&data](const char* key, int& value) {
+        const auto it = data.find(key);
+        if (it == data.end()) {
+            return;
+        }
+        if (!it->is_number_integer()) {
+            Log::Error(std::string("the tower's ") + key + " must be an integer, it keeps " + std::to_string(value));
+            return;
+        }
+        value = it->get<int>();
+    };
+    read("ItemBlood", itemConfig.ItemBlood);
+    read("ItemColor", itemConfig.ItemColor);
+    read("ItemAttack", itemConfig.ItemAttack);
 }
 
 void ItemConfig::Start() {
@@ -277,10 +288,12 @@ void ItemConfig::UpdateTower() {
 void ItemConfig::UpdateArrowTower() {
     attackTime += Time::deltaTime();
     if (attackTime + static_cast<float>(roadLimit) >= Common::AttackTime) {
+        static std::vector<Collider*> found;
         GameObject* target = nullptr;
         const float radius = attackArea * Common::ArrowArea;
-        for (Collider* collider : Physics::OverlapSphere(transform()->position(), radius, TargetLayerMask)) {
-            GameObject* candidate = collider->gameObject();
+        const int count = Physics::OverlapSphereNonAlloc(transform()->position(), radius, found, TargetLayerMask);
+        for (int i = 0; i < count; ++i) {
+            GameObject* candidate = found[static_cast<size_t>(i)]->gameObject();
             if (candidate == gameObject()) {
                 continue;
             }

@@ -1,5 +1,7 @@
 #include "battle/ItemPlayer.h"
 
+#include <cmath>
+
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 

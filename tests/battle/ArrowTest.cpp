@@ -11,10 +11,8 @@ namespace {
 
 const glm::vec3 North{0, 0, 1};
 
-// An arrow flies 3 units a fixed step and looks 1 to 2 units ahead; these
-// starting points put a look on the near face of the targets below.
-constexpr float TowerShot = -9.0f; // reaches a tower at the origin (faces at z = -1.5)
-constexpr float UnitShot = -8.0f;  // reaches a unit at the origin (faces at z = -0.5)
+constexpr float TowerShot = -9.0f; // before a tower at the origin
+constexpr float UnitShot = -8.0f;  // before a unit at the origin
 
 class ArrowTest : public ::testing::Test {
 protected:
@@ -62,6 +60,20 @@ TEST_F(ArrowTest, TwoArrowsKillATankButOnePooledArrowHitsItOnlyOnce) {
     board.world.Advance(0.2f);
     EXPECT_EQ(tank->BloodValue(), 0);
     EXPECT_TRUE(tank->IsDying());
+}
+
+TEST_F(ArrowTest, AnArrowCannotSlipThroughAUnitBetweenTwoLooks) {
+    // Three units a step against a unit one unit deep: wherever the arrow starts, it hits.
+    board.Place({Item({-40, 0, -40}, 5, 0), Item({40, 0, 40}, 5, 1)});
+    for (const float start : {-8.0f, -8.5f, -9.0f, -9.5f, -10.0f, -10.75f}) {
+        SCOPED_TRACE(start);
+        ItemPlayer* tank = BattleBoard::Tank(0, {0, 0, 0}, glm::vec3(0.0f));
+        ItemArrow* arrow = BattleBoard::Arrow(1, {0, 1, start}, North);
+        board.world.Advance(0.2f);
+        EXPECT_FALSE(arrow->IsAlive);
+        EXPECT_EQ(tank->BloodValue(), 1);
+        tank->Dispose();
+    }
 }
 
 TEST_F(ArrowTest, SceneryAndRoadsLetArrowsPassAndAnythingElseStopsThem) {
