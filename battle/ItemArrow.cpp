@@ -80,7 +80,11 @@ void ItemArrow::FixedUpdate() {
     const glm::vec3 from = transform()->position();
     transform()->SetPosition(from + Time::fixedDeltaTime() * moveDirection * Common::ArrowSpeed);
     CheckImpact(from);
-    Physics::SyncTransforms();
+    // With automatic syncing every query brings the physics world up to date
+    // first; a second walk over all colliders here would change nothing.
+    if (!Physics::autoSyncTransforms) {
+        Physics::SyncTransforms();
+    }
 }
 
 // The arrow looks one unit ahead of itself. It moves three units a step, so the

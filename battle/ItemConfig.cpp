@@ -329,7 +329,11 @@ void ItemConfig::UpdateArrowTower() {
             arrowList.erase(arrowList.begin() + i);
         }
     }
-    Physics::SyncTransforms();
+    // With automatic syncing every query brings the physics world up to date
+    // first; a second walk over all colliders here would change nothing.
+    if (!Physics::autoSyncTransforms) {
+        Physics::SyncTransforms();
+    }
 }
 
 // --- roads -------------------------------------------------------------------

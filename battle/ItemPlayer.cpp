@@ -83,7 +83,11 @@ void ItemPlayer::FixedUpdate() {
     }
     transform()->SetPosition(transform()->position() + Time::fixedDeltaTime() * moveDirection * moveSpeed);
     Sweep();
-    Physics::SyncTransforms();
+    // With automatic syncing every query brings the physics world up to date
+    // first; a second walk over all colliders here would change nothing.
+    if (!Physics::autoSyncTransforms) {
+        Physics::SyncTransforms();
+    }
 }
 
 void ItemPlayer::Sweep() {

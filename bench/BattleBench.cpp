@@ -77,12 +77,12 @@ void BM_BattleFixedStep(benchmark::State& state) {
     for (auto _ : state) {
         world.Step(0.02f); // one frame of 20 ms: exactly one fixed step
     }
-    int alive = 0;
+    int fallen = 0;
     for (const ItemPlayer* unit : units) {
-        alive += unit->IsAlive ? 1 : 0;
+        fallen += unit->BloodValue() <= 0 || !unit->IsAlive ? 1 : 0;
     }
     state.counters["units"] = count;
-    state.counters["alive_at_end"] = alive;
+    state.counters["fallen"] = fallen;
     state.counters["per_unit"] =
         benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
                                                            benchmark::Counter::kInvert);
@@ -100,6 +100,7 @@ void BM_AllPairsReference(benchmark::State& state) {
     const float step = 0.02f * 15.0f;
     const float reach = 2.0f + 0.5f; // sweep start one unit ahead, 0.5 long, radius 0.5, plus the box
     int meetings = 0;
+    int fallen = 0;
     for (auto _ : state) {
         for (size_t i = 0; i < units.size(); ++i) {
             if (blood[i] <= 0) {
@@ -122,7 +123,11 @@ void BM_AllPairsReference(benchmark::State& state) {
         }
     }
     benchmark::DoNotOptimize(meetings);
+    for (const int left : blood) {
+        fallen += left <= 0 ? 1 : 0;
+    }
     state.counters["units"] = count;
+    state.counters["fallen"] = fallen;
     state.counters["per_unit"] =
         benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
                                                            benchmark::Counter::kInvert);
@@ -130,5 +135,7 @@ void BM_AllPairsReference(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_BattleFixedStep)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleFixedStep)->Arg(100)->Arg(1000)->Iterations(50)->Unit(benchmark::kMillisecond);
+// A step of 5000 takes seconds while every query walks all colliders; a few steps tell.
+BENCHMARK(BM_BattleFixedStep)->Arg(5000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllPairsReference)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(50)->Unit(benchmark::kMillisecond);
