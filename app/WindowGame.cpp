@@ -21,6 +21,7 @@
 #include "engine/Screen.h"
 #include "engine/World.h"
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/MixerAudioBackend.h"
 #include "engine/platform/Window.h"
 #include "engine/render/gl/GlRenderer.h"
 
@@ -33,26 +34,6 @@ constexpr float MaxFrameDelta = 0.25f;
 constexpr float ScreenshotFrameTime = 1.0f / 60.0f;
 // Where the screenshot's tower list points: the body of every tower model.
 constexpr float TowerBodyHeight = 1.2f;
-
-void CheckSoundDevice() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Warning(std::string("there is no sound device (") + SDL_GetError() + "); the game plays without sound");
-        return;
-    }
-    SDL_AudioSpec want{};
-    want.freq = 44100;
-    want.format = AUDIO_F32SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    SDL_AudioSpec have{};
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device == 0) {
-        Log::Warning(std::string("there is no sound device (") + SDL_GetError() + "); the game plays without sound");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
-    }
-    SDL_CloseAudioDevice(device);
-}
 
 void ApplyDrawableSize(Window& window, WindowInput& translator) {
     const WindowMetrics metrics = window.Metrics();
@@ -130,7 +111,8 @@ int RunWindow(World& world, const Options& options) {
     }
     Log::Info("drawing with OpenGL " + window->RendererName());
     renderer->InstallCapture();
-    CheckSoundDevice();
+    // Before the scene starts its music; without a device it says so once and stays silent.
+    InstallMixerAudio();
 
     WindowInput translator;
     ApplyDrawableSize(*window, translator);

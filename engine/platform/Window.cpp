@@ -15,6 +15,21 @@ const char* NoDisplayAdvice =
     "; run the game with --headless, or give it a display: a desktop session, a virtual one such as "
     "xvfb-run, or SDL_VIDEODRIVER=offscreen";
 
+// SDL falls back to its invisible drivers when no real display answers; a
+// player would see nothing, so only a run that asked for one by name gets it.
+bool OnlyInvisibleDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) {
+        return true;
+    }
+    const std::string name = driver;
+    if (name != "offscreen" && name != "dummy") {
+        return false;
+    }
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return asked == nullptr || name != asked;
+}
+
 } // namespace
 
 void Window::FitToDesktop(int usableWidth, int usableHeight, int& width, int& height) {
@@ -33,6 +48,14 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, Failure& fa
         failure = Failure::NoDisplay;
         message = std::string("There is no display to open the game's window on (") + SDL_GetError() + ")" +
                   NoDisplayAdvice + ".";
+        return nullptr;
+    }
+    if (OnlyInvisibleDisplay()) {
+        failure = Failure::NoDisplay;
+        message = std::string("There is no display to open the game's window on (only SDL's invisible ") +
+                  (SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "?") + " driver answers)" +
+                  NoDisplayAdvice + ".";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
 
