@@ -17,8 +17,11 @@ namespace {
 constexpr int SightMask = (1 << 7) | (1 << 10);
 // Aim high on a tower: low points can be covered by the units marching past it.
 constexpr float AimHeight = 4.5f;
-constexpr float MinDelay = 1.5f;
-constexpr float MaxDelay = 2.5f;
+constexpr float MinDelay = 1.0f;
+constexpr float MaxDelay = 2.0f;
+// A blue tower under attack below this many troops gets help first.
+constexpr int LowBlood = 6;
+constexpr float HeadOnPenalty = 25.0f;
 
 float Distance(const ItemConfig& a, const ItemConfig& b) { return glm::distance(a.TransPos(), b.TransPos()); }
 
@@ -92,26 +95,32 @@ AutoPlayer::Choice AutoPlayer::Choose() const {
     std::stable_sort(sources.begin(), sources.end(),
                      [](const ItemConfig* a, const ItemConfig* b) { return a->BloodValue() > b->BloodValue(); });
 
+    if (const Choice defence = Defend(towers, sources); defence.source != nullptr) {
+        return defence;
+    }
     for (ItemConfig* source : sources) {
         ItemConfig* attack = nullptr;
         float attackScore = std::numeric_limits<float>::max();
         ItemConfig* reinforce = nullptr;
         for (ItemConfig* target : towers) {
-            if (target == source || source->GetRoadIndex(target->InstanceID()) != -1 || !Sees(*source, *target)) {
+            if (!CanReach(*source, *target)) {
                 continue;
             }
             if (target->ItemType() != ItemConfig::PlayerColor) {
                 // Weakest first, nearer breaking ties: a road emits for free, so
-                // any enemy is worth a road, the weak ones fall soonest.
-                const float score = static_cast<float>(target->BloodValue()) + Distance(*source, *target) * 0.05f;
+                // any enemy is worth a road, the weak ones fall soonest. A tower
+                // whose road comes the other way meets our units halfway and
+                // cancels them, so it is a poor target.
+                float score = static_cast<float>(target->BloodValue()) + Distance(*source, *target) * 0.05f;
+                if (target->GetRoadIndex(source->InstanceID()) != -1) {
+                    score += HeadOnPenalty;
+                }
                 if (score < attackScore) {
                     attackScore = score;
                     attack = target;
                 }
-            } else if (target->BloodValue() * 2 < source->BloodValue() &&
-                       target->GetRoadIndex(source->InstanceID()) == -1 &&
+            } else if (target->BloodValue() < source->BloodValue() &&
                        (reinforce == nullptr || target->BloodValue() < reinforce->BloodValue())) {
-                // A road back would cancel the target's own road to us.
                 reinforce = target;
             }
         }
@@ -123,6 +132,52 @@ AutoPlayer::Choice AutoPlayer::Choose() const {
         }
     }
     return {};
+}
+
+AutoPlayer::Choice AutoPlayer::Defend(const std::vector<ItemConfig*>& towers,
+                                      const std::vector<ItemConfig*>& sources) const {
+    // The weakest blue tower that enemy roads are draining, if it is running low.
+    ItemConfig* threatened = nullptr;
+    for (ItemConfig* tower : towers) {
+        if (tower->ItemType() != ItemConfig::PlayerColor || tower->BloodValue() >= LowBlood ||
+            AttackersOf(*tower, towers) == 0) {
+            continue;
+        }
+        if (threatened == nullptr || tower->BloodValue() < threatened->BloodValue()) {
+            threatened = tower;
+        }
+    }
+    if (threatened == nullptr) {
+        return {};
+    }
+    for (ItemConfig* source : sources) {
+        if (source->BloodValue() > threatened->BloodValue() && CanReach(*source, *threatened)) {
+            return {source, threatened};
+        }
+    }
+    return {};
+}
+
+int AutoPlayer::AttackersOf(const ItemConfig& tower, const std::vector<ItemConfig*>& towers) {
+    int count = 0;
+    for (const ItemConfig* other : towers) {
+        if (other->ItemType() != tower.ItemType() && other->GetRoadIndex(tower.InstanceID()) != -1) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+bool AutoPlayer::CanReach(const ItemConfig& source, const ItemConfig& target) {
+    // A second road to the same tower is refused, and a road back to an ally
+    // that feeds us would only cancel its road.
+    if (&source == &target || source.GetRoadIndex(target.InstanceID()) != -1) {
+        return false;
+    }
+    if (target.ItemType() == source.ItemType() && target.GetRoadIndex(source.InstanceID()) != -1) {
+        return false;
+    }
+    return Sees(source, target);
 }
 
 bool AutoPlayer::Sees(const ItemConfig& from, const ItemConfig& to) {

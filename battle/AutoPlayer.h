@@ -1,12 +1,14 @@
 #pragma once
 // Plays the blue side the way a person does: it presses one of its towers on
-// the screen, drags over to the target and lets go there. Every couple of
-// seconds it picks, from its strongest tower with a free road slot, the weakest
-// enemy or neutral tower in sight, or else a weaker blue tower to reinforce.
+// the screen, drags over to the target and lets go there. Every second or two
+// it helps a blue tower that enemy roads are draining low, or else sends, from
+// its strongest tower with a free road slot, a road to the weakest enemy or
+// neutral tower in sight, or else to a much weaker blue tower.
 // Its own generator makes the timing vary with the seed and leaves the game's
 // random draws alone, so a seeded battle repeats exactly.
 
 #include <cstdint>
+#include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -33,6 +35,9 @@ private:
     };
 
     Choice Choose() const;
+    Choice Defend(const std::vector<ItemConfig*>& towers, const std::vector<ItemConfig*>& sources) const;
+    static int AttackersOf(const ItemConfig& tower, const std::vector<ItemConfig*>& towers);
+    static bool CanReach(const ItemConfig& source, const ItemConfig& target);
     static bool Sees(const ItemConfig& from, const ItemConfig& to);
     static glm::vec2 ScreenPoint(const ItemConfig& tower);
     float NextDelay();

@@ -30,15 +30,20 @@ constexpr float HandOverWait = 10.0f;
 float lastShare = 0.0f;
 void OnHandleBloodMessage(float share) { lastShare = share; }
 void OnHandleTowerData(TowerData) {}
+void OnHandleResult(bool) {}
 
 struct ScreenStandIn {
     ScreenStandIn() {
         MessageManager::AddListener<float>("OnHandleBloodMessage", Delegate<float>(&OnHandleBloodMessage));
         MessageManager::AddListener<TowerData>("OnHandleTowerData", Delegate<TowerData>(&OnHandleTowerData));
+        MessageManager::AddListener<bool>("SetFailObjState", Delegate<bool>(&OnHandleResult));
+        MessageManager::AddListener<bool>("OnHandleRankState", Delegate<bool>(&OnHandleResult));
     }
     ~ScreenStandIn() {
         MessageManager::RemoveListener<float>("OnHandleBloodMessage", Delegate<float>(&OnHandleBloodMessage));
         MessageManager::RemoveListener<TowerData>("OnHandleTowerData", Delegate<TowerData>(&OnHandleTowerData));
+        MessageManager::RemoveListener<bool>("SetFailObjState", Delegate<bool>(&OnHandleResult));
+        MessageManager::RemoveListener<bool>("OnHandleRankState", Delegate<bool>(&OnHandleResult));
     }
 };
 

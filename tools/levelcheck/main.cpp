@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 
 #include "LevelChecker.h"
@@ -59,6 +61,7 @@ void PlayAll(const LevelConfigScriptObject& campaign) {
             request.autoplay = autoplay;
             const BattleReport report = BattleRunner::Run(request);
             std::printf("%-12s %s\n", autoplay ? "autoplay" : "nobody", report.line.c_str());
+            std::fflush(stdout);
         }
     }
 }
@@ -81,7 +84,8 @@ int main(int argc, char** argv) {
         Paths::SetContentPath(std::filesystem::absolute(contentDir).string());
     }
     // Nothing the checker does may touch a player's own save.
-    const auto dataFolder = std::filesystem::temp_directory_path() / "towerconquest-levelcheck";
+    const auto dataFolder =
+        std::filesystem::temp_directory_path() / ("towerconquest-levelcheck-" + std::to_string(::getpid()));
     std::error_code error;
     std::filesystem::create_directories(dataFolder, error);
     Paths::SetPersistentDataPath(dataFolder.string());
@@ -141,5 +145,6 @@ int main(int argc, char** argv) {
     if (play && faults == 0) {
         PlayAll(*campaign);
     }
+    std::filesystem::remove_all(dataFolder, error);
     return faults == 0 ? 0 : 1;
 }
