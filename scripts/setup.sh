@@ -10,6 +10,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libepoxy-dev libglm-dev libimgui-dev
   libbullet-dev libstb-dev nettle-dev libsqlite3-dev libcurl4-openssl-dev libzip-dev
   fonts-dejavu-core openssl xauth
+  libgl1-mesa-dri libegl1 libegl-mesa0 libgl1 libgles2
 )
 
 missing=()

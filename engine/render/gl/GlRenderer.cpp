@@ -50,7 +50,11 @@ out vec2 vLocal;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
-    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    // Models are rotations and scales: dividing by each axis' squared scale is
+    // the inverse transpose, without inverting a matrix per vertex.
+    mat3 linear = mat3(model);
+    vec3 squared = vec3(dot(linear[0], linear[0]), dot(linear[1], linear[1]), dot(linear[2], linear[2]));
+    vNormal = linear * (aNormal / max(squared, vec3(1e-8)));
     vUv = aUv * aTiling.xy + aTiling.zw;
     int index = int(aParams.x + 0.5);
     vColor = aParams.x >= -0.5 && index >= 0 && index < 5 ? uTeams[index] * aColor : aColor;
