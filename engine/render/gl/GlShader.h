@@ -1,7 +1,8 @@
 #pragma once
 // A linked GL program from a vertex and a fragment source. The sources are
 // written in the shared subset of GLSL 330 core and GLSL ES 300: only the
-// first line differs, and it is added here.
+// header differs (the version line, and on ES the default float precision),
+// and it is added here.
 
 #include <string>
 
