@@ -119,15 +119,19 @@ protected:
         const glm::vec3 offset = glm::normalize(glm::cross(road->DirectionValue(), glm::vec3(0, 1, 0))) * side;
         return BattleBoard::ScreenOf(middle + offset);
     }
+    // A cut road is destroyed at the end of its frame.
+    static bool IsCut(const ObjectRef<ItemRoad>& road) { return road.Get() == nullptr || !road.Get()->RoadState(); }
     ItemRoad* blueRoad = nullptr;
     ItemRoad* greenRoad = nullptr;
 };
 
 TEST_F(RoadCutTest, ASwipeAcrossAPlayerRoadCutsItAndItsTowerDropsIt) {
     board.Press(Across(blueRoad, -3.0f));
+    const ObjectRef<ItemRoad> cut = blueRoad;
+    const glm::vec2 beyond = Across(blueRoad, 3.0f);
     board.Move(Across(blueRoad, 0.0f));
-    EXPECT_FALSE(blueRoad->RoadState());
-    board.Release(Across(blueRoad, 3.0f));
+    EXPECT_TRUE(IsCut(cut));
+    board.Release(beyond);
     EXPECT_EQ(board.Tower(0)->RoadNum(), 0);
     EXPECT_EQ(board.Tower(0)->LastTowerData().length, 0);
 }
@@ -143,40 +147,51 @@ TEST_F(RoadCutTest, OpponentRoadsAreNeverCut) {
 TEST_F(RoadCutTest, NothingIsCutUntilThePointerHasMovedTwoPixels) {
     const glm::vec2 onRoad = Across(blueRoad, 0.0f);
     board.Press(onRoad);
+    const ObjectRef<ItemRoad> road = blueRoad;
     board.Move(onRoad + glm::vec2(1.0f, 1.0f));
-    EXPECT_TRUE(blueRoad->RoadState());
+    EXPECT_FALSE(IsCut(road));
     // Past the limit, any later frame of the same press over the road cuts it.
     board.Move(onRoad + glm::vec2(2.5f, 0.0f));
-    EXPECT_FALSE(blueRoad->RoadState());
+    EXPECT_TRUE(IsCut(road));
     board.Release(onRoad);
 }
 
 TEST_F(RoadCutTest, ASwipeThatStartsOnATowerNeverCuts) {
     board.Press(board.ScreenOfTower(2));
     EXPECT_TRUE(ItemConfig::IsDragging);
-    board.Move(Across(blueRoad, 3.0f));
-    board.Move(Across(blueRoad, 0.0f));
-    board.Move(Across(blueRoad, -3.0f));
-    board.Release(Across(blueRoad, -3.0f));
+    const ObjectRef<ItemRoad> road = blueRoad;
+    const glm::vec2 left = Across(blueRoad, 3.0f);
+    const glm::vec2 middle = Across(blueRoad, 0.0f);
+    const glm::vec2 right = Across(blueRoad, -3.0f);
+    board.Move(left);
+    board.Move(middle);
+    board.Move(right);
+    board.Release(right);
     EXPECT_FALSE(ItemConfig::IsDragging);
-    EXPECT_TRUE(blueRoad->RoadState());
+    EXPECT_FALSE(IsCut(road));
 }
 
 TEST_F(RoadCutTest, CuttingOnLevelTwoTellsTheTutorialOncePerCut) {
     int* told = board.Count<>("OnHandleDisposeRoad");
+    const glm::vec2 beyond = Across(blueRoad, 3.0f);
     board.Press(Across(blueRoad, -3.0f));
     board.Move(Across(blueRoad, 0.0f));
-    board.Release(Across(blueRoad, 3.0f));
+    board.Release(beyond);
     EXPECT_EQ(*told, 0); // level 1
 
     UserDataManager::Instance()->SetLevelID(2);
     board.Drag(0, 1);
     ItemRoad* second = board.Tower(0)->Roads().at(0).Get();
-    board.Press(Across(second, -3.0f));
-    board.Move(Across(second, -0.2f));
-    board.Move(Across(second, 0.2f));
-    board.Release(Across(second, 3.0f));
-    EXPECT_FALSE(second->RoadState());
+    const ObjectRef<ItemRoad> secondRef = second;
+    const glm::vec2 start = Across(second, -3.0f);
+    const glm::vec2 before = Across(second, -0.2f);
+    const glm::vec2 after = Across(second, 0.2f);
+    const glm::vec2 beyondSecond = Across(second, 3.0f);
+    board.Press(start);
+    board.Move(before);
+    board.Move(after);
+    board.Release(beyondSecond);
+    EXPECT_TRUE(IsCut(secondRef));
     EXPECT_EQ(*told, 1);
 }
 

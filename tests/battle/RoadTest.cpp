@@ -91,9 +91,9 @@ TEST_F(RoadTest, ASecondRoadToTheSameTowerIsNotLaid) {
 
 TEST_F(RoadTest, AnAllysRoadComingTheOtherWayIsReplacedByTheNewerOne) {
     board.PlaceAndStart({Item({-8, 0, -10}, 5, 0), Item({0, 0, 8}, 5, 0)});
-    ItemRoad* older = board.Tower(1)->LayRoadTo(board.Tower(0));
+    const ObjectRef<ItemRoad> older = board.Tower(1)->LayRoadTo(board.Tower(0));
     board.Drag(0, 1);
-    EXPECT_FALSE(older->RoadState());
+    EXPECT_EQ(older.Get(), nullptr); // disposed and destroyed
     EXPECT_EQ(board.Tower(1)->RoadNum(), 0);
     ASSERT_EQ(board.Tower(0)->RoadNum(), 1);
     const ItemRoad* newer = board.Tower(0)->Roads()[0].Get();
