@@ -59,9 +59,14 @@ TEST_F(BattleManagerTest, AWonCampaignBattleIsHandedOverAfterASecondAndAdvancesT
     InstallPanels();
     std::vector<bool> results;
     MessageManager::AddListener<bool>("SetFailObjState", Delegate<bool>::FromCallable([&](bool s) { results.push_back(s); }));
+    std::vector<BattleOutcome> observed;
+    manager->SetOutcomeObserver([&](const BattleOutcome& outcome) { observed.push_back(outcome); });
     const int level = UserDataManager::Instance()->LevelID();
     board.PlaceAndStart(Row({0, 2}));
     board.Tower(1)->UpdateBlood(10, 0);
+    ASSERT_EQ(observed.size(), 1u);
+    EXPECT_TRUE(observed[0].playerWon);
+    EXPECT_LT(observed[0].handOverTime, 0.0f);
     board.world.Advance(0.9f);
     EXPECT_TRUE(results.empty());
     EXPECT_EQ(manager->Items().size(), 2u);
@@ -71,6 +76,8 @@ TEST_F(BattleManagerTest, AWonCampaignBattleIsHandedOverAfterASecondAndAdvancesT
     EXPECT_TRUE(manager->Items().empty());
     EXPECT_EQ(panels, (std::vector<std::string>{"close BattlePanel", "open CelebratePanel"}));
     EXPECT_GE(manager->Outcome().handOverTime, manager->Outcome().decisionTime + 1.0f - 1e-4f);
+    ASSERT_EQ(observed.size(), 2u);
+    EXPECT_EQ(observed[1].handOverTime, manager->Outcome().handOverTime);
 }
 
 TEST_F(BattleManagerTest, ALostBattleKeepsTheLevelAndPvpReportsItsOwnWay) {

@@ -94,6 +94,34 @@ TEST_F(GameFlowTest, GameEndResetsTheBoostClearsTheBoardAndOpensTheResultOfTheBa
     }
 }
 
+TEST_F(GameFlowTest, TheStateHandlerRunsEachStatesStep) {
+    InstallPanels();
+    board.PlaceAndStart({Item({0, 0, -10}, 5, 0), Item({0, 0, 10}, 5, 1)});
+    GameCtrl* game = GameCtrl::Instance();
+    game->OnHandleGameState(GameState::GamePause);
+    EXPECT_EQ(game->GameState, GameState::GamePause);
+    game->OnHandleGameState(GameState::GameResume);
+    EXPECT_EQ(game->GameState, GameState::GameRunning);
+    game->OnHandleGameState(GameState::GameRevive);
+    EXPECT_EQ(game->GameState, GameState::GameRevive);
+    game->OnHandleGameState(GameState::GameDie);
+    EXPECT_EQ(game->GameState, GameState::GameDie);
+    EXPECT_EQ(panels, std::vector<std::string>{"open DiePanel"});
+    game->OnHandleGameState(GameState::GameReady);
+    EXPECT_EQ(game->GameState, GameState::GameReady);
+    EXPECT_EQ(game->PVPState, -1);
+
+    // The per-battle counters start from zero at every preparation.
+    game->OnHandleHitCount(0);
+    game->OnHandleHitCount(3);
+    game->OnHandleGold(7);
+    EXPECT_EQ(game->Score, 3);
+    EXPECT_EQ(game->Gold, 7);
+    game->GameReady(-1);
+    EXPECT_EQ(game->Score, 0);
+    EXPECT_EQ(game->Gold, 0);
+}
+
 TEST_F(GameFlowTest, TheSpaceKeyAdvancesTheCampaignLevelInEveryState) {
     const int level = UserDataManager::Instance()->LevelID();
     board.world->GetInput().BeginFrame();
