@@ -27,9 +27,7 @@ float Distance(const ItemConfig& a, const ItemConfig& b) { return glm::distance(
 
 } // namespace
 
-AutoPlayer::AutoPlayer(std::uint64_t seed) : state(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {
-    nextDecision = NextDelay();
-}
+AutoPlayer::AutoPlayer(std::uint64_t seed) : state(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
 
 float AutoPlayer::NextDelay() {
     // splitmix64: small, and independent of the game's generator.
@@ -45,6 +43,10 @@ float AutoPlayer::NextDelay() {
 void AutoPlayer::Feed(Input& input, float now) {
     switch (phase) {
     case Phase::Idle: {
+        if (nextDecision < 0.0f) {
+            // The schedule counts from the first frame it sees, wherever the clock stands.
+            nextDecision = now + NextDelay();
+        }
         if (GameCtrl::Instance()->GameState != GameState::GameRunning || now < nextDecision) {
             return;
         }

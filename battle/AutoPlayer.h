@@ -44,7 +44,7 @@ private:
 
     std::uint64_t state;
     Phase phase = Phase::Idle;
-    float nextDecision = 0.0f;
+    float nextDecision = -1.0f;
     glm::vec2 from{0.0f};
     glm::vec2 to{0.0f};
     int gestures = 0;
