@@ -15,6 +15,13 @@ if(TARGET levelcheck)
   set_tests_properties(levelcheck.names_each_fault PROPERTIES
     PASS_REGULAR_EXPRESSION "level 901: tower 0 at \\(0, 0, -10\\) sees no other tower.*level 902: tower 1: the prefab NoSuchTower does not load.*level 902: tower 1 at \\(30, 0, 10\\) is outside the camera's view"
     TIMEOUT 120)
+
+  # A truncated table is named, and checking nothing is no pass.
+  add_test(NAME levelcheck.truncated_table
+    COMMAND levelcheck --content-dir ${GAME_CONTENT_DIR} --levels ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/content/TruncatedLevels.json)
+  set_tests_properties(levelcheck.truncated_table PROPERTIES
+    PASS_REGULAR_EXPRESSION "the campaign table holds no level"
+    TIMEOUT 120)
 endif()
 
 # A whole campaign battle played headless by the automatic player.

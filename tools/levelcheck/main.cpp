@@ -90,9 +90,12 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dataFolder, error);
     Paths::SetPersistentDataPath(dataFolder.string());
     Log::SetConsoleEnabled(false);
+    // Errors logged while the levels are placed (a malformed prefab, a missing
+    // scene record) are faults of the content too.
     int logErrors = 0;
-    Log::AddListener([&logErrors](const LogLine& line) {
-        if (line.type == LogType::Error) {
+    bool counting = false;
+    Log::AddListener([&logErrors, &counting](const LogLine& line) {
+        if (counting && line.type == LogType::Error) {
             std::printf("error: %s\n", line.text.c_str());
             ++logErrors;
         }
@@ -107,6 +110,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    counting = true;
     auto* campaign = LevelConfigScriptObject::Instance();
     auto* pvp = PVPConfigScriptObject::Instance();
     for (const auto& [file, loader] :
@@ -133,9 +137,13 @@ int main(int argc, char** argv) {
     for (const LevelConfig& level : pvp->pvpArr) {
         checker.CheckLevel(level, level.LeveleID / 1000);
     }
-    if (checker.CheckedLevels() == 0) {
-        std::printf("levelcheck: the tables hold no level\n");
-        return 1;
+    counting = false;
+    for (const auto& [empty, name] : {std::pair<bool, const char*>(campaign->levelArr.empty(), "campaign"),
+                                      std::pair<bool, const char*>(pvp->pvpArr.empty(), "PVP")}) {
+        if (empty) {
+            std::printf("the %s table holds no level\n", name);
+            ++logErrors;
+        }
     }
     for (const std::string& fault : checker.Faults()) {
         std::printf("%s\n", fault.c_str());
