@@ -48,6 +48,7 @@ void RectTransform::SetAnchoredPosition(const glm::vec2& value) {
     const glm::vec2 point = AnchorReference() + value;
     localPos.x = point.x;
     localPos.y = point.y;
+    MarkChanged();
 }
 
 void RectTransform::SetAnchorMin(const glm::vec2& value) {
@@ -94,6 +95,7 @@ void RectTransform::SetOffsetMin(const glm::vec2& value) {
     const glm::vec2 shift = change * (glm::vec2(1.0f) - pivotPoint);
     localPos.x += shift.x;
     localPos.y += shift.y;
+    MarkChanged();
 }
 
 void RectTransform::SetOffsetMax(const glm::vec2& value) {
@@ -102,6 +104,7 @@ void RectTransform::SetOffsetMax(const glm::vec2& value) {
     const glm::vec2 shift = change * pivotPoint;
     localPos.x += shift.x;
     localPos.y += shift.y;
+    MarkChanged();
 }
 
 std::array<glm::vec3, 4> RectTransform::GetWorldCorners() const {

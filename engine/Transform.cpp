@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
+#include "engine/StaticReset.h"
 #include "engine/World.h"
 
 namespace {
@@ -62,6 +63,7 @@ void Transform::CopyPlacementFrom(const Transform& other) {
     localPos = other.localPos;
     localRot = other.localRot;
     localScl = other.localScl;
+    MarkChanged();
 }
 
 void Transform::Deserialize(const nlohmann::json& data) {
@@ -74,6 +76,7 @@ void Transform::Deserialize(const nlohmann::json& data) {
     if (data.contains("scale")) {
         localScl = ReadVec3(data["scale"], localScl);
     }
+    MarkChanged();
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -98,6 +101,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent != nullptr) {
         newParent->childList.push_back(this);
     }
+    MarkChanged();
 
     if (worldPositionStays) {
         SetPosition(worldPos);
@@ -207,7 +211,10 @@ void Transform::DetachChildren() {
 }
 
 glm::vec3 Transform::localEulerAngles() const { return QuatToEuler(localRot); }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { localRot = EulerToQuat(degrees); }
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+    localRot = EulerToQuat(degrees);
+    MarkChanged();
+}
 
 glm::mat4 Transform::localToWorldMatrix() const {
     glm::mat4 local = glm::translate(glm::mat4(1.0f), localPos) * glm::mat4_cast(localRot) *
@@ -230,9 +237,10 @@ glm::vec3 Transform::position() const {
 void Transform::SetPosition(const glm::vec3& value) {
     if (parentTransform == nullptr) {
         localPos = value;
-        return;
+    } else {
+        localPos = glm::vec3(parentTransform->worldToLocalMatrix() * glm::vec4(value, 1.0f));
     }
-    localPos = glm::vec3(parentTransform->worldToLocalMatrix() * glm::vec4(value, 1.0f));
+    MarkChanged();
 }
 
 glm::quat Transform::rotation() const {
@@ -245,9 +253,10 @@ glm::quat Transform::rotation() const {
 void Transform::SetRotation(const glm::quat& value) {
     if (parentTransform == nullptr) {
         localRot = value;
-        return;
+    } else {
+        localRot = glm::inverse(parentTransform->rotation()) * value;
     }
-    localRot = glm::inverse(parentTransform->rotation()) * value;
+    MarkChanged();
 }
 
 glm::vec3 Transform::eulerAngles() const { return QuatToEuler(rotation()); }
@@ -291,6 +300,7 @@ void Transform::Rotate(const glm::vec3& eulerDegrees, bool inWorldSpace) {
         SetRotation(delta * rotation());
     } else {
         localRot = localRot * delta;
+        MarkChanged();
     }
 }
 
@@ -305,4 +315,72 @@ void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
     }
     // quatLookAtLH points +Z at the target, as the game's models face.
     SetRotation(glm::quatLookAtLH(glm::normalize(direction), upAxis));
+}
+
+namespace {
+
+constexpr size_t MaxListedChanges = 8192;
+
+struct ChangeList {
+    std::vector<Transform*> transforms;
+    std::vector<int> ids;
+    bool overflowed = true; // nothing was tracked before the first take
+};
+
+ChangeList& Changes() {
+    static ChangeList* list = [] {
+        static ChangeList changes;
+        StaticReset::Register([] {
+            changes = ChangeList();
+            Transform::TrackChanges(false);
+        });
+        return &changes;
+    }();
+    return *list;
+}
+
+} // namespace
+
+void Transform::TrackChanges(bool enabled) {
+    if (enabled && !changeTracking) {
+        // Whatever moved while nobody listened is unknown.
+        Changes().overflowed = true;
+    }
+    changeTracking = enabled;
+}
+
+void Transform::ListChange() {
+    ChangeList& changes = Changes();
+    if (changes.overflowed) {
+        return;
+    }
+    if (changes.transforms.size() >= MaxListedChanges) {
+        changes.overflowed = true;
+        return;
+    }
+    changeListed = true;
+    changes.transforms.push_back(this);
+    changes.ids.push_back(GetInstanceID());
+}
+
+bool Transform::TakeChanged(std::vector<Transform*>& out, std::vector<int>& ids) {
+    ChangeList& changes = Changes();
+    const bool complete = !changes.overflowed;
+    out.clear();
+    ids.clear();
+    // Only transforms that still exist are handed out (and may be touched).
+    World* world = World::CurrentOrNull();
+    for (size_t i = 0; i < changes.transforms.size(); ++i) {
+        if (world == nullptr || !world->IsAlive(changes.ids[i])) {
+            continue;
+        }
+        Transform* transform = changes.transforms[i];
+        transform->changeListed = false;
+        out.push_back(transform);
+        ids.push_back(changes.ids[i]);
+    }
+    changes.transforms.clear();
+    changes.ids.clear();
+    changes.overflowed = false;
+    return complete;
 }

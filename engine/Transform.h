@@ -42,11 +42,20 @@ public:
 
     // Local values.
     const glm::vec3& localPosition() const { return localPos; }
-    void SetLocalPosition(const glm::vec3& value) { localPos = value; }
+    void SetLocalPosition(const glm::vec3& value) {
+        localPos = value;
+        MarkChanged();
+    }
     const glm::quat& localRotation() const { return localRot; }
-    void SetLocalRotation(const glm::quat& value) { localRot = value; }
+    void SetLocalRotation(const glm::quat& value) {
+        localRot = value;
+        MarkChanged();
+    }
     const glm::vec3& localScale() const { return localScl; }
-    void SetLocalScale(const glm::vec3& value) { localScl = value; }
+    void SetLocalScale(const glm::vec3& value) {
+        localScl = value;
+        MarkChanged();
+    }
     // Euler angles in degrees, applied Z, then X, then Y.
     glm::vec3 localEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& degrees);
@@ -75,11 +84,29 @@ public:
     void Rotate(const glm::vec3& eulerDegrees, bool inWorldSpace = false);
     void LookAt(const glm::vec3& target, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
 
+    // Change tracking, so that the physics world moves only what moved. While
+    // tracking is on, every transform whose placement (or parent) changes is
+    // listed once until the list is taken.
+    static void TrackChanges(bool enabled);
+    // Hands out the listed transforms that still exist and empties the list.
+    // False when the list overflowed, or tracking was off for a while: then
+    // anything may have moved.
+    static bool TakeChanged(std::vector<Transform*>& out, std::vector<int>& ids);
+    void MarkChanged() {
+        if (changeTracking && !changeListed) {
+            ListChange();
+        }
+    }
+
 protected:
     friend class GameObject;
     friend class World;
     void RemoveChild(Transform* child);
     void CopyPlacementFrom(const Transform& other);
+    void ListChange();
+
+    static inline bool changeTracking = false;
+    bool changeListed = false;
 
     Transform* parentTransform = nullptr;
     std::vector<Transform*> childList;

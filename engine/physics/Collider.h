@@ -45,7 +45,12 @@ protected:
     // Where the shape sits in the object's local space.
     virtual glm::vec3 ShapeCenter() const { return glm::vec3(0.0f); }
     // Settings changed: the shape is rebuilt at the next synchronisation.
-    void MarkShapeDirty() { shapeDirty = true; }
+    void MarkShapeDirty() {
+        shapeDirty = true;
+        if (transform() != nullptr) {
+            transform()->MarkChanged();
+        }
+    }
 
     // Prefab readers that keep the fallback (and log the key) when a value has the wrong type.
     static glm::vec3 ReadVector(const nlohmann::json& data, const char* key, const glm::vec3& fallback);

@@ -140,9 +140,11 @@ PhysicsWorld::PhysicsWorld()
     broadphase = std::move(dbvt);
     collisionWorld = std::make_unique<btCollisionWorld>(dispatcher.get(), broadphase.get(), configuration.get());
     RegisterResetOnce();
+    Transform::TrackChanges(true);
 }
 
 PhysicsWorld::~PhysicsWorld() {
+    Transform::TrackChanges(false);
     // Colliders may outlive this system while their world is torn down.
     for (Collider* collider : colliders) {
         if (collider->inBulletWorld) {
@@ -226,9 +228,31 @@ bool PhysicsWorld::Place(Collider* collider, bool force) {
 
 int PhysicsWorld::SyncTransforms() {
     int moved = 0;
-    for (Collider* collider : colliders) {
-        if (Place(collider, false)) {
-            ++moved;
+    if (!Transform::TakeChanged(changedTransforms, changedIds)) {
+        // The change list overflowed (or was not kept): look at everything.
+        for (Collider* collider : colliders) {
+            if (Place(collider, false)) {
+                ++moved;
+            }
+        }
+        return moved;
+    }
+    // Only colliders at or below a transform that changed can have moved.
+    for (Transform* changed : changedTransforms) {
+        walkStack.clear();
+        walkStack.push_back(changed);
+        while (!walkStack.empty()) {
+            Transform* at = walkStack.back();
+            walkStack.pop_back();
+            for (const auto& component : at->gameObject()->Components()) {
+                auto* collider = dynamic_cast<Collider*>(component.get());
+                if (collider != nullptr && collider->physicsWorld == this && Place(collider, false)) {
+                    ++moved;
+                }
+            }
+            for (Transform* child : at->children()) {
+                walkStack.push_back(child);
+            }
         }
     }
     return moved;

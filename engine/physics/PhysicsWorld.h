@@ -53,6 +53,10 @@ public:
     btCollisionWorld& Bullet() { return *collisionWorld; }
 
 private:
+    // Scratch lists of the transform sync, kept to avoid allocating per query.
+    std::vector<Transform*> changedTransforms;
+    std::vector<int> changedIds;
+    std::vector<Transform*> walkStack;
     // Brings one collider's Bullet object up to its transform and settings; returns
     // whether anything changed.
     bool Place(Collider* collider, bool force);

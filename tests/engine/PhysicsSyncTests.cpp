@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "engine/GameObject.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+GameObject* Box(const glm::vec3& position, int layer = 8) {
+    GameObject* object = GameObject::Create("box");
+    object->SetLayer(layer);
+    object->AddComponent<BoxCollider>();
+    object->transform()->SetPosition(position);
+    return object;
+}
+
+bool HitsAt(const glm::vec3& point) {
+    RaycastHit hit;
+    return Physics::Raycast(point + glm::vec3(0, 10, 0), glm::vec3(0, -1, 0), hit, 20.0f, -1);
+}
+
+} // namespace
+
+// Only what moved is synchronised; these check that nothing that moved is missed.
+TEST(PhysicsSync, ACollidersParentMovingCarriesIt) {
+    TestWorld world;
+    GameObject* holder = GameObject::Create("holder");
+    GameObject* box = Box({0, 0, 0});
+    box->transform()->SetParent(holder->transform(), false);
+    ASSERT_TRUE(HitsAt({0, 0, 0}));
+
+    holder->transform()->SetPosition({20, 0, 0});
+    EXPECT_FALSE(HitsAt({0, 0, 0}));
+    EXPECT_TRUE(HitsAt({20, 0, 0}));
+
+    // Re-parenting moves it in the world too.
+    GameObject* other = GameObject::Create("other");
+    other->transform()->SetPosition({-20, 0, 0});
+    box->transform()->SetParent(other->transform(), false);
+    EXPECT_TRUE(HitsAt({-20, 0, 0}));
+    EXPECT_FALSE(HitsAt({20, 0, 0}));
+}
+
+TEST(PhysicsSync, MoreChangesThanTheListHoldsStillSyncEverything) {
+    TestWorld world;
+    GameObject* box = Box({0, 0, 0});
+    ASSERT_TRUE(HitsAt({0, 0, 0}));
+    // So many objects move between two queries that the change list gives up;
+    // the box's own move comes last, after the list is full.
+    std::vector<GameObject*> crowd;
+    for (int i = 0; i < 9000; ++i) {
+        crowd.push_back(GameObject::Create("walker"));
+    }
+    for (GameObject* walker : crowd) {
+        walker->transform()->SetPosition({1, 2, 3});
+    }
+    box->transform()->SetPosition({0, 0, 30});
+    EXPECT_FALSE(HitsAt({0, 0, 0}));
+    EXPECT_TRUE(HitsAt({0, 0, 30}));
+}
+
+TEST(PhysicsSync, AResizedColliderIsRebuiltWithoutMoving) {
+    TestWorld world;
+    GameObject* box = Box({0, 0, 0});
+    ASSERT_FALSE(HitsAt({2, 0, 0}));
+    box->GetComponent<BoxCollider>()->SetSize({6, 1, 1});
+    EXPECT_TRUE(HitsAt({2, 0, 0}));
+}
