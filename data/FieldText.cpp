@@ -8,17 +8,24 @@ namespace {
 
 bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// Integers: optional sign, decimal digits, nothing else.
-template <class I>
-bool ParseInteger(std::string_view text, I& value) {
-    std::string_view digits = FieldText::Trim(text);
+// The trimmed text without a leading "+" (from_chars takes only "-"); false
+// when nothing is left or the sign is doubled.
+bool NumberBody(std::string_view text, std::string_view& digits) {
+    digits = FieldText::Trim(text);
     if (!digits.empty() && digits.front() == '+') {
         digits.remove_prefix(1);
         if (!digits.empty() && digits.front() == '-') {
             return false;
         }
     }
-    if (digits.empty()) {
+    return !digits.empty();
+}
+
+// Integers: optional sign, decimal digits, nothing else.
+template <class I>
+bool ParseInteger(std::string_view text, I& value) {
+    std::string_view digits;
+    if (!NumberBody(text, digits)) {
         return false;
     }
     I parsed{};
@@ -32,14 +39,8 @@ bool ParseInteger(std::string_view text, I& value) {
 
 template <class F>
 bool ParseReal(std::string_view text, F& value) {
-    std::string_view digits = FieldText::Trim(text);
-    if (!digits.empty() && digits.front() == '+') {
-        digits.remove_prefix(1);
-        if (!digits.empty() && digits.front() == '-') {
-            return false;
-        }
-    }
-    if (digits.empty()) {
+    std::string_view digits;
+    if (!NumberBody(text, digits)) {
         return false;
     }
     F parsed{};
