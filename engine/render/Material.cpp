@@ -1,5 +1,6 @@
 #include "engine/render/Material.h"
 
+#include "engine/Log.h"
 #include "engine/render/JsonValues.h"
 
 std::shared_ptr<Material> Material::FromJson(const nlohmann::json& data) {
@@ -14,6 +15,9 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& data) {
         for (const auto& [key, value] : data["floats"].items()) {
             if (value.is_number()) {
                 material->floats[key] = value.get<float>();
+            } else {
+                // Dropping it keeps the default; say so, since "_TeamTint": "0" would otherwise tint silently.
+                Log::Warning("material '" + material->name + "': float '" + key + "' is not a number, ignored");
             }
         }
     }
@@ -47,4 +51,9 @@ glm::vec4 Material::GetColor(const std::string& key) const { return key == "_Col
 
 bool Material::HasProperty(const std::string& key) const {
     return key == "_Color" || floats.count(key) != 0 || vectors.count(key) != 0;
+}
+
+bool Material::TeamTinted() const {
+    const auto it = floats.find("_TeamTint");
+    return it == floats.end() || it->second >= 0.5f;
 }

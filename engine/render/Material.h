@@ -4,6 +4,10 @@
 //
 // Prefab form: { "shader": "Game/Unit", "color": [r,g,b,a],
 //                "floats": { "_Index": 0 }, "vectors": { "_EmisColor": [0,0,1,1] } }
+//
+// "_TeamTint" (float, default 1): the battle code hands every renderer of a
+// tower or unit the team's "_Index", so a material with "_TeamTint" 0 (stone,
+// wood, doors, skin) opts out and keeps its own "_Color" while still lit.
 
 #include <map>
 #include <memory>
@@ -33,6 +37,8 @@ public:
     void SetColor(const std::string& key, const glm::vec4& value);
     glm::vec4 GetColor(const std::string& key) const;
     bool HasProperty(const std::string& key) const;
+    // False when "_TeamTint" is below one half; a material without it is tinted.
+    bool TeamTinted() const;
 
 private:
     std::map<std::string, float> floats;

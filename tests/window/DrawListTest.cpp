@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <nlohmann/json.hpp>
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
@@ -155,6 +159,62 @@ TEST_F(DrawListTest, ATrailIsARibbonThatFadesTowardsItsTail) {
         newest = std::max(newest, vertex.color.a);
     }
     EXPECT_FLOAT_EQ(newest, 1.0f);
+}
+
+// A tower as the battle colours it: every renderer gets the same "_Index"
+// block, but a stone base read with "_TeamTint" 0 keeps its own colour.
+TEST_F(DrawListTest, AnUntintedPartKeepsItsColourBesideATeamColouredOne) {
+    GameObject* tower = GameObject::Create("Tower");
+    auto* wall = tower->AddComponent<MeshRenderer>();
+    wall->mesh.primitive = Mesh::Primitive::Box;
+    wall->SetSharedMaterial(Material::FromJson(nlohmann::json::parse(
+        R"({"shader": "Game/TeamColor", "color": [0.78, 0.78, 0.8, 1]})")));
+    GameObject* base = GameObject::Create("Base");
+    base->transform()->SetParent(tower->transform(), false);
+    auto* stone = base->AddComponent<MeshRenderer>();
+    stone->mesh.primitive = Mesh::Primitive::Box;
+    stone->SetSharedMaterial(Material::FromJson(nlohmann::json::parse(
+        R"({"shader": "Standard", "color": [0.6, 0.58, 0.55, 1], "floats": {"_TeamTint": 0}})")));
+    MaterialPropertyBlock block;
+    block.SetInt("_Index", 3);
+    for (MeshRenderer* renderer : tower->GetComponentsInChildren<MeshRenderer>(true)) {
+        renderer->SetPropertyBlock(block);
+    }
+
+    list.Collect(*world, *camera);
+    ASSERT_EQ(NonEmptyBatches(), 1) << "both parts stay in one instanced batch";
+    const std::vector<MeshInstance>& instances = list.Opaque().begin()->second.instances;
+    ASSERT_EQ(instances.size(), 2u);
+    EXPECT_EQ(instances[0].params.x, 3.0f) << "the wall takes the team colour";
+    EXPECT_EQ(instances[0].color, glm::vec4(0.78f, 0.78f, 0.8f, 1.0f));
+    EXPECT_EQ(instances[1].params.x, -1.0f) << "the base ignores the team's index";
+    EXPECT_EQ(instances[1].color, glm::vec4(0.6f, 0.58f, 0.55f, 1.0f));
+    EXPECT_EQ(instances[0].params.y, 1.0f);
+    EXPECT_EQ(instances[1].params.y, 1.0f) << "and both are lit";
+}
+
+TEST(MaterialTeamTint, ReadFromPrefabJsonWithTintTheDefault) {
+    struct Case {
+        const char* json;
+        bool tinted;
+        bool warns;
+    };
+    const Case cases[] = {
+        {R"({"shader": "Game/TeamColor"})", true, false},
+        {R"({"floats": {"_TeamTint": 1}})", true, false},
+        {R"({"floats": {"_TeamTint": 0}})", false, false},
+        {R"({"floats": {"_TeamTint": 0.2}})", false, false},
+        {R"({"floats": {"_TeamTint": "0"}})", true, true}, // not a number: dropped with a line
+    };
+    for (const Case& c : cases) {
+        LogCapture capture;
+        const auto material = Material::FromJson(nlohmann::json::parse(c.json));
+        EXPECT_EQ(material->TeamTinted(), c.tinted) << c.json;
+        const bool warned = std::any_of(capture.Lines().begin(), capture.Lines().end(), [](const LogLine& line) {
+            return line.type == LogType::Warning && line.text.find("_TeamTint") != std::string::npos;
+        });
+        EXPECT_EQ(warned, c.warns) << c.json;
+    }
 }
 
 TEST(PrimitiveMesh, EveryShapeWindsItsFacesOutwards) {

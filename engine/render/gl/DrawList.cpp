@@ -156,8 +156,10 @@ void DrawList::AddMesh(const Renderer& renderer, const Mesh& mesh, const glm::ma
     instance.model = renderer.transform()->localToWorldMatrix() * shape *
                      (scaled ? glm::scale(glm::mat4(1.0f), mesh.size) : glm::mat4(1.0f));
     instance.color = ColorOf(renderer);
+    // Index -1 tells the shader to keep the material's colour, so tinted and
+    // untinted parts of one shape still share an instanced batch.
     float index = -1.0f;
-    if (!unlit && FindFloat(renderer, "_Index", index)) {
+    if (!unlit && renderer.sharedMaterial()->TeamTinted() && FindFloat(renderer, "_Index", index)) {
         instance.params.x = index;
     }
     instance.params.y = unlit ? 0.0f : 1.0f;

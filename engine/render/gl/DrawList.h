@@ -30,7 +30,8 @@ struct MeshInstance {
     glm::mat4 model{1.0f};
     glm::vec4 color{1.0f};
     glm::vec4 tiling{1.0f, 1.0f, 0.0f, 0.0f}; // "_MainTex_ST"
-    // x: colour index (-1: the material's colour), y: lit, z: textured, w: area rim.
+    // x: colour index (-1: the material's colour, as for unlit or "_TeamTint" 0
+    // materials), y: lit, z: textured, w: area rim.
     glm::vec4 params{-1.0f, 1.0f, 0.0f, 0.0f};
 };
 
