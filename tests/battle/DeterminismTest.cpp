@@ -29,13 +29,13 @@ std::string PlaySeeded(std::uint64_t seed) {
 
     AutoPlayer player(seed);
     std::ostringstream trace;
-    for (int second = 0; second < 45; ++second) {
+    for (int elapsed = 0; elapsed < 45; ++elapsed) {
         for (int frame = 0; frame < 50; ++frame) {
             board.world->GetInput().BeginFrame();
             player.Feed(board.world->GetInput(), board.world->Time().time);
             board.world->Step(0.02f);
         }
-        trace << second << ":";
+        trace << elapsed << ":";
         for (const auto& ref : ItemConfigManager::Instance()->Items()) {
             if (const ItemConfig* tower = ref.Get()) {
                 trace << " " << tower->ItemType() << "/" << tower->BloodValue() << "/" << tower->RoadNum();

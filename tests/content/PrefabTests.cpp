@@ -164,8 +164,8 @@ TEST_P(PrefabTest, LoadsAndCarriesWhatTheBattleNeeds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Content, PrefabTest, ::testing::ValuesIn(Prefabs),
-                         [](const ::testing::TestParamInfo<PrefabCase>& info) {
-                             std::string name = info.param.path;
+                         [](const ::testing::TestParamInfo<PrefabCase>& param) {
+                             std::string name = param.param.path;
                              for (char& c : name) {
                                  c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              }
