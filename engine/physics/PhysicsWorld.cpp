@@ -245,6 +245,11 @@ int PhysicsWorld::SyncTransforms() {
             Transform* at = walkStack.back();
             walkStack.pop_back();
             for (const auto& component : at->gameObject()->Components()) {
+                // Every object has its transform among its components, and it is never
+                // a collider: skipping it spares a failing cast per object walked.
+                if (component.get() == at) {
+                    continue;
+                }
                 auto* collider = dynamic_cast<Collider*>(component.get());
                 if (collider != nullptr && collider->physicsWorld == this && Place(collider, false)) {
                     ++moved;
