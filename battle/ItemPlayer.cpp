@@ -91,13 +91,10 @@ void ItemPlayer::FixedUpdate() {
 }
 
 void ItemPlayer::Sweep() {
-    static std::vector<RaycastHit> hits;
     const glm::vec3 forward = transform()->forward();
     const glm::vec3 origin = transform()->position() + transform()->up() + forward;
-    const int count = Physics::SphereCastNonAlloc(origin, SweepRadius, forward, hits, SweepDistance, SweepLayerMask);
-    // Handling a hit may run another query; work on a copy of this sweep's hits.
-    const std::vector<RaycastHit> found(hits.begin(), hits.begin() + count);
-    for (const RaycastHit& hit : found) {
+    Physics::SphereCastNonAlloc(origin, SweepRadius, forward, sweepHits, SweepDistance, SweepLayerMask);
+    for (const RaycastHit& hit : sweepHits) {
         GameObject* other = hit.gameObject();
         if (hit.distance <= 0.0f || other == nullptr || other == gameObject()) {
             continue;

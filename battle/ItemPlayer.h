@@ -11,6 +11,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/Component.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/MaterialPropertyBlock.h"
 #include "engine/timer/Timer.h"
 
@@ -63,4 +64,7 @@ private:
     float moveSpeed = 1.0f;
     bool isDying = false;
     std::vector<TimerPtr> parkTimers;
+    // The unit's own list for its sweep, kept between steps so a step does not
+    // allocate; handling a hit may run other queries, which use other lists.
+    std::vector<RaycastHit> sweepHits;
 };
