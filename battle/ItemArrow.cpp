@@ -1,7 +1,6 @@
 #include "battle/ItemArrow.h"
 
 #include <cmath>
-#include <vector>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -91,14 +90,11 @@ void ItemArrow::FixedUpdate() {
 // look covers the whole way it came this step: otherwise it would fly through
 // most units and towers between two looks.
 void ItemArrow::CheckImpact(const glm::vec3& from) {
-    static std::vector<RaycastHit> hits;
     const glm::vec3 forward = transform()->forward();
     const float travelled = glm::length(transform()->position() - from);
-    const int count =
-        Physics::RaycastNonAlloc(from + forward, forward, hits, travelled + LookAhead, ImpactLayerMask);
-    const std::vector<RaycastHit> found(hits.begin(), hits.begin() + count);
+    Physics::RaycastNonAlloc(from + forward, forward, impactHits, travelled + LookAhead, ImpactLayerMask);
     const int identity = transform()->GetInstanceID();
-    for (const RaycastHit& hit : found) {
+    for (const RaycastHit& hit : impactHits) {
         GameObject* other = hit.gameObject();
         if (other == nullptr) {
             continue;

@@ -4,11 +4,13 @@
 // life point, a tower gains or loses one troop by the arrow's colour.
 
 #include <memory>
+#include <vector>
 
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/Component.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/MaterialPropertyBlock.h"
 
 class Material;
@@ -38,4 +40,7 @@ private:
     MeshRenderer* arrowRenderer = nullptr;
     Material* trailMat = nullptr;
     GameObject* trailObj = nullptr;
+    // The arrow's own list for its look ahead, kept between steps so a step does
+    // not allocate; handling a hit may run other queries, which use other lists.
+    std::vector<RaycastHit> impactHits;
 };
