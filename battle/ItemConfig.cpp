@@ -259,8 +259,8 @@ void ItemConfig::UpdateTower() {
     AutoAttack();
 
     if (!roadList.empty()) {
-        const std::vector<ObjectRef<ItemRoad>> roads = roadList;
-        for (const auto& ref : roads) {
+        roadsInUpkeep = roadList;
+        for (const auto& ref : roadsInUpkeep) {
             if (ItemRoad* road = ref.Get()) {
                 road->OnUpdaten();
             }

@@ -121,6 +121,9 @@ private:
     IntTwoCallBack mouseCallBack;
     LevelItem itemConfig;
     std::vector<ObjectRef<ItemRoad>> roadList;
+    // The roads of this frame's upkeep: a road's upkeep may change roadList.
+    // Kept between frames so the upkeep does not allocate.
+    std::vector<ObjectRef<ItemRoad>> roadsInUpkeep;
     std::vector<ObjectRef<ItemArrow>> arrowList;
     std::vector<MeshRenderer*> meshRenderArr;
     MaterialPropertyBlock materialPropertyBlock;
