@@ -222,8 +222,8 @@ void DrawList::AddRibbon(const std::vector<glm::vec3>& points, float headWidth, 
     }
     const glm::vec3 view = camera.transform()->forward();
     glm::vec3 lastSide = camera.transform()->right();
-    std::vector<RibbonVertex> edge;
-    edge.reserve(static_cast<size_t>(count) * 2);
+    std::vector<RibbonVertex>& edge = scratchEdge;
+    edge.clear();
     for (int i = 0; i < count; ++i) {
         const glm::vec3 along = points[std::min(i + 1, count - 1)] - points[std::max(i - 1, 0)];
         glm::vec3 side = glm::cross(along, view);

@@ -98,4 +98,5 @@ private:
     std::vector<RibbonVertex> ribbons;
     std::vector<ParticleInstance> particles;
     std::vector<glm::vec3> scratchPoints;
+    std::vector<RibbonVertex> scratchEdge;
 };
