@@ -36,6 +36,8 @@ constexpr int SightLayerMask = (1 << 7) | (1 << 10);
 constexpr float EffectTime = 0.5f;
 constexpr const char* RoadPath = "Prefabs/Road_001";
 constexpr const char* AreaPath = "Prefabs/AttackArea_001";
+// Sent on every troop change; kept as a string so the name is not built again each time.
+const std::string TowerDataMessage = "OnHandleTowerData";
 
 const char* TagOf(int color) {
     static const char* const tags[] = {"Blue", "Green", "Grey", "Red", "Yellow"};
@@ -242,7 +244,7 @@ void ItemConfig::SendTowerDataMessage() {
     towerData.level = roadLimit;
     towerData.blood = itemConfig.ItemBlood;
     towerData.length = RoadNum();
-    MessageManager::BroadMessage<TowerData>("OnHandleTowerData", towerData);
+    MessageManager::BroadMessage<TowerData>(TowerDataMessage, towerData);
 }
 
 // --- per frame ---------------------------------------------------------------

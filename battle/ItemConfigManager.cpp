@@ -1,5 +1,7 @@
 #include "battle/ItemConfigManager.h"
 
+#include <string>
+
 #include <glm/geometric.hpp>
 
 #include "battle/GameCtrl.h"
@@ -17,6 +19,8 @@
 namespace {
 
 constexpr int SightLayerMask = (1 << 7) | (1 << 10);
+// Sent every frame; kept as a string so the name is not built again each time.
+const std::string BloodMessage = "OnHandleBloodMessage";
 
 int CountColor(const std::vector<ObjectRef<ItemConfig>>& items, bool (*match)(int color)) {
     int count = 0;
@@ -109,7 +113,7 @@ void ItemConfigManager::ItemUpdaten() {
             blueValue += static_cast<float>(tower->BloodValue());
         }
     }
-    MessageManager::BroadMessage<float>("OnHandleBloodMessage", BloodShare());
+    MessageManager::BroadMessage<float>(BloodMessage, BloodShare());
 }
 
 void ItemConfigManager::OnHandleMouseState(int index, int state) {
