@@ -351,13 +351,19 @@ void World::RunDueDestroys() {
     if (pendingDestroys.empty()) {
         return;
     }
-    std::vector<PendingDestroy> due;
-    std::vector<PendingDestroy> later;
+    // A delayed destroy waits over many frames: split the list in place, so those
+    // frames do not allocate. Destroys asked for while these run wait for the next frame.
+    dueDestroys.clear();
+    size_t kept = 0;
     for (const PendingDestroy& entry : pendingDestroys) {
-        (entry.dueTime <= time.time + 1e-6f ? due : later).push_back(entry);
+        if (entry.dueTime <= time.time + 1e-6f) {
+            dueDestroys.push_back(entry);
+        } else {
+            pendingDestroys[kept++] = entry;
+        }
     }
-    pendingDestroys = std::move(later);
-    for (const PendingDestroy& entry : due) {
+    pendingDestroys.resize(kept);
+    for (const PendingDestroy& entry : dueDestroys) {
         Object* target = FindAlive(entry.instanceId);
         if (target == nullptr) {
             continue;

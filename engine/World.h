@@ -158,6 +158,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> graveyard;
     std::vector<std::unique_ptr<Component>> componentGraveyard;
     std::vector<PendingDestroy> pendingDestroys;
+    std::vector<PendingDestroy> dueDestroys; // this frame's, kept between frames
     std::vector<std::unique_ptr<RoutineEntry>> routines;
     std::vector<std::unique_ptr<WorldSystem>> systems;
     int nextRoutineHandle = 1;
