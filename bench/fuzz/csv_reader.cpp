@@ -10,6 +10,7 @@
 #include "data/ConfigRecords.h"
 #include "data/CsvDataTools.h"
 #include "engine/Log.h"
+#include "bench/fuzz/QuietLog.h"
 
 namespace {
 
@@ -35,12 +36,6 @@ struct MixedRecord {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        Log::SetConsoleEnabled(false);
-        return true;
-    }();
-    (void)quiet;
-
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     CsvDataTools::ReadCsvText<PlayerConfigure>(text, "fuzz");
     CsvDataTools::ReadCsvText<MixedRecord>(text, "fuzz");

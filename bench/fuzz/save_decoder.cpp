@@ -12,6 +12,7 @@
 #include "data/SaveCipher.h"
 #include "data/UserData.h"
 #include "engine/Log.h"
+#include "bench/fuzz/QuietLog.h"
 
 namespace {
 
@@ -45,12 +46,6 @@ void Load(const std::string& text) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        Log::SetConsoleEnabled(false);
-        return true;
-    }();
-    (void)quiet;
-
     const std::string text(reinterpret_cast<const char*>(data), size);
     Load(text);
     Load(JsonDataTool::ByteOrderMark + SaveCipher::Encrypt(text));

@@ -9,6 +9,7 @@
 #include "data/ByteSerialize.h"
 #include "data/ConfigRecords.h"
 #include "engine/Log.h"
+#include "bench/fuzz/QuietLog.h"
 
 namespace {
 
@@ -31,12 +32,6 @@ void ReadAndRewrite(std::span<const std::uint8_t> bytes) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        Log::SetConsoleEnabled(false);
-        return true;
-    }();
-    (void)quiet;
-
     const std::span<const std::uint8_t> bytes(data, size);
     ReadAndRewrite<PlayerConfigure>(bytes);
     ReadAndRewrite<TankConfigure>(bytes);
