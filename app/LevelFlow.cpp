@@ -5,7 +5,7 @@
 #include "battle/ItemConfigManager.h"
 #include "battle/TowerData.h"
 #include "core/MessageManager.h"
-#include "data/UserDataManager.h"
+#include "data/save/UserDataManager.h"
 #include "engine/Log.h"
 
 namespace {

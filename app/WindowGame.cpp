@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/LevelFlow.h"
-#include "battle/BattleRunner.h"
+#include "game/BattleRunner.h"
 #include "battle/ItemConfig.h"
 #include "battle/ItemConfigManager.h"
 #include "core/Common.h"

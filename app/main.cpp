@@ -11,8 +11,8 @@
 
 #include "app/Options.h"
 #include "app/WindowGame.h"
-#include "battle/BattleRunner.h"
-#include "core/GameComponents.h"
+#include "game/BattleRunner.h"
+#include "game/GameComponents.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"

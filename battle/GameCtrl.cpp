@@ -4,7 +4,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "battle/BattleScreens.h"
+#include "core/PanelOpener.h"
 #include "battle/ItemConfig.h"
 #include "battle/ItemConfigManager.h"
 #include "battle/ItemPlayer.h"
@@ -15,8 +15,8 @@
 #include "core/GameTools.h"
 #include "core/MessageManager.h"
 #include "core/MonoUpdateManager.h"
-#include "data/ConfigData.h"
-#include "data/UserDataManager.h"
+#include "data/catalogue/ConfigData.h"
+#include "data/save/UserDataManager.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
 #include "engine/Log.h"

@@ -11,7 +11,7 @@
 #include "battle/ItemPlayer.h"
 #include "core/Common.h"
 #include "core/MessageManager.h"
-#include "data/UserDataManager.h"
+#include "data/save/UserDataManager.h"
 #include "engine/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/timer/Timers.h"

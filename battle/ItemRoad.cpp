@@ -6,7 +6,7 @@
 
 #include "battle/ItemPlayer.h"
 #include "core/Common.h"
-#include "data/UserDataManager.h"
+#include "data/save/UserDataManager.h"
 #include "engine/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/SkinnedMeshRenderer.h"

@@ -13,7 +13,7 @@
 
 #include "battle/ItemPlayer.h"
 #include "core/Common.h"
-#include "core/GameComponents.h"
+#include "game/GameComponents.h"
 #include "engine/Resources.h"
 #include "engine/Screen.h"
 #include "engine/StaticReset.h"

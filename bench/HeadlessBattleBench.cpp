@@ -8,8 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "battle/BattleRunner.h"
-#include "core/GameComponents.h"
+#include "game/BattleRunner.h"
+#include "game/GameComponents.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
 #include "engine/StaticReset.h"

@@ -14,13 +14,13 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include "battle/BattleRunner.h"
+#include "game/BattleRunner.h"
 #include "battle/GameCtrl.h"
 #include "battle/ItemConfig.h"
 #include "battle/ItemConfigManager.h"
 #include "battle/ItemRoad.h"
 #include "core/Common.h"
-#include "core/GameComponents.h"
+#include "game/GameComponents.h"
 #include "core/GameTools.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"

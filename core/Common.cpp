@@ -2,16 +2,16 @@
 
 #include <filesystem>
 
-#include "battle/BattleScreens.h"
+#include "core/PanelOpener.h"
 #include "battle/GameCtrl.h"
 #include "core/AppConstant.h"
 #include "assets/AssetBundleManager.h"
-#include "battle/BattleScreens.h"
+#include "core/PanelOpener.h"
 #include "battle/GameCtrl.h"
 #include "core/MonoUpdateManager.h"
-#include "data/ConfigData.h"
-#include "data/ConfigManager.h"
-#include "data/UserDataManager.h"
+#include "data/catalogue/ConfigData.h"
+#include "data/catalogue/ConfigManager.h"
+#include "data/save/UserDataManager.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"

@@ -10,7 +10,7 @@
 #include "engine/Screen.h"
 #include "engine/platform/Paths.h"
 #include "core/Common.h"
-#include "data/SaveCipher.h"
+#include "engine/platform/TextCipher.h"
 #include "engine/render/FrameCapture.h"
 #include "engine/tween/Tweens.h"
 

@@ -1,7 +1,7 @@
 #include "services/AudioManager.h"
 
 #include "core/Common.h"
-#include "data/UserDataManager.h"
+#include "data/save/UserDataManager.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/audio/AudioSource.h"

@@ -1,6 +1,6 @@
 #include "services/VibrateTools.h"
 
-#include "data/UserDataManager.h"
+#include "data/save/UserDataManager.h"
 
 void VibrateTools::Init() {
     playerClass = AndroidBridge::FindClass(PlayerClassName);

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "data/CSVConvertManager.h"
-#include "data/ConfigRecords.h"
-#include "data/CsvDataTools.h"
+#include "data/csv/CSVConvertManager.h"
+#include "data/catalogue/ConfigRecords.h"
+#include "data/csv/CsvDataTools.h"
 #include "engine/Log.h"
 #include "bench/fuzz/QuietLog.h"
 

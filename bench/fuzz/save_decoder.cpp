@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "data/JsonDataTool.h"
-#include "data/SaveCipher.h"
-#include "data/UserData.h"
+#include "data/save/JsonDataTool.h"
+#include "engine/platform/TextCipher.h"
+#include "data/save/UserData.h"
 #include "engine/Log.h"
 #include "bench/fuzz/QuietLog.h"
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "data/ByteSerialize.h"
-#include "data/ConfigRecords.h"
+#include "data/tables/ByteSerialize.h"
+#include "data/catalogue/ConfigRecords.h"
 #include "engine/Log.h"
 #include "bench/fuzz/QuietLog.h"
 

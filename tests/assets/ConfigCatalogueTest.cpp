@@ -5,9 +5,9 @@
 #include <set>
 
 #include "core/MessageManager.h"
-#include "data/ByteSerialize.h"
-#include "data/ConfigData.h"
-#include "data/ConfigManager.h"
+#include "data/tables/ByteSerialize.h"
+#include "data/catalogue/ConfigData.h"
+#include "data/catalogue/ConfigManager.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "tests/assets/AssetTestSupport.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "core/Common.h"
-#include "data/UserDataManager.h"
+#include "data/save/UserDataManager.h"
 #include "engine/Assets.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "data/UserDataManager.h"
+#include "data/save/UserDataManager.h"
 #include "engine/Resources.h"
 #include "engine/audio/AudioBackend.h"
 #include "services/AudioManager.h"

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "battle/AutoPlayer.h"
-#include "battle/BattleRunner.h"
+#include "game/BattleRunner.h"
 #include "battle/GameCtrl.h"
 #include "battle/ItemConfig.h"
 #include "battle/ItemConfigManager.h"
-#include "data/UserDataManager.h"
+#include "data/save/UserDataManager.h"
 #include "engine/Log.h"
 #include "support/TestWorld.h"
 

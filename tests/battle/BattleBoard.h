@@ -11,7 +11,7 @@
 #include <glm/vec3.hpp>
 #include <nlohmann/json.hpp>
 
-#include "battle/BattleScreens.h"
+#include "core/PanelOpener.h"
 #include "battle/GameCtrl.h"
 #include "battle/ItemArrow.h"
 #include "battle/ItemConfig.h"
@@ -22,7 +22,7 @@
 #include "battle/PVPConfigScriptObject.h"
 #include "core/Common.h"
 #include "core/MessageManager.h"
-#include "data/UserDataManager.h"
+#include "data/save/UserDataManager.h"
 #include "engine/Camera.h"
 #include "engine/Resources.h"
 #include "engine/platform/Paths.h"

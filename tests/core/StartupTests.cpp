@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Common.h"
-#include "core/Game.h"
+#include "game/Game.h"
 #include "core/MonoUpdateManager.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "data/ByteSerialize.h"
-#include "data/BytesConverter.h"
-#include "data/ConfigRecords.h"
+#include "data/tables/ByteSerialize.h"
+#include "data/tables/BytesConverter.h"
+#include "data/catalogue/ConfigRecords.h"
 #include "engine/Log.h"
 
 namespace {

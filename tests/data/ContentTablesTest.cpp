@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "data/ByteSerialize.h"
-#include "data/ConfigRecords.h"
+#include "data/tables/ByteSerialize.h"
+#include "data/catalogue/ConfigRecords.h"
 
 namespace {
 

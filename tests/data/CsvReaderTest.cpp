@@ -4,10 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "data/CSVConvertManager.h"
-#include "data/ConfigRecords.h"
-#include "data/CsvBaseMgr.h"
-#include "data/CsvDataTools.h"
+#include "data/csv/CSVConvertManager.h"
+#include "data/catalogue/ConfigRecords.h"
+#include "data/csv/CsvBaseMgr.h"
+#include "data/csv/CsvDataTools.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/StaticReset.h"

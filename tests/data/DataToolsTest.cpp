@@ -8,11 +8,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "data/ByteSerialize.h"
-#include "data/ConfigRecords.h"
-#include "data/JsonDataTool.h"
-#include "data/SaveCipher.h"
-#include "data/UserData.h"
+#include "data/tables/ByteSerialize.h"
+#include "data/catalogue/ConfigRecords.h"
+#include "data/save/JsonDataTool.h"
+#include "engine/platform/TextCipher.h"
+#include "data/save/UserData.h"
 #include "DataTestFolder.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/SaveCipher.h"
+#include "engine/platform/TextCipher.h"
 #include "engine/Log.h"
 #include "DataTestFolder.h"
 

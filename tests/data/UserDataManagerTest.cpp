@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "core/MessageManager.h"
-#include "data/JsonDataTool.h"
-#include "data/SaveCipher.h"
-#include "data/UserDataManager.h"
+#include "data/save/JsonDataTool.h"
+#include "engine/platform/TextCipher.h"
+#include "data/save/UserDataManager.h"
 #include "engine/Log.h"
 #include "engine/platform/KeyValueStore.h"
 #include "DataTestFolder.h"

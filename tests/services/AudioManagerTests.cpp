@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/Common.h"
-#include "data/UserDataManager.h"
+#include "data/save/UserDataManager.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/audio/AudioBackend.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/UserDataManager.h"
+#include "data/save/UserDataManager.h"
 #include "services/VibrateTools.h"
 #include "support/TestWorld.h"
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/GameComponents.h"
+#include "game/GameComponents.h"
 #include "engine/Screen.h"
 #include "engine/StaticReset.h"
 #include "engine/World.h"

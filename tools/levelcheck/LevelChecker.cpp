@@ -5,7 +5,7 @@
 
 #include "core/Common.h"
 #include "core/GameTools.h"
-#include "data/ConfigData.h"
+#include "data/catalogue/ConfigData.h"
 #include "engine/Camera.h"
 #include "engine/Resources.h"
 #include "engine/World.h"

@@ -21,10 +21,10 @@
 #include <CLI/CLI.hpp>
 
 #include "LevelChecker.h"
-#include "battle/BattleRunner.h"
+#include "game/BattleRunner.h"
 #include "battle/LevelConfigScriptObject.h"
 #include "battle/PVPConfigScriptObject.h"
-#include "core/GameComponents.h"
+#include "game/GameComponents.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
 #include "engine/World.h"

@@ -11,8 +11,8 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include "data/JsonDataTool.h"
-#include "data/UserData.h"
+#include "data/save/JsonDataTool.h"
+#include "data/save/UserData.h"
 #include "engine/Log.h"
 
 namespace {

@@ -19,10 +19,10 @@
 
 #include <CLI/CLI.hpp>
 
-#include "data/ByteSerialize.h"
-#include "data/ConfigRecords.h"
-#include "data/FieldText.h"
-#include "data/JsonDataTool.h"
+#include "data/tables/ByteSerialize.h"
+#include "data/catalogue/ConfigRecords.h"
+#include "data/tables/FieldText.h"
+#include "data/save/JsonDataTool.h"
 #include "engine/Log.h"
 
 namespace fs = std::filesystem;

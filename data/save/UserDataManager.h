@@ -1,0 +1,85 @@
+#pragma once
+// Owner of the player record. The record is loaded on first use and the whole
+// record is saved after every change, so the file always matches what the game
+// shows. Battle code and screens read it through the properties and change it
+// only through the update operations here.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Singleton.h"
+#include "data/save/UserData.h"
+
+class UserDataManager : public Singleton<UserDataManager> {
+    friend class Singleton<UserDataManager>;
+
+public:
+    static constexpr const char* FileName = "user.listone";
+
+    void Init() override;
+    void Dispose() override;
+
+    int LevelID();
+    int PlayerID();
+    int TankID();
+    int PlayGameCount();
+    int Vibrate();
+    int Sound();
+    int Music();
+    int TotalGold();
+    int NewPlayer();
+    int LevelCount();
+    int SignDay();
+    const std::string& PlayerName();
+    int HeadID();
+    // The live list, not a copy.
+    std::vector<int>& HeadList();
+    int PointNum();
+    int PlayerRank();
+    int RateState();
+    int PVPBtnState();
+    // May the player sign in again today?
+    bool SignDayState();
+    // May the sign-in offer be shown again today?
+    bool OpenSignState();
+
+    void UpdatePVPBtnState(int state);
+    void SetLevelID(int id);
+    void UpdateRateState(int state);
+    void UpdatePlayerRank(int id);
+    void UpdatePointNum(int num);
+    void UpdateSoliderData(int id, int type, int lv, int proType, float proValue);
+    void AddHeadIndex(int index);
+    void UpdateHeadID(int id);
+    void UpdatePlayerName(const std::string& name);
+    void UpdateOpenSignTimestamp();
+    void UpdateSignTimestamp();
+    void UpdateLevelCount();
+    void UpdateNewPlayer(int state);
+    // Adds gold (negative amounts too) and tells the screens to redraw their figures.
+    void UpdateGold(int gold);
+    void UpdateSound(int sound);
+    void UpdateVibrate(int vibrate);
+    void UpdateMusic(int music);
+    void UpdatePlayGameCount();
+    void UpdateLevelID();
+    void UpdateTankID(int id);
+    void UpdatePlayerID(int playerID);
+
+    const SoliderData* GetSoliderDataByID(int id);
+    bool IsExistSolider(int id);
+    bool IsExistHead(int index);
+
+    const std::string filePath = FileName;
+
+private:
+    UserDataManager() = default;
+
+    // The loaded record; loads it again if it was dropped.
+    UserData& Data();
+    void WriteData();
+
+    std::unique_ptr<UserData> userData;
+    bool saveFailed = false;
+};

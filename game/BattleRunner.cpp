@@ -1,0 +1,173 @@
+#include "game/BattleRunner.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "battle/AutoPlayer.h"
+#include "battle/GameCtrl.h"
+#include "battle/ItemConfigManager.h"
+#include "battle/TowerData.h"
+#include "core/MessageManager.h"
+#include "data/catalogue/ConfigData.h"
+#include "data/save/UserDataManager.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Resources.h"
+#include "engine/World.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/platform/Paths.h"
+
+namespace {
+
+// The tables arrive through the per-frame poll; a few frames are plenty.
+constexpr int TableWaitFrames = 600;
+// After the decision the game waits, shows an interstitial and clears the board.
+constexpr float HandOverWait = 10.0f;
+
+// Without a window there is no battle screen to hear the battle's messages; the
+// runner hears them in its place.
+float lastShare = 0.0f;
+void OnHandleBloodMessage(float share) { lastShare = share; }
+void OnHandleTowerData(TowerData) {}
+void OnHandleResult(bool) {}
+
+struct ScreenStandIn {
+    ScreenStandIn() {
+        MessageManager::AddListener<float>("OnHandleBloodMessage", Delegate<float>(&OnHandleBloodMessage));
+        MessageManager::AddListener<TowerData>("OnHandleTowerData", Delegate<TowerData>(&OnHandleTowerData));
+        MessageManager::AddListener<bool>("SetFailObjState", Delegate<bool>(&OnHandleResult));
+        MessageManager::AddListener<bool>("OnHandleRankState", Delegate<bool>(&OnHandleResult));
+    }
+    ~ScreenStandIn() {
+        MessageManager::RemoveListener<float>("OnHandleBloodMessage", Delegate<float>(&OnHandleBloodMessage));
+        MessageManager::RemoveListener<TowerData>("OnHandleTowerData", Delegate<TowerData>(&OnHandleTowerData));
+        MessageManager::RemoveListener<bool>("SetFailObjState", Delegate<bool>(&OnHandleResult));
+        MessageManager::RemoveListener<bool>("OnHandleRankState", Delegate<bool>(&OnHandleResult));
+    }
+};
+
+void StepFrame(World& world, float frameTime) {
+    world.GetInput().BeginFrame();
+    world.Step(frameTime);
+    AudioBackend::Current().Update(frameTime);
+}
+
+} // namespace
+
+bool BattleRunner::PrepareGame() {
+    World* world = World::CurrentOrNull();
+    if (world == nullptr) {
+        Log::Error("a headless battle needs a world");
+        return false;
+    }
+    if (GameObject::Find("Game") == nullptr) {
+        const std::string scene = Paths::ContentPath() + "/Scenes/Game.scene";
+        if (SceneLoader::LoadScene(scene).empty()) {
+            Log::Error("a headless battle cannot start without the scene " + scene);
+            return false;
+        }
+    }
+    // Creating them starts the table fetches and hooks the battle into the frame loop.
+    ConfigData::Instance();
+    GameCtrl::Instance();
+    for (int frame = 0; frame < TableWaitFrames && ConfigData::Instance()->SceneArr() == nullptr; ++frame) {
+        StepFrame(*world, 1.0f / 60.0f);
+    }
+    if (ConfigData::Instance()->SceneArr() == nullptr) {
+        Log::Error("the scene table did not arrive; no battle can be placed");
+        return false;
+    }
+    return true;
+}
+
+BattleReport BattleRunner::Run(const BattleRequest& request) {
+    BattleReport report;
+    if (!PrepareGame()) {
+        report.line = Describe(request, report);
+        return report;
+    }
+    World& world = World::Current();
+    if (request.seeded) {
+        Random::InitState(request.seed);
+    }
+
+    const bool pvp = request.pvpOpponents > 0;
+    UserDataManager* user = UserDataManager::Instance();
+    const int savedLevel = user->LevelID();
+    if (!pvp && savedLevel != request.level) {
+        user->SetLevelID(request.level);
+    }
+
+    const ScreenStandIn screen;
+    lastShare = 0.0f;
+    GameCtrl* game = GameCtrl::Instance();
+    ItemConfigManager* manager = ItemConfigManager::Instance();
+    game->GameReady(pvp ? request.pvpOpponents : -1);
+    report.placed = !manager->Items().empty();
+    if (report.placed) {
+        game->GameState = GameState::GameStart;
+        game->GameStart();
+
+        std::unique_ptr<AutoPlayer> player;
+        if (request.autoplay) {
+            player = std::make_unique<AutoPlayer>(request.seed);
+        }
+        const float start = world.Time().time;
+        while (!manager->Outcome().decided && world.Time().time - start < request.timeLimit) {
+            world.GetInput().BeginFrame();
+            if (player) {
+                player->Feed(world.GetInput(), world.Time().time);
+            }
+            world.Step(request.frameTime);
+            AudioBackend::Current().Update(request.frameTime);
+            ++report.frames;
+        }
+
+        const BattleOutcome& outcome = manager->Outcome();
+        report.decided = outcome.decided;
+        report.victory = outcome.decided && outcome.playerWon;
+        report.time = outcome.decided ? outcome.decisionTime - start : world.Time().time - start;
+        report.blueShare = lastShare;
+
+        // Let the game reach its result screen, so the board is cleared as after
+        // a battle the player watched to the end.
+        const float decided = world.Time().time;
+        while (report.decided && manager->Outcome().handOverTime < 0.0f &&
+               world.Time().time - decided < HandOverWait) {
+            StepFrame(world, request.frameTime);
+        }
+    }
+
+    if (user->LevelID() != savedLevel) {
+        user->SetLevelID(savedLevel);
+    }
+    report.line = Describe(request, report);
+    return report;
+}
+
+std::string BattleRunner::Describe(const BattleRequest& request, const BattleReport& report) {
+    const std::string name = request.pvpOpponents > 0 ? "pvp " + std::to_string(request.pvpOpponents)
+                                                       : "level " + std::to_string(request.level);
+    if (!report.placed) {
+        return name + ": not placed";
+    }
+    char time[32];
+    std::snprintf(time, sizeof(time), "%.1f", report.time);
+    std::string line = name + (report.victory ? ": victory in " : ": defeat in ") + time + " s";
+    if (!report.decided) {
+        line += " (time limit)";
+    }
+    return line;
+}
+
+int RunHeadlessBattle(const BattleRequest& request) {
+    if (World::CurrentOrNull() == nullptr) {
+        Log::Error("a headless battle needs a world");
+        return 1;
+    }
+    const BattleReport report = BattleRunner::Run(request);
+    std::printf("%s\n", report.line.c_str());
+    std::fflush(stdout);
+    return report.placed ? 0 : 1;
+}

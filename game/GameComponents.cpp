@@ -1,0 +1,18 @@
+#include "game/GameComponents.h"
+
+#include "battle/ItemArrow.h"
+#include "battle/ItemConfig.h"
+#include "battle/ItemPlayer.h"
+#include "battle/ItemRoad.h"
+#include "game/Game.h"
+#include "core/MonoUpdateManager.h"
+#include "engine/ComponentRegistry.h"
+
+void RegisterGameComponents() {
+    ComponentRegistry::Register<Game>();
+    ComponentRegistry::Register<MonoUpdateManager>();
+    ComponentRegistry::Register<ItemConfig>();
+    ComponentRegistry::Register<ItemRoad>();
+    ComponentRegistry::Register<ItemPlayer>();
+    ComponentRegistry::Register<ItemArrow>();
+}
