@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "game/ScreenStandIn.h"
+
 class AutoPlayer;
 class Input;
 
@@ -34,14 +36,14 @@ public:
     void BeforeStep(Input& input, float now);
     // After the world stepped: the next battle once the last one was handed over.
     void AfterStep();
-    int BattlesPlaced() const { return battlesPlaced; }
 
 private:
     bool PlaceAndStart();
 
     Request request;
+    // The battle's messages reach somebody while there are no screens.
+    ScreenStandIn screens;
     std::unique_ptr<AutoPlayer> player;
     int savedLevel = 0;
     bool restoreLevel = false;
-    int battlesPlaced = 0;
 };

@@ -11,15 +11,14 @@
 
 #include "app/Options.h"
 #include "app/WindowGame.h"
-#include "game/BattleRunner.h"
-#include "game/GameComponents.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/Screen.h"
 #include "engine/World.h"
-#include "engine/audio/AudioBackend.h"
 #include "engine/platform/Paths.h"
+#include "game/BattleRunner.h"
+#include "game/GameWorld.h"
 
 namespace {
 
@@ -39,9 +38,7 @@ int RunHeadless(World& world, const Options& options) {
         if (Application::quitRequested) {
             break;
         }
-        world.GetInput().BeginFrame();
-        world.Step(HeadlessFrameTime);
-        AudioBackend::Current().Update(HeadlessFrameTime);
+        GameWorld::StepFrame(world, HeadlessFrameTime);
         if (options.realtime) {
             next += std::chrono::duration_cast<Clock::duration>(frameDuration);
             std::this_thread::sleep_until(next);
@@ -145,10 +142,9 @@ int main(int argc, char** argv) {
         Log::SetLogFile(options.logFile);
     }
 
-    World world;
-    RegisterGameComponents();
+    GameWorld world;
     if (options.headless) {
-        return RunHeadlessGame(world, options);
+        return RunHeadlessGame(world.Get(), options);
     }
-    return RunWindow(world, options);
+    return RunWindow(world.Get(), options);
 }

@@ -5,13 +5,8 @@
 namespace {
 
 InterstitialGate::Shower& CurrentShower() {
-    static InterstitialGate::Shower shower;
-    static const bool registered = [] {
-        StaticReset::Register([] { CurrentShower() = nullptr; });
-        return true;
-    }();
-    (void)registered;
-    return shower;
+    static ResettableValue<InterstitialGate::Shower> shower;
+    return shower.value;
 }
 
 } // namespace

@@ -8,25 +8,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include "game/BattleRunner.h"
-#include "game/GameComponents.h"
 #include "engine/Log.h"
-#include "engine/Screen.h"
-#include "engine/StaticReset.h"
-#include "engine/World.h"
-#include "engine/platform/Paths.h"
+#include "game/BattleRunner.h"
+#include "game/GameWorld.h"
 
 namespace {
 
 BattleReport PlayOnce(const BattleRequest& request, const std::string& dataFolder) {
-    StaticReset::ResetAll();
-    Paths::SetPersistentDataPath(dataFolder);
-    Paths::SetDataPath(dataFolder);
-    Paths::SetContentPath(GAME_CONTENT_DIR);
-    Paths::SetStreamingAssetsPath(GAME_STREAMING_DIR);
-    Screen::SetSize(720, 1560);
-    World world;
-    RegisterGameComponents();
+    const GameWorld world(dataFolder);
     return BattleRunner::Run(request);
 }
 

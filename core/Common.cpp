@@ -2,16 +2,7 @@
 
 #include <filesystem>
 
-#include "core/PanelOpener.h"
-#include "battle/GameCtrl.h"
 #include "core/AppConstant.h"
-#include "assets/AssetBundleManager.h"
-#include "core/PanelOpener.h"
-#include "battle/GameCtrl.h"
-#include "core/MonoUpdateManager.h"
-#include "data/catalogue/ConfigData.h"
-#include "data/catalogue/ConfigManager.h"
-#include "data/save/UserDataManager.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -21,7 +12,6 @@
 #include "engine/World.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/platform/Paths.h"
-#include "services/AudioManager.h"
 
 namespace {
 
@@ -138,15 +128,4 @@ void Common::RefitCamera() {
     const float aspect = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
     aspectRatio = ComputeAspectRatio(aspect);
     gameCamera->orthographicSize = baseOrthographicSize * aspectRatio;
-}
-
-void Common::OnStarten() {
-    MonoUpdateManager::Instance()->Startup();
-    // The managers below join this order as they are built.
-    GameCtrl::Instance()->StartUp();
-    // The music starts with the game unless the player switched it off; the
-    // music source never starts by itself.
-    if (UserDataManager::Instance()->Music() == 1) {
-        AudioManager::Instance()->Play(1.0f);
-    }
 }

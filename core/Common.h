@@ -1,5 +1,6 @@
 #pragma once
-// The game's tuning constants, its scene anchors and the start-up sequence.
+// The game's tuning constants, its scene anchors and the camera fit. The start-up
+// sequence that creates the managers lives with the wiring above the game's parts.
 
 #include <string>
 
@@ -65,9 +66,9 @@ public:
     static std::string StreamingAssets();
     static std::string ApplicationPersistentPath();
 
-    // Lifecycle moments forwarded by the root component.
+    // Lifecycle moments forwarded by the root component: waking finds the
+    // anchors, sets the application flags and fits the camera.
     static void OnAwaken();
-    static void OnStarten();
     static void OnDestroyen() {}
     static void OnApplicationPausen(bool state) { (void)state; }
 

@@ -9,8 +9,8 @@
 #include "engine/Random.h"
 #include "engine/Screen.h"
 #include "engine/platform/Paths.h"
-#include "core/Common.h"
 #include "engine/platform/TextCipher.h"
+#include "core/Common.h"
 #include "engine/render/FrameCapture.h"
 #include "engine/tween/Tweens.h"
 
@@ -231,5 +231,18 @@ Routine GameTools::CaptureScreen(Rect rect) {
     }
 }
 
-std::string GameTools::Encrypt(const std::string& str) { return SaveCipher::Encrypt(str); }
-std::string GameTools::Decrypt(const std::string& str) { return SaveCipher::Decrypt(str); }
+static_assert(sizeof(GAME_SAVE_KEY) == TextCipher::KeySize + 1, "the save key must be 8 characters");
+static_assert(sizeof(GAME_SAVE_IV) == TextCipher::KeySize + 1, "the save vector must be 8 characters");
+
+namespace {
+const TextCipher& SaveTextCipher() {
+    static const TextCipher cipher(Common::StrKey, Common::StrIV);
+    return cipher;
+}
+} // namespace
+
+std::string GameTools::Encrypt(const std::string& str) { return SaveTextCipher().Encrypt(str); }
+std::string GameTools::Decrypt(const std::string& str) { return SaveTextCipher().Decrypt(str); }
+bool GameTools::TryDecrypt(const std::string& str, std::string& text, std::string& error) {
+    return SaveTextCipher().TryDecrypt(str, text, error);
+}

@@ -90,9 +90,12 @@ public:
     // Run as a routine: StartCoroutine(GameTools::CaptureScreen(rect)).
     static Routine CaptureScreen(Rect rect);
 
-    // The save file's text layers.
+    // The save file's text layers: DES-CBC with the build's key and vector, in
+    // Base64. Decrypt logs and returns "" for unsound text; TryDecrypt does not
+    // log and gives the reason instead.
     static std::string Encrypt(const std::string& str);
     static std::string Decrypt(const std::string& str);
+    static bool TryDecrypt(const std::string& str, std::string& text, std::string& error);
 
 private:
     template <class T>

@@ -1,5 +1,7 @@
 #include "core/MonoUpdateManager.h"
 
+#include <algorithm>
+
 #include "engine/Log.h"
 
 MonoUpdateManager::CallbackLists& MonoUpdateManager::Lists() {
@@ -30,6 +32,12 @@ void MonoUpdateManager::Remove(std::vector<CallBack>& list, const CallBack& call
 void MonoUpdateManager::RegisterUpdate(const CallBack& callBack) { Register(Lists().updateAction, callBack); }
 void MonoUpdateManager::RegisterFixedUpdate(const CallBack& callBack) { Register(Lists().fixedUpdateAction, callBack); }
 void MonoUpdateManager::RegisterLateUpdate(const CallBack& callBack) { Register(Lists().lateUpdateAction, callBack); }
+int MonoUpdateManager::UpdatePosition(const CallBack& callBack) {
+    const std::vector<CallBack>& list = Lists().updateAction;
+    const auto found = std::find(list.begin(), list.end(), callBack);
+    return found == list.end() ? -1 : static_cast<int>(found - list.begin());
+}
+
 void MonoUpdateManager::RemoveUpdate(const CallBack& callBack) { Remove(Lists().updateAction, callBack); }
 void MonoUpdateManager::RemoveFixedUpdate(const CallBack& callBack) { Remove(Lists().fixedUpdateAction, callBack); }
 void MonoUpdateManager::RemoveLateUpdate(const CallBack& callBack) { Remove(Lists().lateUpdateAction, callBack); }

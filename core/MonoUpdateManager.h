@@ -26,6 +26,9 @@ public:
     void OnDestroy() override;
 
     static size_t UpdateCount() { return Lists().updateAction.size(); }
+    // Where the callback's first per-frame registration stands in the calling
+    // order, or -1 when it is not registered.
+    static int UpdatePosition(const CallBack& callBack);
 
 private:
     struct CallbackLists {

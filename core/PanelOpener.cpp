@@ -7,13 +7,8 @@
 namespace {
 
 std::unique_ptr<PanelService>& Service() {
-    static std::unique_ptr<PanelService> service;
-    static const bool registered = [] {
-        StaticReset::Register([] { Service().reset(); });
-        return true;
-    }();
-    (void)registered;
-    return service;
+    static ResettableValue<std::unique_ptr<PanelService>> service;
+    return service.value;
 }
 
 } // namespace

@@ -11,3 +11,22 @@ public:
     // Runs the resets, most recently registered first.
     static void ResetAll();
 };
+
+// A process-wide value that every reset puts back to T's default. Keep it as a
+// function-local static, so that it exists (and is registered) before first use:
+//
+//     Shower& CurrentShower() {
+//         static ResettableValue<Shower> shower;
+//         return shower.value;
+//     }
+template <class T>
+class ResettableValue {
+public:
+    ResettableValue() {
+        StaticReset::Register([this] { value = T(); });
+    }
+    ResettableValue(const ResettableValue&) = delete;
+    ResettableValue& operator=(const ResettableValue&) = delete;
+
+    T value{};
+};

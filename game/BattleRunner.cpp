@@ -6,8 +6,6 @@
 #include "battle/AutoPlayer.h"
 #include "battle/GameCtrl.h"
 #include "battle/ItemConfigManager.h"
-#include "battle/TowerData.h"
-#include "core/MessageManager.h"
 #include "data/catalogue/ConfigData.h"
 #include "data/save/UserDataManager.h"
 #include "engine/GameObject.h"
@@ -15,8 +13,10 @@
 #include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
-#include "engine/audio/AudioBackend.h"
 #include "engine/platform/Paths.h"
+#include "game/GameStartup.h"
+#include "game/GameWorld.h"
+#include "game/ScreenStandIn.h"
 
 namespace {
 
@@ -25,32 +25,10 @@ constexpr int TableWaitFrames = 600;
 // After the decision the game waits, shows an interstitial and clears the board.
 constexpr float HandOverWait = 10.0f;
 
-// Without a window there is no battle screen to hear the battle's messages; the
-// runner hears them in its place.
-float lastShare = 0.0f;
-void OnHandleBloodMessage(float share) { lastShare = share; }
-void OnHandleTowerData(TowerData) {}
-void OnHandleResult(bool) {}
-
-struct ScreenStandIn {
-    ScreenStandIn() {
-        MessageManager::AddListener<float>("OnHandleBloodMessage", Delegate<float>(&OnHandleBloodMessage));
-        MessageManager::AddListener<TowerData>("OnHandleTowerData", Delegate<TowerData>(&OnHandleTowerData));
-        MessageManager::AddListener<bool>("SetFailObjState", Delegate<bool>(&OnHandleResult));
-        MessageManager::AddListener<bool>("OnHandleRankState", Delegate<bool>(&OnHandleResult));
-    }
-    ~ScreenStandIn() {
-        MessageManager::RemoveListener<float>("OnHandleBloodMessage", Delegate<float>(&OnHandleBloodMessage));
-        MessageManager::RemoveListener<TowerData>("OnHandleTowerData", Delegate<TowerData>(&OnHandleTowerData));
-        MessageManager::RemoveListener<bool>("SetFailObjState", Delegate<bool>(&OnHandleResult));
-        MessageManager::RemoveListener<bool>("OnHandleRankState", Delegate<bool>(&OnHandleResult));
-    }
-};
-
-void StepFrame(World& world, float frameTime) {
-    world.GetInput().BeginFrame();
-    world.Step(frameTime);
-    AudioBackend::Current().Update(frameTime);
+bool TablesArrived() {
+    // Before the first frame the catalogue does not exist yet; asking for it
+    // then would create it out of the start-up order.
+    return GameStartup::HasRun() && ConfigData::Instance()->SceneArr() != nullptr;
 }
 
 } // namespace
@@ -68,13 +46,15 @@ bool BattleRunner::PrepareGame() {
             return false;
         }
     }
-    // Creating them starts the table fetches and hooks the battle into the frame loop.
-    ConfigData::Instance();
-    GameCtrl::Instance();
-    for (int frame = 0; frame < TableWaitFrames && ConfigData::Instance()->SceneArr() == nullptr; ++frame) {
-        StepFrame(*world, 1.0f / 60.0f);
+    // The scene's first frame creates the managers and starts the table fetches.
+    for (int frame = 0; frame < TableWaitFrames && !TablesArrived(); ++frame) {
+        GameWorld::StepFrame(*world, 1.0f / 60.0f);
     }
-    if (ConfigData::Instance()->SceneArr() == nullptr) {
+    if (!GameStartup::HasRun()) {
+        Log::Error("the scene has not started the game; no battle can be placed");
+        return false;
+    }
+    if (!TablesArrived()) {
         Log::Error("the scene table did not arrive; no battle can be placed");
         return false;
     }
@@ -100,7 +80,6 @@ BattleReport BattleRunner::Run(const BattleRequest& request) {
     }
 
     const ScreenStandIn screen;
-    lastShare = 0.0f;
     GameCtrl* game = GameCtrl::Instance();
     ItemConfigManager* manager = ItemConfigManager::Instance();
     game->GameReady(pvp ? request.pvpOpponents : -1);
@@ -114,13 +93,13 @@ BattleReport BattleRunner::Run(const BattleRequest& request) {
             player = std::make_unique<AutoPlayer>(request.seed);
         }
         const float start = world.Time().time;
-        while (!manager->Outcome().decided && world.Time().time - start < request.timeLimit) {
-            world.GetInput().BeginFrame();
+        const auto feed = [&player, &world](Input& input) {
             if (player) {
-                player->Feed(world.GetInput(), world.Time().time);
+                player->Feed(input, world.Time().time);
             }
-            world.Step(request.frameTime);
-            AudioBackend::Current().Update(request.frameTime);
+        };
+        while (!manager->Outcome().decided && world.Time().time - start < request.timeLimit) {
+            GameWorld::StepFrame(world, request.frameTime, feed);
             ++report.frames;
         }
 
@@ -128,14 +107,14 @@ BattleReport BattleRunner::Run(const BattleRequest& request) {
         report.decided = outcome.decided;
         report.victory = outcome.decided && outcome.playerWon;
         report.time = outcome.decided ? outcome.decisionTime - start : world.Time().time - start;
-        report.blueShare = lastShare;
+        report.blueShare = screen.LastShare();
 
         // Let the game reach its result screen, so the board is cleared as after
         // a battle the player watched to the end.
         const float decided = world.Time().time;
         while (report.decided && manager->Outcome().handOverTime < 0.0f &&
                world.Time().time - decided < HandOverWait) {
-            StepFrame(world, request.frameTime);
+            GameWorld::StepFrame(world, request.frameTime);
         }
     }
 

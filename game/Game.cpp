@@ -4,6 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/StaticReset.h"
 #include "engine/World.h"
+#include "game/GameStartup.h"
 
 namespace {
 const bool resetRegistered = [] {
@@ -22,7 +23,7 @@ void Game::Awake() {
     Common::OnAwaken();
 }
 
-void Game::Start() { Common::OnStarten(); }
+void Game::Start() { GameStartup::OnStarten(); }
 
 void Game::OnDestroy() { Common::OnDestroyen(); }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "data/save/JsonDataTool.h"
-#include "engine/platform/TextCipher.h"
+#include "core/GameTools.h"
 #include "data/save/UserData.h"
 #include "engine/Log.h"
 #include "bench/fuzz/QuietLog.h"
@@ -48,6 +48,6 @@ void Load(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     Load(text);
-    Load(JsonDataTool::ByteOrderMark + SaveCipher::Encrypt(text));
+    Load(JsonDataTool::ByteOrderMark + GameTools::Encrypt(text));
     return 0;
 }

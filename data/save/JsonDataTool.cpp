@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "core/AppConstant.h"
-#include "engine/platform/TextCipher.h"
+#include "core/GameTools.h"
 #include "engine/Log.h"
 #include "engine/platform/KeyValueStore.h"
 
@@ -67,7 +67,7 @@ std::string JsonDataTool::FullPath(const std::string& _path) { return JsonDataPa
 std::string JsonDataTool::JsonText(const IData& jsonData) { return jsonData.ToJson().dump(4); }
 
 std::string JsonDataTool::FileText(const IData& jsonData) {
-    return std::string(ByteOrderMark) + SaveCipher::Encrypt(JsonText(jsonData));
+    return std::string(ByteOrderMark) + GameTools::Encrypt(JsonText(jsonData));
 }
 
 bool JsonDataTool::DecodeText(const std::string& text, nlohmann::ordered_json& json, std::string& error) {
@@ -77,7 +77,7 @@ bool JsonDataTool::DecodeText(const std::string& text, nlohmann::ordered_json& j
         return false;
     }
     std::string plain;
-    if (!SaveCipher::TryDecrypt(base64, plain, error)) {
+    if (!GameTools::TryDecrypt(base64, plain, error)) {
         return false;
     }
     json = nlohmann::ordered_json::parse(plain, nullptr, false);
@@ -162,7 +162,7 @@ bool JsonDataTool::WriteFileAtomically(const std::string& file, const std::strin
 }
 
 bool JsonDataTool::WriteJson(const std::string& _path, const IData& jsonData) {
-    const std::string text = SaveCipher::Encrypt(JsonText(jsonData));
+    const std::string text = GameTools::Encrypt(JsonText(jsonData));
     bool fileSaved = true;
 
     std::error_code folderError;

@@ -1,6 +1,6 @@
 #pragma once
 // Stores records in the save folder. A record is written as pretty-printed JSON,
-// encrypted (SaveCipher), and kept twice: as a file in the save folder (UTF-8 with
+// encrypted (GameTools::Encrypt), and kept twice: as a file in the save folder (UTF-8 with
 // a byte-order mark, then the Base64 text) and as the same text in the key-value
 // store under the file's name.
 //

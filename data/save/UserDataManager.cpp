@@ -3,7 +3,18 @@
 #include "core/MessageManager.h"
 #include "data/save/JsonDataTool.h"
 #include "engine/Log.h"
-#include "services/AudioManager.h"
+#include "engine/StaticReset.h"
+
+namespace {
+
+std::function<void()>& GoldCue() {
+    static ResettableValue<std::function<void()>> cue;
+    return cue.value;
+}
+
+} // namespace
+
+void UserDataManager::SetGoldCue(std::function<void()> cue) { GoldCue() = std::move(cue); }
 
 void UserDataManager::Init() { userData = JsonDataTool::ReadJson<UserData>(filePath); }
 
@@ -120,7 +131,9 @@ void UserDataManager::UpdateNewPlayer(int state) {
 void UserDataManager::UpdateGold(int gold) {
     Data().UpdateGold(gold);
     MessageManager::BroadMessage(std::string("OnHandleGoldMessage"));
-    AudioManager::Instance()->PlayAudio("Coin_Change");
+    if (const std::function<void()>& cue = GoldCue()) {
+        cue();
+    }
     WriteData();
 }
 

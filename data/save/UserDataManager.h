@@ -4,6 +4,7 @@
 // shows. Battle code and screens read it through the properties and change it
 // only through the update operations here.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,7 +58,8 @@ public:
     void UpdateSignTimestamp();
     void UpdateLevelCount();
     void UpdateNewPlayer(int state);
-    // Adds gold (negative amounts too) and tells the screens to redraw their figures.
+    // Adds gold (negative amounts too), tells the screens to redraw their figures,
+    // raises the gold cue (the coin sound) and saves.
     void UpdateGold(int gold);
     void UpdateSound(int sound);
     void UpdateVibrate(int vibrate);
@@ -72,6 +74,11 @@ public:
     bool IsExistHead(int index);
 
     const std::string filePath = FileName;
+
+    // What UpdateGold raises after its message and before it saves; the game's
+    // wiring plays the coin sound on it. The record knows nothing of sound.
+    // A fresh process state has none.
+    static void SetGoldCue(std::function<void()> cue);
 
 private:
     UserDataManager() = default;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include <nettle/base64.h>
@@ -10,15 +11,30 @@
 
 #include "engine/Log.h"
 
-static_assert(sizeof(GAME_SAVE_KEY) == DES_KEY_SIZE + 1, "the save key must be 8 characters");
-static_assert(sizeof(GAME_SAVE_IV) == DES_BLOCK_SIZE + 1, "the save vector must be 8 characters");
+static_assert(TextCipher::KeySize == DES_KEY_SIZE && TextCipher::KeySize == DES_BLOCK_SIZE);
 
 namespace {
 
-bool SetKey(des_ctx& context) {
-    // Parity bits are ignored; only a weak key is refused, and the build settings
-    // are not expected to name one.
-    return des_set_key(&context, reinterpret_cast<const std::uint8_t*>(GAME_SAVE_KEY)) == 1;
+// Parity bits are ignored; only a weak key (or one of the wrong size) is refused.
+bool SetKey(des_ctx& context, const std::string& key, std::string& error) {
+    if (key.size() != DES_KEY_SIZE) {
+        error = "the cipher key is not 8 bytes";
+        return false;
+    }
+    if (des_set_key(&context, reinterpret_cast<const std::uint8_t*>(key.data())) != 1) {
+        error = "the cipher key is a weak DES key";
+        return false;
+    }
+    return true;
+}
+
+bool SetVector(std::uint8_t (&vector)[DES_BLOCK_SIZE], const std::string& iv, std::string& error) {
+    if (iv.size() != DES_BLOCK_SIZE) {
+        error = "the cipher's initialisation vector is not 8 bytes";
+        return false;
+    }
+    std::memcpy(vector, iv.data(), DES_BLOCK_SIZE);
+    return true;
 }
 
 bool IsBase64Letter(char c) {
@@ -45,10 +61,14 @@ bool IsStrictBase64(const std::string& text) {
 
 } // namespace
 
-std::string SaveCipher::Encrypt(const std::string& str) {
+TextCipher::TextCipher(std::string cipherKey, std::string cipherIv) : key(std::move(cipherKey)), iv(std::move(cipherIv)) {}
+
+std::string TextCipher::Encrypt(const std::string& str) const {
     des_ctx context;
-    if (!SetKey(context)) {
-        Log::Error("the save key is a weak DES key");
+    std::uint8_t vector[DES_BLOCK_SIZE];
+    std::string error;
+    if (!SetKey(context, key, error) || !SetVector(vector, iv, error)) {
+        Log::Error(error);
         return {};
     }
 
@@ -57,10 +77,8 @@ std::string SaveCipher::Encrypt(const std::string& str) {
     std::vector<std::uint8_t> plain(str.begin(), str.end());
     plain.insert(plain.end(), padding, static_cast<std::uint8_t>(padding));
 
-    std::uint8_t iv[DES_BLOCK_SIZE];
-    std::memcpy(iv, GAME_SAVE_IV, DES_BLOCK_SIZE);
     std::vector<std::uint8_t> cipher(plain.size());
-    cbc_encrypt(&context, reinterpret_cast<nettle_cipher_func*>(des_encrypt), DES_BLOCK_SIZE, iv, plain.size(),
+    cbc_encrypt(&context, reinterpret_cast<nettle_cipher_func*>(des_encrypt), DES_BLOCK_SIZE, vector, plain.size(),
         cipher.data(), plain.data());
 
     std::string base64(BASE64_ENCODE_RAW_LENGTH(cipher.size()), '\0');
@@ -68,7 +86,7 @@ std::string SaveCipher::Encrypt(const std::string& str) {
     return base64;
 }
 
-bool SaveCipher::TryDecrypt(const std::string& str, std::string& text, std::string& error) {
+bool TextCipher::TryDecrypt(const std::string& str, std::string& text, std::string& error) const {
     text.clear();
     if (!IsStrictBase64(str)) {
         error = "the text is not Base64";
@@ -91,14 +109,12 @@ bool SaveCipher::TryDecrypt(const std::string& str, std::string& text, std::stri
     }
 
     des_ctx context;
-    if (!SetKey(context)) {
-        error = "the save key is a weak DES key";
+    std::uint8_t vector[DES_BLOCK_SIZE];
+    if (!SetKey(context, key, error) || !SetVector(vector, iv, error)) {
         return false;
     }
-    std::uint8_t iv[DES_BLOCK_SIZE];
-    std::memcpy(iv, GAME_SAVE_IV, DES_BLOCK_SIZE);
     std::vector<std::uint8_t> plain(cipher.size());
-    cbc_decrypt(&context, reinterpret_cast<nettle_cipher_func*>(des_decrypt), DES_BLOCK_SIZE, iv, cipher.size(),
+    cbc_decrypt(&context, reinterpret_cast<nettle_cipher_func*>(des_decrypt), DES_BLOCK_SIZE, vector, cipher.size(),
         plain.data(), cipher.data());
 
     // A wrong key almost always shows here as padding that is not PKCS#7.
@@ -117,7 +133,7 @@ bool SaveCipher::TryDecrypt(const std::string& str, std::string& text, std::stri
     return true;
 }
 
-std::string SaveCipher::Decrypt(const std::string& str) {
+std::string TextCipher::Decrypt(const std::string& str) const {
     std::string text;
     std::string error;
     if (!TryDecrypt(str, text, error)) {

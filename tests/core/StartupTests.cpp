@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "assets/AssetBundleManager.h"
+#include "battle/GameCtrl.h"
 #include "core/Common.h"
-#include "game/Game.h"
 #include "core/MonoUpdateManager.h"
+#include "data/catalogue/ConfigData.h"
+#include "data/catalogue/ConfigManager.h"
+#include "game/Game.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -54,6 +58,32 @@ TEST(Startup, TheFirstFrameCreatesTheDispatcherFirst) {
     ASSERT_NE(dispatcher, nullptr);
     EXPECT_TRUE(dispatcher->persistent);
     EXPECT_EQ(dispatcher->GetComponent<MonoUpdateManager>(), MonoUpdateManager::Instance());
+}
+
+TEST(Startup, TheFirstFrameCreatesTheManagersInOrderAndFetchesTheTables) {
+    TestWorld world;
+    LogCapture capture;
+    SceneLoader::LoadScene(GameScene());
+    world.Step();
+
+    // Nothing but the first frame asked for the tables: they arrived in its poll.
+    EXPECT_NE(ConfigManager::Instance()->GetTable<SceneConfig>(), nullptr);
+    EXPECT_NE(ConfigData::Instance()->SceneArr(), nullptr);
+    EXPECT_NE(ConfigData::Instance()->PlayerDataArr(), nullptr);
+    EXPECT_NE(ConfigData::Instance()->TankArr(), nullptr);
+    EXPECT_NE(ConfigData::Instance()->HeadArr(), nullptr);
+    EXPECT_NE(ConfigData::Instance()->NameArr(), nullptr);
+    EXPECT_NE(ConfigData::Instance()->FlagArr(), nullptr);
+
+    // The managers that poll each frame joined the dispatcher as they were
+    // created: the asset-bundle manager before the game flow controller.
+    const int assets = MonoUpdateManager::UpdatePosition(
+        MonoUpdateManager::CallBack(AssetBundleManager::Instance(), &AssetBundleManager::OnUpdaten));
+    const int game = MonoUpdateManager::UpdatePosition(MonoUpdateManager::CallBack(GameCtrl::Instance(), &GameCtrl::OnUpdaten));
+    EXPECT_EQ(assets, 0);
+    EXPECT_EQ(game, 1);
+    EXPECT_EQ(MonoUpdateManager::UpdateCount(), 2u);
+    EXPECT_EQ(capture.CountErrors(), 0);
 }
 
 TEST(Startup, ASecondRootDestroysItselfAndLeavesTheFirst) {

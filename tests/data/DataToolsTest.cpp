@@ -11,7 +11,7 @@
 #include "data/tables/ByteSerialize.h"
 #include "data/catalogue/ConfigRecords.h"
 #include "data/save/JsonDataTool.h"
-#include "engine/platform/TextCipher.h"
+#include "core/GameTools.h"
 #include "data/save/UserData.h"
 #include "DataTestFolder.h"
 
@@ -84,7 +84,7 @@ TEST_F(DataToolsTest, SavetoolCheckRejectsDamagedFiles) {
 
     // A sound cipher around a record with a member of the wrong type.
     const auto wrongType = folder / "wrong.listone";
-    WriteFile(wrongType, JsonDataTool::ByteOrderMark + SaveCipher::Encrypt(R"({"levelID": "three"})"));
+    WriteFile(wrongType, JsonDataTool::ByteOrderMark + GameTools::Encrypt(R"({"levelID": "three"})"));
     const ToolRun wrong = RunTool(Tool("savetool") + " check " + wrongType.string());
     EXPECT_EQ(wrong.exitCode, 1);
     EXPECT_THAT(wrong.output, ::testing::HasSubstr("levelID is not a 32-bit integer"));

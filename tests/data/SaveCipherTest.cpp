@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/GameTools.h"
 #include "engine/platform/TextCipher.h"
 #include "engine/Log.h"
 #include "DataTestFolder.h"
@@ -32,27 +33,27 @@ std::string OpensslCommand(const std::string& direction) {
 
 TEST(SaveCipherTest, EncryptsToStandardBase64OfWholeBlocks) {
     const std::string plain = "{\n    \"levelID\": 1\n}";
-    const std::string cipher = SaveCipher::Encrypt(plain);
+    const std::string cipher = GameTools::Encrypt(plain);
 
     // 21 bytes pad to 24, which is 32 Base64 letters without line breaks.
     EXPECT_EQ(cipher.size(), 32u);
     EXPECT_EQ(cipher.find('\n'), std::string::npos);
-    EXPECT_EQ(SaveCipher::Decrypt(cipher), plain);
+    EXPECT_EQ(GameTools::Decrypt(cipher), plain);
     // The cipher restarts from the same vector: equal texts, equal ciphertexts.
-    EXPECT_EQ(SaveCipher::Encrypt(plain), cipher);
+    EXPECT_EQ(GameTools::Encrypt(plain), cipher);
 }
 
 TEST(SaveCipherTest, PadsAWholeBlockWhenTheTextFillsItsBlocks) {
     const std::string eight = "12345678";
-    const std::string cipher = SaveCipher::Encrypt(eight);
+    const std::string cipher = GameTools::Encrypt(eight);
     EXPECT_EQ(cipher.size(), 24u); // 16 bytes, padded with "==" at the end
     EXPECT_EQ(cipher.substr(22), "==");
-    EXPECT_EQ(SaveCipher::Decrypt(cipher), eight);
-    EXPECT_EQ(SaveCipher::Decrypt(SaveCipher::Encrypt("")), "");
+    EXPECT_EQ(GameTools::Decrypt(cipher), eight);
+    EXPECT_EQ(GameTools::Decrypt(GameTools::Encrypt("")), "");
 }
 
 TEST(SaveCipherTest, RefusesUnsoundTextWithoutCrashing) {
-    const std::string sound = SaveCipher::Encrypt("the player's record");
+    const std::string sound = GameTools::Encrypt("the player's record");
     struct Case {
         const char* name;
         std::string text;
@@ -70,12 +71,28 @@ TEST(SaveCipherTest, RefusesUnsoundTextWithoutCrashing) {
         SCOPED_TRACE(testCase.name);
         std::string text = "unchanged";
         std::string error;
-        EXPECT_FALSE(SaveCipher::TryDecrypt(testCase.text, text, error));
+        EXPECT_FALSE(GameTools::TryDecrypt(testCase.text, text, error));
         EXPECT_FALSE(error.empty());
         LogCapture capture;
-        EXPECT_EQ(SaveCipher::Decrypt(testCase.text), "");
+        EXPECT_EQ(GameTools::Decrypt(testCase.text), "");
         EXPECT_EQ(capture.CountErrors(), 1);
     }
+}
+
+TEST(SaveCipherTest, AKeyOrVectorOfTheWrongSizeEncryptsNothing) {
+    const TextCipher shortKey("7-bytes", GAME_SAVE_IV);
+    const TextCipher longVector(GAME_SAVE_KEY, "nine-byte");
+    for (const TextCipher* cipher : {&shortKey, &longVector}) {
+        LogCapture capture;
+        EXPECT_EQ(cipher->Encrypt("text"), "");
+        EXPECT_EQ(capture.CountErrors(), 1);
+        std::string text;
+        std::string error;
+        EXPECT_FALSE(cipher->TryDecrypt(GameTools::Encrypt("text"), text, error));
+        EXPECT_NE(error.find("8 bytes"), std::string::npos) << error;
+    }
+    // The same key and vector as the game's give the game's text.
+    EXPECT_EQ(TextCipher(GAME_SAVE_KEY, GAME_SAVE_IV).Encrypt("text"), GameTools::Encrypt("text"));
 }
 
 class SaveCipherOpensslTest : public DataTestFolder {};
@@ -90,7 +107,7 @@ TEST_F(SaveCipherOpensslTest, OpensslDecryptsOurTextAndWeDecryptItsText) {
     const auto backFile = folder / "back.txt";
     const auto theirFile = folder / "theirs.b64";
     WriteFile(plainFile, plain);
-    WriteFile(ourFile, SaveCipher::Encrypt(plain));
+    WriteFile(ourFile, GameTools::Encrypt(plain));
 
     ASSERT_EQ(std::system((OpensslCommand("-d") + " -in " + ourFile.string() + " -out " + backFile.string()).c_str()), 0);
     EXPECT_EQ(ReadFile(backFile), plain);
@@ -100,6 +117,6 @@ TEST_F(SaveCipherOpensslTest, OpensslDecryptsOurTextAndWeDecryptItsText) {
     while (!theirs.empty() && (theirs.back() == '\n' || theirs.back() == '\r')) {
         theirs.pop_back();
     }
-    EXPECT_EQ(theirs, SaveCipher::Encrypt(plain));
-    EXPECT_EQ(SaveCipher::Decrypt(theirs), plain);
+    EXPECT_EQ(theirs, GameTools::Encrypt(plain));
+    EXPECT_EQ(GameTools::Decrypt(theirs), plain);
 }

@@ -8,7 +8,7 @@
 
 #include "core/MessageManager.h"
 #include "data/save/JsonDataTool.h"
-#include "engine/platform/TextCipher.h"
+#include "core/GameTools.h"
 #include "data/save/UserDataManager.h"
 #include "engine/Log.h"
 #include "engine/platform/KeyValueStore.h"
@@ -34,7 +34,7 @@ protected:
     }
 
     static std::string EncodeJson(const nlohmann::ordered_json& json) {
-        return Bom + SaveCipher::Encrypt(json.dump(4));
+        return Bom + GameTools::Encrypt(json.dump(4));
     }
 };
 
@@ -68,7 +68,7 @@ TEST_F(UserDataManagerTest, FirstStartCreatesTheFolderFileAndBackupWithNewRecord
 TEST_F(UserDataManagerTest, StoresPrettyJsonWithKeysInFieldOrder) {
     Manager().UpdateGold(5);
     const std::string file = ReadFile(SaveFile());
-    const std::string json = SaveCipher::Decrypt(file.substr(3));
+    const std::string json = GameTools::Decrypt(file.substr(3));
 
     const std::string expected = R"({
     "levelID": 1,
@@ -274,7 +274,7 @@ TEST_F(UserDataManagerTest, AFileWrittenByOpensslLoads) {
 
 // Every way the file can be damaged: the game falls back to the backup copy.
 TEST_F(UserDataManagerTest, ADamagedFileFallsBackToTheBackupCopy) {
-    const std::string sound = SaveCipher::Encrypt(JsonDataTool::JsonText(UserData()));
+    const std::string sound = GameTools::Encrypt(JsonDataTool::JsonText(UserData()));
     struct Case {
         const char* name;
         std::string content;
@@ -286,8 +286,8 @@ TEST_F(UserDataManagerTest, ADamagedFileFallsBackToTheBackupCopy) {
         {"not Base64", Bom + "%%% not a save %%%"},
         {"wrongly padded", Bom + sound.substr(0, sound.size() - 1)},
         {"another key", Bom + ReadFile(std::filesystem::path(GAME_TEST_FIXTURES) / "data" / "other_key.listone")},
-        {"ciphertext of invalid JSON", Bom + SaveCipher::Encrypt("{\"levelID\": 3,")},
-        {"ciphertext of a JSON array", Bom + SaveCipher::Encrypt("[1, 2, 3]")},
+        {"ciphertext of invalid JSON", Bom + GameTools::Encrypt("{\"levelID\": 3,")},
+        {"ciphertext of a JSON array", Bom + GameTools::Encrypt("[1, 2, 3]")},
         {"a folder in its place", ""},
     };
     for (const Case& testCase : cases) {

@@ -1,22 +1,22 @@
 #pragma once
 // A fresh world for one test: process-wide state reset, a private data folder,
-// the game's components registered, the design screen size, quiet logs.
+// the game's wiring installed, the design screen size, quiet logs.
 
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
-#include "game/GameComponents.h"
+// The set-up's own pieces, which many tests use directly.
 #include "engine/Screen.h"
 #include "engine/StaticReset.h"
-#include "engine/World.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/platform/Paths.h"
+#include "game/GameWorld.h"
 
 class TestWorld {
 public:
-    TestWorld() : folder(MakeFolder()), prepared(Prepare(folder)) {}
+    TestWorld() : folder(MakeFolder()), world(folder) {}
     ~TestWorld() {
         std::error_code error;
         std::filesystem::remove_all(folder, error);
@@ -24,20 +24,16 @@ public:
     TestWorld(const TestWorld&) = delete;
     TestWorld& operator=(const TestWorld&) = delete;
 
-    World& operator*() { return world; }
-    World* operator->() { return &world; }
-    World& Get() { return world; }
+    World& operator*() { return world.Get(); }
+    World* operator->() { return &world.Get(); }
+    World& Get() { return world.Get(); }
     const std::string& DataFolder() const { return folder; }
 
     // One frame of the given length (50 Hz by default: one fixed step a frame).
-    void Step(float frameTime = 0.02f) {
-        world.GetInput().BeginFrame();
-        world.Step(frameTime);
-        AudioBackend::Current().Update(frameTime);
-    }
+    void Step(float frameTime = 0.02f) { world.Step(frameTime); }
     void Advance(float seconds, float frameTime = 0.02f) {
-        const float end = world.Time().time + seconds - 1e-5f;
-        while (world.Time().time < end) {
+        const float end = world.Get().Time().time + seconds - 1e-5f;
+        while (world.Get().Time().time < end) {
             Step(frameTime);
         }
     }
@@ -52,20 +48,7 @@ private:
         return path.string();
     }
 
-    static bool Prepare(const std::string& dataFolder) {
-        StaticReset::ResetAll();
-        Paths::SetPersistentDataPath(dataFolder);
-        Paths::SetDataPath(dataFolder);
-        Paths::SetContentPath(GAME_CONTENT_DIR);
-        Paths::SetStreamingAssetsPath(GAME_STREAMING_DIR);
-        Screen::SetSize(720, 1560);
-        RegisterGameComponents();
-        return true;
-    }
-
-    // Declaration order is construction order: the folder and the reset come
-    // before the world.
+    // Declaration order is construction order: the folder comes before the world.
     std::string folder;
-    bool prepared;
-    World world;
+    GameWorld world;
 };
