@@ -7,6 +7,7 @@
 #include "game/Game.h"
 #include "core/MonoUpdateManager.h"
 #include "engine/ComponentRegistry.h"
+#include "ui/UIPanelManager.h"
 
 void RegisterGameComponents() {
     ComponentRegistry::Register<Game>();
@@ -15,4 +16,5 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<ItemRoad>();
     ComponentRegistry::Register<ItemPlayer>();
     ComponentRegistry::Register<ItemArrow>();
+    RegisterPanelFramework();
 }

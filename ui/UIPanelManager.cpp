@@ -1,0 +1,107 @@
+#include "ui/UIPanelManager.h"
+
+#include "engine/ComponentRegistry.h"
+#include "engine/TypeRegistry.h"
+
+void UIPanelManager::Init() {
+    panelConfigScript = PanelConfigScriptObject::Instance();
+    panelDic.clear();
+}
+
+void UIPanelManager::OpenPanel(PanelType panelType) {
+    if (const auto it = panelDic.find(panelType); it != panelDic.end()) {
+        it->second->OpenPanel();
+        return;
+    }
+    const PanelConfig* row = panelConfigScript != nullptr ? panelConfigScript->GetPanelConfigByType(panelType) : nullptr;
+    if (row == nullptr) {
+        Log::Error(std::string("the panel type is not exist") + PanelTypeName(panelType));
+        return;
+    }
+    // The row may be replaced while the panel opens; work on a copy.
+    const PanelConfig config = *row;
+    std::unique_ptr<BaseLogic> logic = TypeRegistry<BaseLogic>::Create(config.LogicType);
+    if (!logic) {
+        Log::Error("the logicType is null or is not the subClass of baselogic");
+        return;
+    }
+    logic->RegisterLogicModle();
+    if (!logic->InitPanel(config)) {
+        logic->Dispose();
+        return;
+    }
+    // A view that opened this same type while it was being created is replaced by this one.
+    if (const auto it = panelDic.find(panelType); it != panelDic.end()) {
+        it->second->Dispose();
+        panelDic.erase(it);
+    }
+    panelDic.emplace(panelType, std::move(logic));
+}
+
+void UIPanelManager::ClosePanel(PanelType panelType) {
+    const auto it = panelDic.find(panelType);
+    if (it == panelDic.end()) {
+        Log::Info(std::string("the Panel type is not in dic") + PanelTypeName(panelType));
+        return;
+    }
+    it->second->ClosePanel();
+}
+
+void UIPanelManager::DestroyPanel(PanelType panelType) {
+    const auto it = panelDic.find(panelType);
+    if (it == panelDic.end()) {
+        Log::Info(std::string("the Panel type is not in dic") + PanelTypeName(panelType));
+        return;
+    }
+    // Out of the map first: the view's cleanup may open or close other panels.
+    std::unique_ptr<BaseLogic> logic = std::move(it->second);
+    panelDic.erase(it);
+    logic->Dispose();
+}
+
+void UIPanelManager::RefreshLanguage() {
+    for (const auto& [type, logic] : panelDic) {
+        logic->ForeceRefresh();
+    }
+}
+
+void UIPanelManager::Dispose() {
+    panelConfigScript = nullptr;
+    auto panels = std::move(panelDic);
+    panelDic.clear();
+    for (auto& [type, logic] : panels) {
+        logic->Dispose();
+    }
+}
+
+BaseLogic* UIPanelManager::GetLogic(PanelType panelType) const {
+    const auto it = panelDic.find(panelType);
+    return it != panelDic.end() ? it->second.get() : nullptr;
+}
+
+BasePanel* UIPanelManager::GetPanel(PanelType panelType) const {
+    BaseLogic* logic = GetLogic(panelType);
+    return logic != nullptr ? logic->View() : nullptr;
+}
+
+bool UIPanelManager::IsOpen(PanelType panelType) const {
+    BasePanel* panel = GetPanel(panelType);
+    return panel != nullptr && panel->IsOpen();
+}
+
+namespace {
+
+class UIPanelService : public PanelService {
+public:
+    void Open(PanelType type) override { UIPanelManager::Instance()->OpenPanel(type); }
+    void Close(PanelType type) override { UIPanelManager::Instance()->ClosePanel(type); }
+};
+
+} // namespace
+
+void InstallPanelService() { PanelOpener::Install(std::make_unique<UIPanelService>()); }
+
+void RegisterPanelFramework() {
+    ComponentRegistry::Register<PanelContainer>();
+    RegisterPanelLogics();
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Opens, closes and destroys the screens by panel type. A panel is created on
+// its first open from the panel table's row (controller by class name, view by
+// the type's name, root object from the template) and then only shown and
+// hidden, unless its row says closing destroys it.
+
+#include <map>
+#include <memory>
+
+#include "core/Singleton.h"
+#include "ui/BaseLogic.h"
+
+class UIPanelManager : public Singleton<UIPanelManager> {
+    friend class Singleton<UIPanelManager>;
+
+public:
+    void Init() override;
+    // Drops the table and destroys every panel.
+    void Dispose() override;
+
+    void OpenPanel(PanelType panelType);
+    void ClosePanel(PanelType panelType);
+    void DestroyPanel(PanelType panelType);
+    void RefreshLanguage();
+
+    // The controller of an existing panel (open or hidden), or nothing.
+    BaseLogic* GetLogic(PanelType panelType) const;
+    // The view of an existing panel, or nothing.
+    BasePanel* GetPanel(PanelType panelType) const;
+    template <class T>
+    T* GetPanel(PanelType panelType) const {
+        return dynamic_cast<T*>(GetPanel(panelType));
+    }
+    bool IsOpen(PanelType panelType) const;
+
+private:
+    UIPanelManager() = default;
+
+    std::map<PanelType, std::unique_ptr<BaseLogic>> panelDic;
+    PanelConfigScriptObject* panelConfigScript = nullptr;
+};
+
+// Makes the panel manager the opener behind the battle's panel port.
+void InstallPanelService();
+
+// Registers the framework's component and the screens' controllers by name.
+void RegisterPanelFramework();
