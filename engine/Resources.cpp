@@ -135,11 +135,79 @@ struct PrefabBuilder {
         if (object == nullptr) {
             return nullptr;
         }
-        // The referring entry may rename, re-tag and re-place the copy.
-        if (!ApplyObjectSettings(object, data, where)) {
+        // The referring entry may rename, re-tag and re-place the copy, set
+        // fields of its components, add children, and do the same to objects
+        // below it: a shared style with the values of one use.
+        if (!ApplyObjectSettings(object, data, where) || !ApplyComponentSettings(object, data, where) ||
+            !AddChildren(object, data, where) || !ApplyOverrides(object, data, where)) {
             return nullptr;
         }
         return object;
+    }
+
+    // "components" on a nested prefab: a type the copy has takes the listed
+    // fields (the others keep the style's values); a type it lacks is added.
+    bool ApplyComponentSettings(GameObject* object, const nlohmann::json& data, const std::string& where) {
+        if (!data.contains("components")) {
+            return true;
+        }
+        if (!data["components"].is_array()) {
+            return Fail(where + ": \"components\" must be a list");
+        }
+        for (const auto& entry : data["components"]) {
+            if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
+                return Fail(where + ": a component needs a \"type\" name");
+            }
+            Component* existing = object->GetComponentByName(entry["type"].get<std::string>());
+            if (existing != nullptr) {
+                existing->Deserialize(entry);
+            } else if (!AddComponent(object, entry, where)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool AddChildren(GameObject* object, const nlohmann::json& data, const std::string& where) {
+        if (!data.contains("children")) {
+            return true;
+        }
+        if (!data["children"].is_array()) {
+            return Fail(where + ": \"children\" must be a list");
+        }
+        const std::string here = where + "/" + object->name();
+        for (const auto& child : data["children"]) {
+            if (Build(child, object->transform(), here) == nullptr) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // "overrides": { "Path/Below": { settings and components as above } }.
+    bool ApplyOverrides(GameObject* object, const nlohmann::json& data, const std::string& where) {
+        if (!data.contains("overrides")) {
+            return true;
+        }
+        if (!data["overrides"].is_object()) {
+            return Fail(where + ": \"overrides\" must be an object of paths");
+        }
+        for (const auto& [path, settings] : data["overrides"].items()) {
+            Transform* target = object->transform()->Find(path);
+            if (target == nullptr) {
+                return Fail(where + ": the override target " + path + " does not exist");
+            }
+            if (!settings.is_object()) {
+                return Fail(where + ": the override of " + path + " must be an object");
+            }
+            GameObject* targetObject = target->gameObject();
+            if (!ApplyObjectSettings(targetObject, settings, where + "/" + path) ||
+                !ApplyComponentSettings(targetObject, settings, where + "/" + path) ||
+                !AddChildren(targetObject, settings, where + "/" + path)) {
+                return false;
+            }
+        }
+        return true;
     }
 
     GameObject* BuildPlain(const nlohmann::json& data, const std::string& where) {
@@ -164,16 +232,8 @@ struct PrefabBuilder {
                 }
             }
         }
-        if (data.contains("children")) {
-            if (!data["children"].is_array()) {
-                Fail(here + ": \"children\" must be a list");
-                return nullptr;
-            }
-            for (const auto& child : data["children"]) {
-                if (Build(child, object->transform(), here) == nullptr) {
-                    return nullptr;
-                }
-            }
+        if (!AddChildren(object, data, where)) {
+            return nullptr;
         }
         return object;
     }

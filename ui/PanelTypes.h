@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "battle/BattleScreens.h"
+#include "core/PanelOpener.h"
 
 enum class PanelLayer : int { FirstLayer = 0, SeondLayer = 1, ThirdLayer = 2 };
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "core/GameTools.h"
+#include "engine/Camera.h"
 #include "engine/Resources.h"
+#include "engine/audio/AudioSource.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -45,6 +47,32 @@ TEST_F(ResourcesTest, NestedPrefabTakesTheReferringSettings) {
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(inner->gameObject()->layer(), 3);
     EXPECT_NE(inner->Find("Bone001"), nullptr);
+}
+
+TEST_F(ResourcesTest, AStyleUseChangesOnlyTheFieldsItNames) {
+    GameObject* use = Resources::LoadPrefab("Prefabs/StyledUse");
+    ASSERT_NE(use, nullptr) << ::testing::PrintToString(capture.Errors());
+    Transform* wide = use->transform()->Find("Wide");
+    ASSERT_NE(wide, nullptr);
+    const Camera* camera = wide->gameObject()->GetComponent<Camera>();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_FLOAT_EQ(camera->orthographicSize, 9.0f);
+    EXPECT_FLOAT_EQ(camera->depth, 2.0f); // kept from the style
+    EXPECT_EQ(wide->gameObject()->GetComponents<Camera>().size(), 1u);
+    EXPECT_NE(wide->gameObject()->GetComponent<AudioSource>(), nullptr); // added by the use
+    EXPECT_NE(wide->Find("Extra"), nullptr);
+    Transform* lens = wide->Find("Lens");
+    ASSERT_NE(lens, nullptr);
+    EXPECT_EQ(lens->gameObject()->layer(), 4);
+    EXPECT_FLOAT_EQ(lens->gameObject()->GetComponent<Camera>()->depth, 3.0f);
+    EXPECT_FLOAT_EQ(lens->gameObject()->GetComponent<Camera>()->orthographicSize, 1.0f);
+}
+
+TEST_F(ResourcesTest, AnOverrideOfAMissingChildFailsTheLoadWithItsPath) {
+    EXPECT_EQ(Resources::LoadPrefab("Prefabs/BadOverride"), nullptr);
+    ASSERT_EQ(capture.CountErrors(), 1);
+    EXPECT_NE(capture.Errors()[0].find("the override target NoSuchChild does not exist"), std::string::npos)
+        << capture.Errors()[0];
 }
 
 TEST_F(ResourcesTest, MissingResourceLogsTheToolboxLineAndGivesNothing) {
