@@ -50,6 +50,8 @@ public:
 
     // Whether the list names an item that resolved to an object.
     bool Has(const std::string& itemName) const { return Find(itemName) != nullptr; }
+    // The named entry as it was resolved (an object or a component), or nothing; no log line.
+    Object* RawItem(const std::string& itemName) const { return Find(itemName); }
     std::vector<std::string> ItemNames() const;
 
     std::vector<ContainerConfig> configArr;

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/TypeRegistry.h"
+#include "support/TestWorld.h"
+#include "ui/UIPanelManager.h"
+#include "ui/script/UiScript.h"
+
+namespace {
+
+class UiScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SceneLoader::LoadScene(Paths::ContentPath() + "/Scenes/Game.scene").size(), 1u);
+        Paths::SetContentPath(std::string(GAME_TEST_FIXTURES) + "/ui");
+        TypeRegistry<BasePanel>::Register("GamePanel", [] { return std::unique_ptr<BasePanel>(new BasePanel()); });
+    }
+
+    // Runs the script frame by frame, as the game's loop does, for at most the given game time.
+    UiScript::Status Run(UiScript& script, float limit = 120.0f) {
+        while (script.status() == UiScript::Status::Running && world->Time().time < limit) {
+            script.BeforeFrame(*world);
+            world.Step();
+            script.AfterFrame(*world);
+        }
+        return script.status();
+    }
+
+    TestWorld world;
+    LogCapture capture;
+};
+
+} // namespace
+
+TEST_F(UiScriptTest, LinesThatCannotBeParsedFailWithTheirNumberAndWhy) {
+    struct Case {
+        std::string text;
+        std::string failure;
+    };
+    const Case cases[] = {
+        {"# fine\n\nwait x", "line 3: wait x: wait wants a number of game seconds"},
+        {"jump GamePanel", "line 1: jump GamePanel: unknown command jump"},
+        {"expect-active GamePanel/Root maybe", "line 1: expect-active GamePanel/Root maybe: expect-active wants a PATH and true or false"},
+        {"drag 1,2 3,y", "line 1: drag 1,2 3,y: not a point in design units: 3,y"},
+        {"key NoSuchKey", "line 1: key NoSuchKey: the game has no use for the key NoSuchKey"},
+        {"wait-until A 0", "line 1: wait-until A 0: wait-until wants a PATH and an optional limit in game seconds"},
+        {"expect-fill A one", "line 1: expect-fill A one: expect-fill wants a PATH and a number"},
+    };
+    for (const Case& c : cases) {
+        UiScript script;
+        EXPECT_FALSE(script.LoadText(c.text));
+        EXPECT_EQ(script.status(), UiScript::Status::Failed);
+        EXPECT_EQ(script.Failure(), c.failure);
+    }
+}
+
+TEST_F(UiScriptTest, WaitsInGameSecondsAndPassesAtTheEnd) {
+    UiScript script;
+    ASSERT_TRUE(script.LoadText("wait 1.5\n  # a comment\nwait 0.5\n"));
+    EXPECT_EQ(Run(script), UiScript::Status::Passed);
+    EXPECT_NEAR(world->Time().time, 2.0, 0.05);
+}
+
+TEST_F(UiScriptTest, FindsWidgetsByPanelAndListNameOrByLayerPath) {
+    UIPanelManager::Instance()->OpenPanel(PanelType::GamePanel);
+    UiScript script;
+    ASSERT_TRUE(script.LoadText("wait-until GamePanel/Title 1\n"
+                                "expect-active GamePanel/Title true\n"
+                                "expect-active TestPanel/Top/Title true\n"
+                                "expect-active GamePanel/Ghost false\n"));
+    EXPECT_EQ(Run(script), UiScript::Status::Failed);
+    // A name the list has but that resolved to nothing is no widget at all.
+    EXPECT_EQ(script.Failure(), "line 4: expect-active GamePanel/Ghost false: no widget GamePanel/Ghost");
+}
+
+TEST_F(UiScriptTest, AWidgetThatNeverShowsFailsAtItsLimit) {
+    UiScript script;
+    ASSERT_TRUE(script.LoadText("wait-until GamePanel/Title 2\n"));
+    EXPECT_EQ(Run(script), UiScript::Status::Failed);
+    EXPECT_EQ(script.Failure(), "line 1: wait-until GamePanel/Title 2: GamePanel/Title was not shown in time");
+    EXPECT_NEAR(world->Time().time, 2.0, 0.05);
+}
+
+TEST_F(UiScriptTest, AHiddenPanelsWidgetsAreNotShown) {
+    UIPanelManager::Instance()->OpenPanel(PanelType::GamePanel);
+    UIPanelManager::Instance()->ClosePanel(PanelType::GamePanel);
+    UiScript script;
+    ASSERT_TRUE(script.LoadText("expect-active GamePanel/Title false\nexpect-active GamePanel/Title true\n"));
+    EXPECT_EQ(Run(script), UiScript::Status::Failed);
+    EXPECT_EQ(script.Failure(), "line 2: expect-active GamePanel/Title true: GamePanel/Title is not shown");
+}
+
+TEST_F(UiScriptTest, ExpectLogLooksOnlyAtLinesSinceTheLastOne) {
+    UiScript script;
+    ASSERT_TRUE(script.LoadText("wait 0.1\nexpect-log lighthouse\nexpect-log lighthouse\n"));
+    script.BeforeFrame(*world);
+    Log::Info("the lighthouse is lit");
+    EXPECT_EQ(Run(script), UiScript::Status::Failed);
+    EXPECT_EQ(script.Failure(), "line 3: expect-log lighthouse: no log line contains it");
+}
+
+TEST_F(UiScriptTest, ScreenshotsNeedTheWindow) {
+    UiScript script;
+    ASSERT_TRUE(script.LoadText("screenshot home.png\n"));
+    EXPECT_EQ(Run(script), UiScript::Status::Failed);
+    EXPECT_EQ(script.Failure(), "line 1: screenshot home.png: screenshots need the window");
+
+    UiScript windowed;
+    std::string written;
+    windowed.screenshotTaker = [&](const std::string& file) {
+        written = file;
+        return true;
+    };
+    ASSERT_TRUE(windowed.LoadText("screenshot home.png\n"));
+    EXPECT_EQ(Run(windowed), UiScript::Status::Passed);
+    EXPECT_EQ(written, "home.png");
+}
