@@ -2,6 +2,9 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 namespace WidgetProbe {
 
@@ -15,11 +18,35 @@ GameObject* ObjectOf(Object* item) {
     return nullptr;
 }
 
-// TOOLKIT: filled in when the widget components land.
-bool TextOf(const GameObject*, std::string&) { return false; }
-bool SpriteOf(const GameObject*, std::string&) { return false; }
-bool FillOf(const GameObject*, float&) { return false; }
+bool TextOf(const GameObject* object, std::string& text) {
+    const Text* widget = object != nullptr ? object->GetComponent<Text>() : nullptr;
+    if (widget == nullptr) {
+        return false;
+    }
+    text = widget->text();
+    return true;
+}
+
+bool SpriteOf(const GameObject* object, std::string& spriteName) {
+    const Image* image = object != nullptr ? object->GetComponent<Image>() : nullptr;
+    if (image == nullptr) {
+        return false;
+    }
+    spriteName = image->spriteName();
+    return true;
+}
+
+bool FillOf(const GameObject* object, float& fillAmount) {
+    const Image* image = object != nullptr ? object->GetComponent<Image>() : nullptr;
+    if (image == nullptr) {
+        return false;
+    }
+    fillAmount = image->fillAmount();
+    return true;
+}
+
 bool IsFocused(const GameObject*) { return false; }
-bool IsFadedOut(const GameObject*) { return false; }
+
+bool IsFadedOut(const GameObject* object) { return object != nullptr && CanvasGroup::StateAt(object).alpha <= 0.0f; }
 
 } // namespace WidgetProbe
