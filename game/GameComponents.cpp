@@ -8,6 +8,7 @@
 #include "core/MonoUpdateManager.h"
 #include "engine/ComponentRegistry.h"
 #include "ui/UIPanelManager.h"
+#include "ui/panels/PanelViews.h"
 
 void RegisterGameComponents() {
     ComponentRegistry::Register<Game>();
@@ -17,4 +18,5 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<ItemPlayer>();
     ComponentRegistry::Register<ItemArrow>();
     RegisterPanelFramework();
+    RegisterPanelViews();
 }

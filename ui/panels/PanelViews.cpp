@@ -1,0 +1,6 @@
+#include "ui/panels/PanelViews.h"
+
+#include "engine/TypeRegistry.h"
+#include "ui/panels/common/TipPanel.h"
+
+void RegisterPanelViews() { TypeRegistry<BasePanel>::Register<TipPanel>(); }
