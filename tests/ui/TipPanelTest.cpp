@@ -46,7 +46,7 @@ TEST_F(TipPanelTest, ATipRisesThreeHundredUnitsInOneSecondAndThenThePanelCloses)
     world.Advance(0.6f);
     EXPECT_NEAR(Mask()->anchoredPosition().y, TipPanel::RiseHeight, 0.01f);
     EXPECT_FALSE(UIPanelManager::Instance()->IsOpen(PanelType::TipPanel));
-    EXPECT_EQ(capture.CountErrors(), 0);
+    EXPECT_EQ(capture.CountErrors(), 0) << ::testing::PrintToString(capture.Errors());
 }
 
 TEST_F(TipPanelTest, ASecondTipRestartsTheRiseAndOnlyItClosesThePanel) {
