@@ -15,6 +15,7 @@
 #include "engine/Screen.h"
 #include "engine/World.h"
 #include "engine/platform/WindowInput.h"
+#include "engine/ui/EventSystem.h"
 #include "ui/UIPanelManager.h"
 #include "ui/script/WidgetProbe.h"
 
@@ -330,7 +331,7 @@ void UiScript::BeforeFrame(World& world) {
         } else if (p.frame == 1) {
             input.PointerUp(p.from);
         } else {
-            input.TextInput(p.text);
+            EventSystem::Get().TextInput(p.text);
         }
         break;
     default:

@@ -3,6 +3,8 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -19,6 +21,10 @@ GameObject* ObjectOf(Object* item) {
 }
 
 bool TextOf(const GameObject* object, std::string& text) {
+    if (const InputField* field = object != nullptr ? object->GetComponent<InputField>() : nullptr) {
+        text = field->text();
+        return true;
+    }
     const Text* widget = object != nullptr ? object->GetComponent<Text>() : nullptr;
     if (widget == nullptr) {
         return false;
@@ -45,7 +51,10 @@ bool FillOf(const GameObject* object, float& fillAmount) {
     return true;
 }
 
-bool IsFocused(const GameObject*) { return false; }
+bool IsFocused(const GameObject* object) {
+    const EventSystem* events = EventSystem::Find();
+    return object != nullptr && events != nullptr && events->currentSelectedGameObject() == object;
+}
 
 bool IsFadedOut(const GameObject* object) { return object != nullptr && CanvasGroup::StateAt(object).alpha <= 0.0f; }
 
