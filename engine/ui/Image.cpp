@@ -116,7 +116,7 @@ void Image::Deserialize(const nlohmann::json& data) {
     pixelsPerUnitMultiplier = std::max(UiJson::Float(data, "pixelsPerUnitMultiplier", pixelsPerUnitMultiplier), 0.01f);
     const std::string named = UiJson::Text(data, "sprite", "");
     if (!named.empty()) {
-        atlasName = UiJson::Text(data, "atlas", "");
+        atlasName = UiJson::Text(data, "atlas", atlasName);
         namedSprite = named;
         namesPending = true;
         current.reset();
