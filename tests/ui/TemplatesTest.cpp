@@ -14,8 +14,10 @@ TEST(UiTemplates, EveryTemplateLoadsAndFindsItsSprites) {
     EXPECT_FALSE(templates.empty());
     for (GameObject* prefab : templates) {
         ASSERT_NE(prefab, nullptr);
-        for (const Image* image : prefab->GetComponentsInChildren<Image>(true)) {
-            image->sprite(); // looks the named sprite up; a missing one logs its line
+        // Copies look their sprites up; a missing atlas or sprite logs its line.
+        GameObject* copy = Instantiate(prefab);
+        for (const Image* image : copy->GetComponentsInChildren<Image>(true)) {
+            image->sprite();
         }
     }
     EXPECT_EQ(capture.Errors(), std::vector<std::string>{});
@@ -25,7 +27,7 @@ TEST(UiTemplates, AStyleUseKeepsTheStylesAtlasWhenItNamesOnlyASprite) {
     TestWorld world;
     GameObject* dialog = Resources::LoadPrefab("UI/Styles/Dialog");
     ASSERT_NE(dialog, nullptr);
-    const Transform* close = dialog->transform()->Find("CloseBtn");
+    const Transform* close = Instantiate(dialog)->transform()->Find("CloseBtn");
     ASSERT_NE(close, nullptr);
     const Image* image = close->gameObject()->GetComponent<Image>();
     ASSERT_NE(image, nullptr);
