@@ -15,6 +15,10 @@ struct Options {
     int pvp = 0;
     bool autoplay = false;
     std::string logFile;
+    // A script of UI commands to run, and a panel to open at start.
+    std::string script;
+    std::string panel;
+    std::string tip;
     // Window only.
     std::string screenshot;
     int windowWidth = 0;

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/LevelFlow.h"
+#include "app/ScriptedRun.h"
 #include "game/BattleRunner.h"
 #include "battle/ItemConfig.h"
 #include "battle/ItemConfigManager.h"
@@ -142,6 +143,17 @@ int RunWindow(World& world, const Options& options) {
     if (!flow.Begin()) {
         return 1;
     }
+    if (!OpenStartPanel(options)) {
+        return 2;
+    }
+    int scriptExit = 0;
+    std::unique_ptr<UiScript> script = LoadScript(options, scriptExit);
+    if (scriptExit != 0) {
+        return scriptExit;
+    }
+    if (script) {
+        script->screenshotTaker = [&renderer](const std::string& file) { return WriteScreenshot(*renderer, file); };
+    }
     world.drawHook = [&world, &renderer, &uiRenderer] {
         renderer->Render(world, Screen::width(), Screen::height());
         // The UI over the board, into the same frame.
@@ -151,7 +163,7 @@ int RunWindow(World& world, const Options& options) {
     };
     Log::Info("the game is running in its window");
 
-    const bool evenSteps = !options.screenshot.empty();
+    const bool evenSteps = !options.screenshot.empty() || script != nullptr;
     Uint64 last = SDL_GetPerformanceCounter();
     const double tick = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
     bool running = true;
@@ -192,10 +204,19 @@ int RunWindow(World& world, const Options& options) {
         last = now;
         const float delta = evenSteps ? ScreenshotFrameTime : std::clamp(realDelta, 0.0f, MaxFrameDelta);
 
+        if (script) {
+            script->BeforeFrame(world);
+        }
         flow.BeforeStep(input, world.Time().time);
         world.Step(delta);
         AudioBackend::Current().Update(delta);
         flow.AfterStep();
+        if (script) {
+            script->AfterFrame(world);
+            if (script->status() != UiScript::Status::Running) {
+                break;
+            }
+        }
         const WindowMetrics& metrics = translator.Metrics();
         renderer->Present(metrics.drawableWidth, metrics.drawableHeight);
         window->Swap();
@@ -210,5 +231,5 @@ int RunWindow(World& world, const Options& options) {
     if (!options.screenshot.empty() && !WriteScreenshot(*renderer, options.screenshot)) {
         return 1;
     }
-    return 0;
+    return script ? ScriptExitCode(*script) : 0;
 }

@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/Options.h"
+#include "app/ScriptedRun.h"
 #include "app/WindowGame.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -25,6 +26,11 @@ namespace {
 constexpr float HeadlessFrameTime = 1.0f / 60.0f;
 
 int RunHeadless(World& world, const Options& options) {
+    int exitCode = 0;
+    std::unique_ptr<UiScript> script = LoadScript(options, exitCode);
+    if (exitCode != 0) {
+        return exitCode;
+    }
     using Clock = std::chrono::steady_clock;
     auto next = Clock::now();
     const auto frameDuration = std::chrono::duration<double>(HeadlessFrameTime);
@@ -38,13 +44,21 @@ int RunHeadless(World& world, const Options& options) {
         if (Application::quitRequested) {
             break;
         }
-        GameWorld::StepFrame(world, HeadlessFrameTime);
+        if (script) {
+            GameWorld::StepFrame(world, HeadlessFrameTime, [&](Input&) { script->BeforeFrame(world); });
+            script->AfterFrame(world);
+            if (script->status() != UiScript::Status::Running) {
+                break;
+            }
+        } else {
+            GameWorld::StepFrame(world, HeadlessFrameTime);
+        }
         if (options.realtime) {
             next += std::chrono::duration_cast<Clock::duration>(frameDuration);
             std::this_thread::sleep_until(next);
         }
     }
-    return 0;
+    return script ? ScriptExitCode(*script) : 0;
 }
 
 int RunHeadlessGame(World& world, const Options& options) {
@@ -66,6 +80,9 @@ int RunHeadlessGame(World& world, const Options& options) {
         return 1;
     }
     Log::Info("the game is running headless");
+    if (!OpenStartPanel(options)) {
+        return 2;
+    }
     return RunHeadless(world, options);
 }
 
@@ -103,6 +120,11 @@ int main(int argc, char** argv) {
     battleOption->excludes(pvpOption);
     app.add_flag("--autoplay", options.autoplay, "Let the automatic player play the blue side");
     app.add_option("--log-file", options.logFile, "Also write the log to this file");
+    app.add_option("--script", options.script,
+                   "Run a script of UI commands (wait, click, drag, expect-text, screenshot...); exit 0 when it holds")
+        ->check(CLI::ExistingFile);
+    app.add_option("--panel", options.panel, "Open this panel over the board at start (for example TipPanel)");
+    app.add_option("--tip", options.tip, "Show this tip line at start, as the game shows its tips");
     auto* screenshotOption =
         app.add_option("--screenshot", options.screenshot,
                        "Window: write the last frame to this PNG (and the towers' screen positions beside it as "
