@@ -38,8 +38,9 @@ public:
     void CallBackDone(ObjectCallBack callBack);
     // A later requester of a shared fetch hears of its failure too.
     void CallBackFail(StringCallBack fail);
-    // Still running, or finished and holding its object: a new requester can share it.
-    bool CanShare() const { return !released && (downObject || !IsDone()); }
+    // Not yet handed over by the poll (a local file may already be read by then),
+    // or handed over and still holding its object: a new requester can share it.
+    bool CanShare() const { return !released && (downObject || (www && !finished)); }
 
     void Update() override;
     bool IsDone() const override;
