@@ -47,11 +47,7 @@ public:
     void Dispose() override;
     void Release() override;
 
-    const std::string& AssetName() const { return assetName; }
     AssetContentType ObjectType() const { return objectType; }
-    const std::shared_ptr<Object>& DownObject() const { return downObject; }
-    // Once released, the operation is finished for good and holds nothing.
-    bool IsReleased() const { return released; }
 
 private:
     void Complete();
