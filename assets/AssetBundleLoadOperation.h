@@ -38,19 +38,16 @@ public:
     void CallBackDone(ObjectCallBack callBack);
     // A later requester of a shared fetch hears of its failure too.
     void CallBackFail(StringCallBack fail);
-    // Still running, or finished and holding its object: a new requester can share it.
-    bool CanShare() const { return !released && (downObject || !IsDone()); }
+    // Not yet handed over by the poll (a local file may already be read by then),
+    // or handed over and still holding its object: a new requester can share it.
+    bool CanShare() const { return !released && (downObject || (www && !finished)); }
 
     void Update() override;
     bool IsDone() const override;
     void Dispose() override;
     void Release() override;
 
-    const std::string& AssetName() const { return assetName; }
     AssetContentType ObjectType() const { return objectType; }
-    const std::shared_ptr<Object>& DownObject() const { return downObject; }
-    // Once released, the operation is finished for good and holds nothing.
-    bool IsReleased() const { return released; }
 
 private:
     void Complete();

@@ -2,13 +2,10 @@
 
 #include <string>
 
-#include <glm/geometric.hpp>
-
 #include "core/PanelOpener.h"
 #include "battle/ItemConfig.h"
 #include "battle/ItemConfigManager.h"
 #include "battle/ItemPlayer.h"
-#include "battle/ItemRoad.h"
 #include "battle/LevelConfigScriptObject.h"
 #include "battle/PVPConfigScriptObject.h"
 #include "core/Common.h"
@@ -17,15 +14,11 @@
 #include "core/MonoUpdateManager.h"
 #include "data/catalogue/ConfigData.h"
 #include "data/save/UserDataManager.h"
-#include "engine/Camera.h"
-#include "engine/Input.h"
 #include "engine/Log.h"
-#include "engine/physics/Physics.h"
 #include "services/AudioManager.h"
 
 namespace {
 
-constexpr int RoadLayerMask = 1 << 9;
 constexpr int SceneryLayer = 6;
 
 GameObject* PlaceResource(const std::string& name, Transform* parent, const glm::vec3& pos, const glm::vec3& angle) {
@@ -39,7 +32,13 @@ GameObject* PlaceResource(const std::string& name, Transform* parent, const glm:
 
 } // namespace
 
-void GameCtrl::Init() { MonoUpdateManager::RegisterUpdate(MonoUpdateManager::CallBack(this, &GameCtrl::OnUpdaten)); }
+void GameCtrl::Init() {
+    MonoUpdateManager::RegisterUpdate(MonoUpdateManager::CallBack(this, &GameCtrl::OnUpdaten));
+    // The board stands behind everything else on the pointer path.
+    if (World* world = World::CurrentOrNull()) {
+        world->GetInput().Pointers().Add(board, PointerRouter::WorldOrder);
+    }
+}
 
 void GameCtrl::OnHandleGameState(::GameState state) {
     GameState = state;
@@ -155,70 +154,14 @@ void GameCtrl::OnHandleHitCount(int count) {
 }
 
 void GameCtrl::OnUpdaten() {
-    DispatchTowerPointer();
+    board->DispatchTowerPointer();
     if (GameState == ::GameState::GameRunning) {
         ItemConfigManager::Instance()->ItemUpdaten();
-        CutRoad();
+        board->CutRoad();
     }
+    board->EndFrame();
     if (World::Current().GetInput().GetKeyDown(KeyCode::Space)) {
         // Developer shortcut on devices with a keyboard.
         UserDataManager::Instance()->UpdateLevelID();
     }
-}
-
-// Towers hear the primary pointer pressed on their collider, and its release
-// after such a press, wherever the pointer is then.
-void GameCtrl::DispatchTowerPointer() {
-    const Input& input = World::Current().GetInput();
-    if (input.GetMouseButtonDown(0) && !towerPressed) {
-        Camera* camera = Common::GameCamera();
-        RaycastHit hit;
-        if (camera != nullptr && Physics::Raycast(camera->ScreenPointToRay(input.mousePosition()), hit)) {
-            if (auto* tower = hit.gameObject()->GetComponent<ItemConfig>()) {
-                pressedTower = tower;
-                towerPressed = true;
-                tower->OnMouseDown();
-            }
-        }
-    }
-    if (towerPressed && !input.GetMouseButton(0)) {
-        towerPressed = false;
-        if (ItemConfig* tower = pressedTower.Get()) {
-            pressedTower = ObjectRef<ItemConfig>();
-            tower->OnMouseUp();
-        } else {
-            // The pressed tower went with its board; no release can reach it.
-            ItemConfig::IsDragging = false;
-        }
-    }
-}
-
-void GameCtrl::CutRoad() {
-    const Input& input = World::Current().GetInput();
-    if (ItemConfig::IsDragging || !input.GetMouseButton(0)) {
-        return;
-    }
-    if (input.GetMouseButtonDown(0)) {
-        mousePos = input.mousePosition();
-    }
-    if (glm::distance(mousePos, input.mousePosition()) < Common::DragLimit) {
-        return;
-    }
-    Camera* camera = Common::GameCamera();
-    if (camera == nullptr) {
-        return;
-    }
-    RaycastHit hit;
-    if (!Physics::Raycast(camera->ScreenPointToRay(input.mousePosition()), hit, Common::RayDistance, RoadLayerMask)) {
-        return;
-    }
-    auto* road = hit.gameObject()->GetComponent<ItemRoad>();
-    // A road cut earlier this frame still has its collider until the frame ends.
-    if (road == nullptr || road->PlayerColor() != ItemConfig::PlayerColor || !road->RoadState()) {
-        return;
-    }
-    if (UserDataManager::Instance()->LevelID() == 2) {
-        MessageManager::BroadMessage("OnHandleDisposeRoad");
-    }
-    road->Dispose();
 }

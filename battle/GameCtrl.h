@@ -1,16 +1,15 @@
 #pragma once
 // The game-state machine: prepares a battle (clears the board, places a campaign
 // or PVP level), starts it, drives the battle manager every frame while it runs,
-// cuts the player's roads on a swipe, and ends it by opening the result screen.
+// runs the board's pointer (roads laid and cut), and ends it by opening the result screen.
 
-#include <glm/vec3.hpp>
+#include <memory>
 
+#include "battle/BoardPointer.h"
 #include "battle/GameState.h"
 #include "battle/LevelConfig.h"
 #include "core/Singleton.h"
 #include "engine/World.h"
-
-class ItemConfig;
 
 class GameCtrl : public Singleton<GameCtrl> {
     friend class Singleton<GameCtrl>;
@@ -44,11 +43,7 @@ private:
     void GameResume();
     void GameRevive() {}
     void PlaceLevel(const LevelConfig* level);
-    void DispatchTowerPointer();
-    void CutRoad();
 
     int levelID = 0;
-    glm::vec3 mousePos{0.0f};
-    ObjectRef<ItemConfig> pressedTower;
-    bool towerPressed = false;
+    std::shared_ptr<BoardPointer> board = std::make_shared<BoardPointer>();
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -15,10 +14,7 @@
 #include "core/Common.h"
 #include "core/GameTools.h"
 #include "core/MessageManager.h"
-#include "engine/Camera.h"
-#include "engine/Input.h"
 #include "engine/Log.h"
-#include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -26,13 +22,11 @@
 #include "services/AudioManager.h"
 #include "services/EffectManager.h"
 #include "services/GamePoolManager.h"
-#include "services/VibrateTools.h"
 
 namespace {
 
 constexpr int TowerLayer = 7;
 constexpr int TargetLayerMask = (1 << 7) | (1 << 8);
-constexpr int SightLayerMask = (1 << 7) | (1 << 10);
 constexpr float EffectTime = 0.5f;
 constexpr const char* RoadPath = "Prefabs/Road_001";
 constexpr const char* AreaPath = "Prefabs/AttackArea_001";
@@ -56,12 +50,6 @@ bool FragmentEffectOf(int color, EffectPoolType& type) {
 }
 
 bool IsRunning() { return GameCtrl::Instance()->GameState == GameState::GameRunning; }
-
-void VibrateOnPhones() {
-    if (std::strcmp(Application::platform(), "Android") == 0) {
-        VibrateTools::Instance()->StartVibrate(20);
-    }
-}
 
 } // namespace
 
@@ -290,12 +278,11 @@ void ItemConfig::UpdateTower() {
 void ItemConfig::UpdateArrowTower() {
     attackTime += Time::deltaTime();
     if (attackTime + static_cast<float>(roadLimit) >= Common::AttackTime) {
-        static std::vector<Collider*> found;
         GameObject* target = nullptr;
         const float radius = attackArea * Common::ArrowArea;
-        const int count = Physics::OverlapSphereNonAlloc(transform()->position(), radius, found, TargetLayerMask);
+        const int count = Physics::OverlapSphereNonAlloc(transform()->position(), radius, overlapHits, TargetLayerMask);
         for (int i = 0; i < count; ++i) {
-            GameObject* candidate = found[static_cast<size_t>(i)]->gameObject();
+            GameObject* candidate = overlapHits[static_cast<size_t>(i)]->gameObject();
             if (candidate == gameObject()) {
                 continue;
             }
@@ -474,91 +461,40 @@ ItemRoad* ItemConfig::LayRoadTo(ItemConfig* targetItem) {
     return road;
 }
 
-// --- the player's press and release -------------------------------------------
+// --- the player's press and release (the board's pointer drives them) -------------
 
 bool ItemConfig::CanLayRoad() const {
     return RoadNum() < roadLimit && IsRunning() && ItemType() == PlayerColor && AttackType() != ArrowTower;
 }
 
-bool ItemConfig::PointerRayHit(glm::vec3& point, GameObject*& hitObject) const {
-    Camera* camera = Common::GameCamera();
-    if (camera == nullptr) {
-        return false;
-    }
-    RaycastHit hit;
-    if (!Physics::Raycast(camera->ScreenPointToRay(World::Current().GetInput().mousePosition()), hit)) {
-        return false;
-    }
-    point = hit.point;
-    hitObject = hit.gameObject();
-    return true;
-}
+void ItemConfig::RaiseMouseCallBack(int index, int state) const { mouseCallBack(index, state); }
 
-void ItemConfig::OnMouseDown() {
-    IsDragging = true;
-    VibrateOnPhones();
-    if (!CanLayRoad()) {
-        return;
-    }
-    mouseCallBack(itemIndex, 0);
+ItemRoad* ItemConfig::StartDraggedRoad() {
     // A road still dragged from an earlier press (its release never came) goes first.
     DisposeRoad();
     ItemRoad* road = CreateRoad();
     if (road == nullptr) {
-        return;
+        return nullptr;
     }
     itemRoad = road;
+    return road;
+}
+
+void ItemConfig::FollowPointer(Routine routine) {
     StopCoroutine(pressRoutine);
-    pressRoutine = StartCoroutine(PressRoutine());
+    pressRoutine = StartCoroutine(std::move(routine));
 }
 
-Routine ItemConfig::PressRoutine() {
-    while (World::Current().GetInput().GetMouseButton(0)) {
-        ItemRoad* road = itemRoad.Get();
-        if (road == nullptr) {
-            co_return;
-        }
-        glm::vec3 point;
-        GameObject* hitObject = nullptr;
-        if (PointerRayHit(point, hitObject)) {
-            road->UpdatePoint(glm::vec3(point.x, Common::LineHeight, point.z));
-        }
-        co_await WaitForEndOfFrame();
-    }
-}
-
-void ItemConfig::OnMouseUp() {
-    IsDragging = false;
-    VibrateOnPhones();
-
+void ItemConfig::KeepDraggedRoad(ItemConfig& target) {
     ItemRoad* road = itemRoad.Get();
-    ItemConfig* target = nullptr;
-    if (CanLayRoad() && road != nullptr && road->PlayerColor() == ItemType()) {
-        glm::vec3 point;
-        GameObject* hitObject = nullptr;
-        if (PointerRayHit(point, hitObject)) {
-            target = hitObject->GetComponent<ItemConfig>();
-        }
-    }
-    if (target != nullptr && GetRoadIndex(target->InstanceID()) == -1) {
-        RaycastHit sight;
-        if (!Physics::Linecast(TransPos(), target->TransPos(), sight, SightLayerMask) ||
-            sight.transform() != target->transform()) {
-            target = nullptr;
-        }
-    } else {
-        target = nullptr;
-    }
-
-    if (target == nullptr) {
-        DisposeRoad();
+    if (road == nullptr) {
         return;
     }
-    road->ItemInstanceID = target->InstanceID();
-    road->AllyState = target->ItemType() == ItemType();
+    road->ItemInstanceID = target.InstanceID();
+    road->AllyState = target.ItemType() == ItemType();
     roadList.emplace_back(road);
     SendTowerDataMessage();
-    mouseCallBack(target->ItemIndex(), 1);
+    mouseCallBack(target.ItemIndex(), 1);
     itemRoad = ObjectRef<ItemRoad>();
 }
 

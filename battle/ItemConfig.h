@@ -19,6 +19,7 @@
 #include "engine/Delegate.h"
 #include "engine/World.h"
 
+class Collider;
 class ItemArrow;
 class ItemRoad;
 class MeshRenderer;
@@ -71,9 +72,20 @@ public:
     const std::vector<ObjectRef<ItemRoad>>& Roads() const { return roadList; }
     ItemRoad* DraggedRoad() const { return itemRoad.Get(); }
 
-    // The player's pointer on this tower (the board's pointer dispatch calls them).
-    void OnMouseDown();
-    void OnMouseUp();
+    // The player's press and release on this tower, as the board's pointer
+    // drives them. A road may be dragged from here now (a blue tower of the
+    // running battle with a free road slot, not an arrow tower).
+    bool CanLayRoad() const;
+    // Tells the battle manager of a press (state 0) or a laid road (1) at tower index.
+    void RaiseMouseCallBack(int index, int state) const;
+    // Drops a road still dragged and starts a new one; nothing when the road
+    // resource is missing.
+    ItemRoad* StartDraggedRoad();
+    // Runs routine on this tower in place of the last one started here: it
+    // ends with the tower.
+    void FollowPointer(Routine routine);
+    // The dragged road becomes one of this tower's roads, aimed at target.
+    void KeepDraggedRoad(ItemConfig& target);
 
     // Read-only views.
     int InstanceID() const;
@@ -83,7 +95,6 @@ public:
     const glm::vec3& TransPos() const { return itemConfig.ItemPos; }
     int RoadLimit() const { return roadLimit; }
     int ItemIndex() const { return itemIndex; }
-    void SetItemIndex(int index) { itemIndex = index; }
     float AttackArea() const { return attackArea; }
     int ArrowCount() const { return static_cast<int>(arrowList.size()); }
     const TowerData& LastTowerData() const { return towerData; }
@@ -113,9 +124,6 @@ private:
     void UpdateArrowTower();
     void AutoAttack();
     ItemRoad* CreateRoad();
-    Routine PressRoutine();
-    bool PointerRayHit(glm::vec3& point, GameObject*& hitObject) const;
-    bool CanLayRoad() const;
 
     int itemIndex = -1;
     IntTwoCallBack mouseCallBack;
@@ -125,6 +133,8 @@ private:
     // Kept between frames so the upkeep does not allocate.
     std::vector<ObjectRef<ItemRoad>> roadsInUpkeep;
     std::vector<ObjectRef<ItemArrow>> arrowList;
+    // The arrow tower's search for a target, kept between shots.
+    std::vector<Collider*> overlapHits;
     std::vector<MeshRenderer*> meshRenderArr;
     MaterialPropertyBlock materialPropertyBlock;
     ObjectRef<ItemRoad> itemRoad;

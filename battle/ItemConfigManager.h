@@ -33,8 +33,6 @@ public:
     const std::vector<ObjectRef<ItemConfig>>& Items() const { return itemArr; }
     ItemConfig* GetItem(int index) const;
     int DragIndex() const { return dragIndex; }
-    float TotalValue() const { return totalValue; }
-    float BlueValue() const { return blueValue; }
     // The share the battle screen shows; 0 with no troops on the board.
     float BloodShare() const;
 

@@ -41,7 +41,6 @@ public:
 
     bool RoadState() const { return roadState; }
     int PlayerColor() const { return playerColor; }
-    int PlayerAttack() const { return playerAttack; }
     float RoadLength() const { return roadLength; }
     // The far end's distance from the origin as shown (half while an opposing road meets it).
     float ShownLength() const;

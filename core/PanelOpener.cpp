@@ -1,7 +1,6 @@
 #include "core/PanelOpener.h"
 
-#include <iterator>
-
+#include "engine/EnumNames.h"
 #include "engine/StaticReset.h"
 
 namespace {
@@ -11,17 +10,32 @@ std::unique_ptr<PanelService>& Service() {
     return service.value;
 }
 
+constexpr EnumNames<PanelType, 18> PanelNames{{
+    {"None", PanelType::None},
+    {"GamePanel", PanelType::GamePanel},
+    {"CelebratePanel", PanelType::CelebratePanel},
+    {"SettingPanel", PanelType::SettingPanel},
+    {"LoadingPanel", PanelType::LoadingPanel},
+    {"TipPanel", PanelType::TipPanel},
+    {"NovicePanel", PanelType::NovicePanel},
+    {"DiePanel", PanelType::DiePanel},
+    {"SignPanel", PanelType::SignPanel},
+    {"ShopPanel", PanelType::ShopPanel},
+    {"RatePanel", PanelType::RatePanel},
+    {"BattlePanel", PanelType::BattlePanel},
+    {"CharacterPanel", PanelType::CharacterPanel},
+    {"LackPanel", PanelType::LackPanel},
+    {"EquipPanel", PanelType::EquipPanel},
+    {"CommonPanel", PanelType::CommonPanel},
+    {"PVPPanel", PanelType::PVPPanel},
+    {"PVPSettlementPanel", PanelType::PVPSettlementPanel},
+}};
+
 } // namespace
 
-const char* PanelTypeName(PanelType type) {
-    static const char* const names[] = {"None",          "GamePanel",      "CelebratePanel", "SettingPanel",
-                                        "LoadingPanel",  "TipPanel",       "NovicePanel",    "DiePanel",
-                                        "SignPanel",     "ShopPanel",      "RatePanel",      "BattlePanel",
-                                        "CharacterPanel", "LackPanel",     "EquipPanel",     "CommonPanel",
-                                        "PVPPanel",      "PVPSettlementPanel"};
-    const int index = static_cast<int>(type);
-    return index >= 0 && index < static_cast<int>(std::size(names)) ? names[index] : "Unknown";
-}
+const char* PanelTypeName(PanelType type) { return NameOf(PanelNames, type, "Unknown"); }
+
+bool ParsePanelType(const std::string& name, PanelType& type) { return ValueOf(PanelNames, name, type); }
 
 void PanelOpener::Install(std::unique_ptr<PanelService> service) { Service() = std::move(service); }
 

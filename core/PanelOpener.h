@@ -1,10 +1,13 @@
 #pragma once
-// The screens the battle opens and closes. The panel framework installs itself
-// here as the opener; until one is installed, opening and closing do nothing, so
-// the battle runs the same with or without screens (headless runs, tests).
+// The panel-type port: the names of the screens and the opener through which the
+// battle (and anyone below the panel framework) opens and closes them. The panel
+// framework installs itself here as the service; until one is installed,
+// opening and closing do nothing, so the battle runs the same with or without
+// screens (headless runs, tests).
 
 #include <functional>
 #include <memory>
+#include <string>
 
 enum class PanelType : int {
     None = 0,
@@ -27,7 +30,11 @@ enum class PanelType : int {
     PVPSettlementPanel = 17,
 };
 
+// "LoadingPanel" for PanelType::LoadingPanel; "Unknown" for a value without a name.
 const char* PanelTypeName(PanelType type);
+// The panel type of a name as PanelTypeName gives it; false (type unchanged) for
+// any other text.
+bool ParsePanelType(const std::string& name, PanelType& type);
 
 // What opens and closes panels for the battle.
 class PanelService {

@@ -22,8 +22,6 @@ public:
         return instance.get();
     }
 
-    static bool HasInstance() { return static_cast<bool>(instance); }
-
     // Forces creation when called through Instance(); nothing else.
     void StartUp() {}
 

@@ -9,7 +9,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/Object.h"
-#include "engine/RectTransform.h"
+#include "engine/Rect.h"
 
 class Asset : public Object {
 public:

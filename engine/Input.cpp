@@ -17,21 +17,36 @@ void Input::BeginFrame() {
 void Input::PointerDown(const glm::vec2& position, int button) {
     pointer = position;
     if (!ValidButton(button)) {
+        router.Move(position);
         return;
     }
     down[button] = true;
     held[button] = true;
+    if (button == 0) {
+        router.Down(position);
+    } else {
+        router.Move(position);
+    }
 }
 
-void Input::PointerMove(const glm::vec2& position) { pointer = position; }
+void Input::PointerMove(const glm::vec2& position) {
+    pointer = position;
+    router.Move(position);
+}
 
 void Input::PointerUp(const glm::vec2& position, int button) {
     pointer = position;
     if (!ValidButton(button) || !held[button]) {
+        router.Move(position);
         return;
     }
     up[button] = true;
     held[button] = false;
+    if (button == 0) {
+        router.Up(position);
+    } else {
+        router.Move(position);
+    }
 }
 
 void Input::KeyDown(KeyCode key) {

@@ -1,13 +1,18 @@
 #pragma once
 // The input state of one frame: a single pointer (mouse or one finger) and keys.
-// The window feeds it from SDL events, tests feed it directly; the game only
-// reads it. Positions are in screen pixels with the origin at the lower left.
+// The window feeds it from SDL events, tests and the automatic player feed it
+// directly. Each pointer event fed also goes down the pointer path (Pointers()),
+// where the receivers in front (the UI) and behind (the board) take their part;
+// what the raw state here says is every event, whoever took it. Positions are in
+// screen pixels with the origin at the lower left.
 
 #include <string>
 #include <unordered_set>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+
+#include "engine/PointerRouter.h"
 
 enum class KeyCode {
     None, Space, Escape, Return, Backspace, Tab, Delete, LeftArrow, RightArrow, UpArrow, DownArrow,
@@ -40,6 +45,9 @@ public:
 
     bool multiTouchEnabled = false;
 
+    // The receivers of the pointer events.
+    PointerRouter& Pointers() { return router; }
+
 private:
     static constexpr int ButtonCount = 3;
     glm::vec2 pointer{0.0f};
@@ -50,4 +58,5 @@ private:
     std::unordered_set<KeyCode> keysHeld;
     std::unordered_set<KeyCode> keysUp;
     std::string typed;
+    PointerRouter router;
 };

@@ -1,16 +1,15 @@
 // Names of the pool enumerations, as the pool table writes them, and the
 // fragment effect of each tower colour.
 
-#include <array>
 #include <charconv>
-#include <utility>
 
+#include "engine/EnumNames.h"
 #include "services/EffectPoolType.h"
 #include "services/PoolType.h"
 
 namespace {
 
-constexpr std::array<std::pair<const char*, PoolType>, 15> PoolNames{{
+constexpr EnumNames<PoolType, 15> PoolNames{{
     {"None", PoolType::None},         {"Solider", PoolType::Solider},   {"Tank", PoolType::Tank},
     {"Road", PoolType::Road},         {"Arrow", PoolType::Arrow},       {"Solider2", PoolType::Solider2},
     {"Solider3", PoolType::Solider3}, {"Solider4", PoolType::Solider4}, {"Solider5", PoolType::Solider5},
@@ -18,7 +17,7 @@ constexpr std::array<std::pair<const char*, PoolType>, 15> PoolNames{{
     {"Tank4", PoolType::Tank4},       {"Tank5", PoolType::Tank5},       {"Tank6", PoolType::Tank6},
 }};
 
-constexpr std::array<std::pair<const char*, EffectPoolType>, 8> EffectNames{{
+constexpr EnumNames<EffectPoolType, 8> EffectNames{{
     {"None", EffectPoolType::None},
     {"UpGradEffect", EffectPoolType::UpGradEffect},
     {"SmokeEffect", EffectPoolType::SmokeEffect},
@@ -30,22 +29,9 @@ constexpr std::array<std::pair<const char*, EffectPoolType>, 8> EffectNames{{
 }};
 
 template <class E, std::size_t N>
-const char* NameOf(const std::array<std::pair<const char*, E>, N>& names, E value) {
-    for (const auto& [name, entry] : names) {
-        if (entry == value) {
-            return name;
-        }
-    }
-    return "Unknown";
-}
-
-template <class E, std::size_t N>
-bool Parse(const std::array<std::pair<const char*, E>, N>& names, const std::string& text, E& out) {
-    for (const auto& [name, entry] : names) {
-        if (text == name) {
-            out = entry;
-            return true;
-        }
+bool Parse(const EnumNames<E, N>& names, const std::string& text, E& out) {
+    if (ValueOf(names, text, out)) {
+        return true;
     }
     int number = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
@@ -63,10 +49,10 @@ bool Parse(const std::array<std::pair<const char*, E>, N>& names, const std::str
 
 } // namespace
 
-const char* PoolTypeName(PoolType type) { return NameOf(PoolNames, type); }
+const char* PoolTypeName(PoolType type) { return NameOf(PoolNames, type, "Unknown"); }
 bool ParsePoolType(const std::string& text, PoolType& out) { return Parse(PoolNames, text, out); }
 
-const char* EffectPoolTypeName(EffectPoolType type) { return NameOf(EffectNames, type); }
+const char* EffectPoolTypeName(EffectPoolType type) { return NameOf(EffectNames, type, "Unknown"); }
 bool ParseEffectPoolType(const std::string& text, EffectPoolType& out) { return Parse(EffectNames, text, out); }
 
 EffectPoolType FragmentEffectOf(int colorCode) {

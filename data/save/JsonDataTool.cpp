@@ -64,7 +64,16 @@ std::string JsonDataTool::JsonDataPath() { return AppConstant::JsonDataPath(); }
 
 std::string JsonDataTool::FullPath(const std::string& _path) { return JsonDataPath() + _path; }
 
-std::string JsonDataTool::JsonText(const IData& jsonData) { return jsonData.ToJson().dump(4); }
+std::string JsonDataTool::JsonText(const IData& jsonData) {
+    return jsonData.ToJson().dump(4, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+std::string JsonDataTool::ValidUtf8(const std::string& text) {
+    // The JSON writer knows UTF-8; its replacing output always parses back.
+    const std::string quoted =
+        nlohmann::ordered_json(text).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return nlohmann::ordered_json::parse(quoted).get<std::string>();
+}
 
 std::string JsonDataTool::FileText(const IData& jsonData) {
     return std::string(ByteOrderMark) + GameTools::Encrypt(JsonText(jsonData));

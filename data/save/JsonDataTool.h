@@ -36,8 +36,12 @@ public:
     static std::string JsonDataPath();
     static std::string FullPath(const std::string& _path);
 
-    // The pretty-printed JSON of the record.
+    // The pretty-printed JSON of the record. A text member that is not valid
+    // UTF-8 is written with each bad byte sequence replaced by U+FFFD, so the file
+    // stays JSON (and nothing throws).
     static std::string JsonText(const IData& jsonData);
+    // text as JsonText stores it: sound UTF-8 unchanged, each bad sequence U+FFFD.
+    static std::string ValidUtf8(const std::string& text);
     // The whole content of a save file for the record.
     static std::string FileText(const IData& jsonData);
     // Turns the content of a save file or the key-value copy (with or without the

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "data/save/JsonDataTool.h"
+
 namespace {
 
 int ClampToInt(std::int64_t value) {
@@ -157,7 +159,8 @@ bool UserData::IsExistHead(int index) const {
     return std::find(headList.begin(), headList.end(), index) != headList.end();
 }
 
-void UserData::UpdatePlayerName(const std::string& name) { playerName = name; }
+// Kept as the save file stores it, so the name shown is the name that reads back.
+void UserData::UpdatePlayerName(const std::string& name) { playerName = JsonDataTool::ValidUtf8(name); }
 void UserData::UpdateHeadId(int id) { headId = id; }
 void UserData::UpdateOpenSignTimestamp() { openSignTimestamp = CurrentEpochSeconds(); }
 void UserData::UpdateSignTimestamp() { signTimestamp = CurrentEpochSeconds(); }

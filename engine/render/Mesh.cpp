@@ -1,13 +1,11 @@
 #include "engine/render/Mesh.h"
 
-#include <array>
-#include <utility>
-
+#include "engine/EnumNames.h"
 #include "engine/Log.h"
 #include "engine/render/JsonValues.h"
 
 namespace {
-constexpr std::array<std::pair<const char*, Mesh::Primitive>, 7> Names{{
+constexpr EnumNames<Mesh::Primitive, 7> Names{{
     {"Box", Mesh::Primitive::Box},
     {"Cylinder", Mesh::Primitive::Cylinder},
     {"Cone", Mesh::Primitive::Cone},
@@ -18,24 +16,9 @@ constexpr std::array<std::pair<const char*, Mesh::Primitive>, 7> Names{{
 }};
 } // namespace
 
-bool Mesh::ParsePrimitive(const std::string& text, Primitive& out) {
-    for (const auto& [name, primitive] : Names) {
-        if (text == name) {
-            out = primitive;
-            return true;
-        }
-    }
-    return false;
-}
+bool Mesh::ParsePrimitive(const std::string& text, Primitive& out) { return ValueOf(Names, text, out); }
 
-const char* Mesh::PrimitiveName(Primitive primitive) {
-    for (const auto& [name, value] : Names) {
-        if (value == primitive) {
-            return name;
-        }
-    }
-    return "Box";
-}
+const char* Mesh::PrimitiveName(Primitive primitive) { return NameOf(Names, primitive, "Box"); }
 
 Mesh Mesh::FromJson(const nlohmann::json& data, const std::string& owner) {
     Mesh mesh;

@@ -212,6 +212,27 @@ TEST_F(AssetFetchTest, RequestersOfOneUrlShareOneRequest) {
     EXPECT_EQ(manager->DecreaseAsset(url), -1);
 }
 
+// A local file is read at once; until the frame's poll has handed it over, a
+// second requester still shares the request instead of starting its own.
+TEST_F(AssetFetchTest, RequestersOfOneFileUrlShareOneRequestToo) {
+    WriteFile(Streaming() / "Configs" / "shared.bytes", "table");
+    AssetBundleManager* manager = AssetBundleManager::Instance();
+    const std::string url = FileUrl(Streaming() / "Configs" / "shared.bytes");
+    std::vector<std::string> order;
+    manager->DownLoadAsset(url, AssetContentType::Bytes, [&](const auto&) { order.push_back("first"); });
+    manager->DownLoadAsset(url, AssetContentType::Bytes, [&](const auto&) { order.push_back("second"); });
+    EXPECT_EQ(manager->UseCount(url), 2);
+    EXPECT_EQ(manager->RunningCount(), 1u);
+    EXPECT_TRUE(order.empty());
+
+    ASSERT_TRUE(PumpIdle());
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
+    manager->DisposeDownAsset(url);
+    EXPECT_TRUE(manager->IsRegistered(url));
+    manager->DisposeDownAsset(url);
+    EXPECT_FALSE(manager->IsRegistered(url));
+}
+
 TEST_F(AssetFetchTest, ALaterRequestForAFinishedUrlFetchesAgain) {
     WriteFile(Persistent() / "again.txt", "one");
     AssetBundleManager* manager = AssetBundleManager::Instance();

@@ -65,6 +65,27 @@ TEST_F(UserDataManagerTest, FirstStartCreatesTheFolderFileAndBackupWithNewRecord
     EXPECT_EQ(KeyValueStore::GetString("user.listone"), file.substr(3));
 }
 
+TEST_F(UserDataManagerTest, ANameThatIsNotUtf8IsSavedWithItsBadBytesReplaced) {
+    struct Case {
+        const char* name;
+        std::string given;
+        std::string stored; // U+FFFD in place of each bad sequence
+    };
+    const Case cases[] = {
+        {"a cut multi-byte letter", "Bj\xC3", "Bj\xEF\xBF\xBD"},
+        {"a stray byte", "A\xFF" "B", "A\xEF\xBF\xBD" "B"},
+        {"sound UTF-8 stays as it is", "Bj\xC3\xB6rk \xE5\xA1\x94", "Bj\xC3\xB6rk \xE5\xA1\x94"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NO_THROW(Manager().UpdatePlayerName(c.given));
+        EXPECT_EQ(Manager().PlayerName(), c.stored);
+        EXPECT_EQ(StoredJson()["playerName"], c.stored);
+        Restart();
+        EXPECT_EQ(Manager().PlayerName(), c.stored);
+    }
+}
+
 TEST_F(UserDataManagerTest, StoresPrettyJsonWithKeysInFieldOrder) {
     Manager().UpdateGold(5);
     const std::string file = ReadFile(SaveFile());

@@ -1,0 +1,113 @@
+// The frame loop: one Step runs the pending starts, the fixed steps, the frame's
+// updates and routines, the late update and drawing, then the due destroys.
+
+#include "engine/World.h"
+
+#include <algorithm>
+
+#include "engine/Component.h"
+
+// --- the loop -----------------------------------------------------------------
+
+void World::RunStarts() {
+    while (!pendingStarts.empty()) {
+        auto starts = std::move(pendingStarts);
+        pendingStarts.clear();
+        for (Component* component : starts) {
+            if (!component->started && !component->destroyed && component->isActiveAndEnabled()) {
+                component->started = true;
+                component->Start();
+            }
+        }
+    }
+}
+
+void World::RunBehaviours(void (Component::*hook)()) {
+    // Components added during the pass wait for the next one.
+    const size_t count = behaviours.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* component = behaviours[i];
+        if (component->destroyed || !component->started || !component->isActiveAndEnabled()) {
+            continue;
+        }
+        (component->*hook)();
+    }
+}
+
+void World::Step(float realDelta) {
+    realDelta = std::max(0.0f, realDelta);
+    ++time.frameCount;
+    time.unscaledDeltaTime = realDelta;
+    time.unscaledTime += realDelta;
+    time.deltaTime = std::min(realDelta, time.maximumDeltaTime) * time.timeScale;
+    const float frameEnd = time.time + time.deltaTime;
+
+    RunStarts();
+
+    // Fixed steps catch the fixed clock up with the end of this frame.
+    int steps = 0;
+    const float frameDelta = time.deltaTime;
+    while (time.fixedTime + time.fixedDeltaTime <= frameEnd + 1e-5f && steps < maxFixedStepsPerFrame) {
+        time.fixedTime += time.fixedDeltaTime;
+        time.inFixedStep = true;
+        const float savedTime = time.time;
+        time.time = time.fixedTime;
+        time.deltaTime = time.fixedDeltaTime;
+        for (size_t i = 0; i < systems.size(); ++i) {
+            systems[i]->BeforeFixedStep();
+        }
+        RunBehaviours(&Component::FixedUpdate);
+        ResumeRoutines(WaitKind::FixedStep);
+        for (size_t i = 0; i < systems.size(); ++i) {
+            systems[i]->AfterFixedStep();
+        }
+        time.time = savedTime;
+        time.deltaTime = frameDelta;
+        time.inFixedStep = false;
+        ++steps;
+    }
+    if (steps == maxFixedStepsPerFrame && time.fixedTime + time.fixedDeltaTime <= frameEnd) {
+        // Too far behind: skip the rest instead of spiralling.
+        time.fixedTime = frameEnd;
+    }
+
+    time.time = frameEnd;
+    RunStarts();
+    RunBehaviours(&Component::Update);
+    ResumeRoutines(WaitKind::NextFrame);
+    for (size_t i = 0; i < systems.size(); ++i) {
+        systems[i]->OnUpdate();
+    }
+    RunBehaviours(&Component::LateUpdate);
+    for (size_t i = 0; i < systems.size(); ++i) {
+        systems[i]->OnLateUpdate();
+    }
+    if (drawHook) {
+        drawHook();
+    }
+    ResumeRoutines(WaitKind::EndOfFrame);
+    RunDueDestroys();
+    ReleaseDestroyed();
+}
+
+void World::ReleaseDestroyed() {
+    // Nothing may point at a destroyed component once its memory goes.
+    if (behavioursDirty) {
+        behaviours.erase(std::remove_if(behaviours.begin(), behaviours.end(),
+                                        [](Component* component) { return component->destroyed; }),
+                         behaviours.end());
+        behavioursDirty = false;
+    }
+    pendingStarts.erase(std::remove_if(pendingStarts.begin(), pendingStarts.end(),
+                                       [](Component* component) { return component->destroyed; }),
+                        pendingStarts.end());
+    graveyard.clear();
+    componentGraveyard.clear();
+}
+
+void World::Advance(float seconds, float frameTime) {
+    const float end = time.time + seconds - 1e-5f;
+    while (time.time < end) {
+        Step(frameTime);
+    }
+}
