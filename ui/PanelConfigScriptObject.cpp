@@ -28,7 +28,7 @@ bool ReadRow(const nlohmann::json& row, PanelConfig& out, std::string& fault) {
         return it != row.end() ? &*it : nullptr;
     };
     const nlohmann::json* type = field("panelType");
-    if (type == nullptr || !ParsePanelType(EnumText(*type), out.panelType)) {
+    if (type == nullptr || !ParsePanelTypeText(EnumText(*type), out.panelType)) {
         fault = "panelType";
         return false;
     }

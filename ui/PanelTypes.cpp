@@ -1,34 +1,42 @@
 #include "ui/PanelTypes.h"
 
 #include <charconv>
-#include <iterator>
-#include <utility>
+
+#include "engine/EnumNames.h"
 
 namespace {
 
-constexpr std::pair<PanelBtnType, const char*> BtnNames[] = {
-    {PanelBtnType::None, "None"},
-    {PanelBtnType::LoadingPanel, "LoadingPanel"},
-    {PanelBtnType::CelebratePanel, "CelebratePanel"},
-    {PanelBtnType::SongPanel_GoldBtn, "SongPanel_GoldBtn"},
-    {PanelBtnType::GamePanel, "GamePanel"},
-    {PanelBtnType::SettingPanel, "SettingPanel"},
-    {PanelBtnType::TipPanel, "TipPanel"},
-    {PanelBtnType::DiePanel, "DiePanel"},
-    {PanelBtnType::ShopPanel, "ShopPanel"},
-    {PanelBtnType::SignPanel, "SignPanel"},
-    {PanelBtnType::RatePanel, "RatePanel"},
-    {PanelBtnType::BattlePanel, "BattlePanel"},
-    {PanelBtnType::CharacterPanel, "CharacterPanel"},
-    {PanelBtnType::LackPanel, "LackPanel"},
-    {PanelBtnType::EquipPanel, "EquipPanel"},
-    {PanelBtnType::CommonPanel, "CommonPanel"},
-    {PanelBtnType::PVPPanel, "PVPPanel"},
-    {PanelBtnType::PVPSettlementPanel, "PVPSettlementPanel"},
-};
+constexpr EnumNames<PanelBtnType, 18> BtnNames{{
+    {"None", PanelBtnType::None},
+    {"LoadingPanel", PanelBtnType::LoadingPanel},
+    {"CelebratePanel", PanelBtnType::CelebratePanel},
+    {"SongPanel_GoldBtn", PanelBtnType::SongPanel_GoldBtn},
+    {"GamePanel", PanelBtnType::GamePanel},
+    {"SettingPanel", PanelBtnType::SettingPanel},
+    {"TipPanel", PanelBtnType::TipPanel},
+    {"DiePanel", PanelBtnType::DiePanel},
+    {"ShopPanel", PanelBtnType::ShopPanel},
+    {"SignPanel", PanelBtnType::SignPanel},
+    {"RatePanel", PanelBtnType::RatePanel},
+    {"BattlePanel", PanelBtnType::BattlePanel},
+    {"CharacterPanel", PanelBtnType::CharacterPanel},
+    {"LackPanel", PanelBtnType::LackPanel},
+    {"EquipPanel", PanelBtnType::EquipPanel},
+    {"CommonPanel", PanelBtnType::CommonPanel},
+    {"PVPPanel", PanelBtnType::PVPPanel},
+    {"PVPSettlementPanel", PanelBtnType::PVPSettlementPanel},
+}};
 
-constexpr const char* LayerNames[] = {"FirstLayer", "SeondLayer", "ThirdLayer"};
-constexpr const char* CloseNames[] = {"Hide", "Destroy"};
+constexpr EnumNames<PanelLayer, 3> LayerNames{{
+    {"FirstLayer", PanelLayer::FirstLayer},
+    {"SeondLayer", PanelLayer::SeondLayer},
+    {"ThirdLayer", PanelLayer::ThirdLayer},
+}};
+
+constexpr EnumNames<PanelCloseType, 2> CloseNames{{
+    {"Hide", PanelCloseType::Hide},
+    {"Destroy", PanelCloseType::Destroy},
+}};
 
 bool ParseNumber(const std::string& text, int& out) {
     const char* end = text.data() + text.size();
@@ -36,20 +44,16 @@ bool ParseNumber(const std::string& text, int& out) {
     return result.ec == std::errc() && result.ptr == end && !text.empty();
 }
 
-// A value of a dense enumeration from its name or number, within [0, count).
-template <class E>
-bool ParseDense(const std::string& text, const char* (*name)(E), int count, E& out) {
+// A value from its name, or from its number when the table names that number.
+template <class E, std::size_t N>
+bool ParseNameOrNumber(const EnumNames<E, N>& names, const std::string& text, E& out) {
     int number = 0;
-    if (ParseNumber(text, number)) {
-        if (number < 0 || number >= count) {
-            return false;
-        }
-        out = static_cast<E>(number);
-        return true;
+    if (!ParseNumber(text, number)) {
+        return ValueOf(names, text, out);
     }
-    for (int i = 0; i < count; ++i) {
-        if (text == name(static_cast<E>(i))) {
-            out = static_cast<E>(i);
+    for (const auto& [name, value] : names) {
+        if (static_cast<int>(value) == number) {
+            out = value;
             return true;
         }
     }
@@ -58,34 +62,29 @@ bool ParseDense(const std::string& text, const char* (*name)(E), int count, E& o
 
 } // namespace
 
-const char* PanelLayerName(PanelLayer layer) {
-    const int index = static_cast<int>(layer);
-    return index >= 0 && index < static_cast<int>(std::size(LayerNames)) ? LayerNames[index] : "Unknown";
-}
+const char* PanelLayerName(PanelLayer layer) { return NameOf(LayerNames, layer, "Unknown"); }
 
-const char* PanelCloseTypeName(PanelCloseType closeType) {
-    const int index = static_cast<int>(closeType);
-    return index >= 0 && index < static_cast<int>(std::size(CloseNames)) ? CloseNames[index] : "Unknown";
-}
+const char* PanelCloseTypeName(PanelCloseType closeType) { return NameOf(CloseNames, closeType, "Unknown"); }
 
 std::string PanelBtnTypeName(PanelBtnType code) {
-    for (const auto& [value, name] : BtnNames) {
-        if (value == code) {
-            return name;
+    const char* name = NameOf(BtnNames, code, nullptr);
+    return name != nullptr ? std::string(name) : std::to_string(static_cast<int>(code));
+}
+
+bool ParsePanelTypeText(const std::string& text, PanelType& out) {
+    int number = 0;
+    if (ParseNumber(text, number)) {
+        if (std::string(PanelTypeName(static_cast<PanelType>(number))) == "Unknown") {
+            return false;
         }
+        out = static_cast<PanelType>(number);
+        return true;
     }
-    return std::to_string(static_cast<int>(code));
+    return ParsePanelType(text, out);
 }
 
-bool ParsePanelType(const std::string& text, PanelType& out) {
-    constexpr int Count = static_cast<int>(PanelType::PVPSettlementPanel) + 1;
-    return ParseDense<PanelType>(text, PanelTypeName, Count, out);
-}
-
-bool ParsePanelLayer(const std::string& text, PanelLayer& out) {
-    return ParseDense<PanelLayer>(text, PanelLayerName, static_cast<int>(std::size(LayerNames)), out);
-}
+bool ParsePanelLayer(const std::string& text, PanelLayer& out) { return ParseNameOrNumber(LayerNames, text, out); }
 
 bool ParsePanelCloseType(const std::string& text, PanelCloseType& out) {
-    return ParseDense<PanelCloseType>(text, PanelCloseTypeName, static_cast<int>(std::size(CloseNames)), out);
+    return ParseNameOrNumber(CloseNames, text, out);
 }

@@ -38,6 +38,6 @@ const char* PanelCloseTypeName(PanelCloseType closeType);
 std::string PanelBtnTypeName(PanelBtnType code);
 
 // Reads an enumeration value from its name or its number; false when neither fits.
-bool ParsePanelType(const std::string& text, PanelType& out);
+bool ParsePanelTypeText(const std::string& text, PanelType& out);
 bool ParsePanelLayer(const std::string& text, PanelLayer& out);
 bool ParsePanelCloseType(const std::string& text, PanelCloseType& out);
