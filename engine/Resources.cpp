@@ -77,6 +77,16 @@ bool SafeRelativePath(const std::string& path) {
     return true;
 }
 
+// The shipped resources first, then what the build made from sources.
+std::vector<std::string> ResourceRoots() {
+    std::vector<std::string> roots{Paths::ResourcesPath()};
+    const std::string built = Paths::BuiltResourcesPath();
+    if (!built.empty() && built != roots.front()) {
+        roots.push_back(built);
+    }
+    return roots;
+}
+
 struct PrefabBuilder {
     std::string source;
     std::string error;
@@ -236,24 +246,26 @@ std::vector<std::string> FilesUnder(const std::string& folder) {
     if (!SafeRelativePath(folder) && !folder.empty()) {
         return paths;
     }
-    const fs::path base = fs::path(Paths::ResourcesPath());
-    const fs::path root = base / folder;
-    std::error_code error;
-    if (!fs::is_directory(root, error)) {
-        return paths;
-    }
     const auto extensions = Resources::Extensions<T>();
-    for (const auto& entry : fs::recursive_directory_iterator(root, error)) {
-        if (!entry.is_regular_file()) {
+    for (const std::string& rootFolder : ResourceRoots()) {
+        const fs::path base = fs::path(rootFolder);
+        const fs::path root = base / folder;
+        std::error_code error;
+        if (!fs::is_directory(root, error)) {
             continue;
         }
-        const std::string extension = entry.path().extension().string();
-        if (std::find(extensions.begin(), extensions.end(), extension) == extensions.end()) {
-            continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root, error)) {
+            if (!entry.is_regular_file()) {
+                continue;
+            }
+            const std::string extension = entry.path().extension().string();
+            if (std::find(extensions.begin(), extensions.end(), extension) == extensions.end()) {
+                continue;
+            }
+            fs::path relative = fs::relative(entry.path(), base, error);
+            relative.replace_extension();
+            paths.push_back(relative.generic_string());
         }
-        fs::path relative = fs::relative(entry.path(), base, error);
-        relative.replace_extension();
-        paths.push_back(relative.generic_string());
     }
     std::sort(paths.begin(), paths.end());
     paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
@@ -277,13 +289,15 @@ std::string Resources::FindFile(const std::string& path, const std::vector<std::
     if (!SafeRelativePath(path)) {
         return "";
     }
-    const fs::path base = fs::path(Paths::ResourcesPath()) / path;
     std::error_code error;
-    for (const std::string& extension : extensions) {
-        fs::path candidate = base;
-        candidate += extension;
-        if (fs::is_regular_file(candidate, error)) {
-            return candidate.string();
+    for (const std::string& root : ResourceRoots()) {
+        const fs::path base = fs::path(root) / path;
+        for (const std::string& extension : extensions) {
+            fs::path candidate = base;
+            candidate += extension;
+            if (fs::is_regular_file(candidate, error)) {
+                return candidate.string();
+            }
         }
     }
     return "";

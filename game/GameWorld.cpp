@@ -26,6 +26,7 @@ bool GameWorld::PrepareFresh(const std::string& dataFolder) {
     Paths::SetPersistentDataPath(dataFolder);
     Paths::SetDataPath(dataFolder);
     Paths::SetContentPath(GAME_CONTENT_DIR);
+    Paths::SetBuiltResourcesPath(GAME_BUILT_RESOURCES_DIR);
     Paths::SetStreamingAssetsPath(GAME_STREAMING_DIR);
     Screen::SetSize(DesignWidth, DesignHeight);
     return Prepare();

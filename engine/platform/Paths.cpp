@@ -10,6 +10,7 @@ struct PathState {
     std::string streaming = GAME_STREAMING_DIR;
     std::string content = GAME_CONTENT_DIR;
     std::string resources = std::string(GAME_CONTENT_DIR) + "/Resources";
+    std::string builtResources = GAME_BUILT_RESOURCES_DIR;
     std::string data;
 };
 
@@ -50,6 +51,7 @@ std::string Paths::PersistentDataPath() {
 std::string Paths::StreamingAssetsPath() { return State().streaming; }
 std::string Paths::ContentPath() { return State().content; }
 std::string Paths::ResourcesPath() { return State().resources; }
+std::string Paths::BuiltResourcesPath() { return State().builtResources; }
 
 std::string Paths::DataPath() {
     PathState& state = State();
@@ -62,6 +64,7 @@ std::string Paths::DataPath() {
 void Paths::SetPersistentDataPath(const std::string& path) { State().persistent = WithoutTrailingSlash(path); }
 void Paths::SetStreamingAssetsPath(const std::string& path) { State().streaming = WithoutTrailingSlash(path); }
 void Paths::SetResourcesPath(const std::string& path) { State().resources = WithoutTrailingSlash(path); }
+void Paths::SetBuiltResourcesPath(const std::string& path) { State().builtResources = WithoutTrailingSlash(path); }
 void Paths::SetContentPath(const std::string& path) {
     State().content = WithoutTrailingSlash(path);
     State().resources = State().content + "/Resources";

@@ -15,12 +15,16 @@ public:
     static std::string ContentPath();
     // Built-in resources: prefabs, tables, audio, textures.
     static std::string ResourcesPath();
+    // Resources the build makes from sources (the sprite atlases), looked up
+    // after ResourcesPath(); "" for none.
+    static std::string BuiltResourcesPath();
     // The application's own data folder (developer dumps and captures).
     static std::string DataPath();
 
     static void SetPersistentDataPath(const std::string& path);
     static void SetStreamingAssetsPath(const std::string& path);
     static void SetResourcesPath(const std::string& path);
+    static void SetBuiltResourcesPath(const std::string& path);
     // Moves content and resources together.
     static void SetContentPath(const std::string& path);
     static void SetDataPath(const std::string& path);

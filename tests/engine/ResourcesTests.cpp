@@ -98,3 +98,23 @@ TEST_F(ResourcesTest, MalformedSceneLoadsNothing) {
     EXPECT_EQ(GameObject::Find("A"), nullptr);
     EXPECT_TRUE(SceneLoader::LoadScene(file + ".missing").empty());
 }
+
+TEST_F(ResourcesTest, BuiltResourcesAreFoundAfterTheShippedOnes) {
+    Paths::SetBuiltResourcesPath(std::string(GAME_TEST_FIXTURES) + "/engine/BuiltResources");
+    // Only the build made it: found there.
+    const auto generated = Resources::LoadText("Prefabs/Generated");
+    ASSERT_NE(generated, nullptr);
+    EXPECT_EQ(generated->text, "made by the build\n");
+    // Both have it: the shipped file wins.
+    const auto note = Resources::LoadText("Prefabs/Note");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text, "hello\n");
+    // A folder lists the files of both, each path once.
+    EXPECT_EQ(Resources::LoadAllText("Prefabs").size(), 2u);
+    // Without a built folder only the shipped files are there.
+    Paths::SetBuiltResourcesPath("");
+    Resources::ClearCache();
+    EXPECT_EQ(Resources::LoadText("Prefabs/Generated"), nullptr);
+    EXPECT_EQ(Resources::LoadAllText("Prefabs").size(), 1u);
+    EXPECT_EQ(capture.CountErrors(), 0);
+}
