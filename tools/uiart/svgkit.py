@@ -128,7 +128,11 @@ def ellipse(cx, cy, rx, ry, fill="none", stroke=None, sw=0, extra=""):
 def path(d, fill="none", stroke=None, sw=0, extra=""):
     s = '<path d="%s" fill="%s"' % (d, fill)
     if stroke:
-        s += ' stroke="%s" stroke-width="%g" stroke-linejoin="round" stroke-linecap="round"' % (stroke, sw)
+        s += ' stroke="%s" stroke-width="%g"' % (stroke, sw)
+        if "stroke-linejoin" not in extra:
+            s += ' stroke-linejoin="round"'
+        if "stroke-linecap" not in extra:
+            s += ' stroke-linecap="round"'
     return s + (" " + extra if extra else "") + "/>"
 
 
