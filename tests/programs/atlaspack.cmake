@@ -10,6 +10,6 @@ if(TARGET atlaspack)
     COMMAND atlaspack build ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/atlaspack/Faulty
             ${CMAKE_CURRENT_BINARY_DIR}/atlaspack-faulty)
   set_tests_properties(atlaspack.names_faulty_art PROPERTIES
-    PASS_REGULAR_EXPRESSION "Unclosed.svg: not a readable SVG.*WideBorder.svg: data-border does not fit inside the sprite.*2 faults"
+    PASS_REGULAR_EXPRESSION "Unclosed.svg: not a readable SVG.*WideBorder.svg: data-border leaves no middle to stretch.*2 faults"
     TIMEOUT 60)
 endif()

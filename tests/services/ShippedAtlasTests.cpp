@@ -123,8 +123,8 @@ TEST_F(ShippedAtlasTest, EachAtlasLoadsWithSoundRectsAndBorders) {
             if (entry.contains("border")) {
                 const auto& border = entry["border"];
                 ASSERT_EQ(border.size(), 4u) << name;
-                EXPECT_LE(border[0].get<int>() + border[2].get<int>(), rect[2]) << name;
-                EXPECT_LE(border[1].get<int>() + border[3].get<int>(), rect[3]) << name;
+                EXPECT_LT(border[0].get<int>() + border[2].get<int>(), rect[2]) << name;
+                EXPECT_LT(border[1].get<int>() + border[3].get<int>(), rect[3]) << name;
             }
             rects.push_back(rect);
             // The game takes every sprite of the index; none is skipped as faulty.

@@ -233,10 +233,11 @@ bool RasteriseSvg(const std::string& file, const std::string& name, double scale
         for (const double value : *values) {
             pixels.push_back(static_cast<int>(std::lround(value * scale)));
         }
+        // The middle must keep at least a pixel each way, or stretching draws nothing there.
         const bool fits = std::all_of(pixels.begin(), pixels.end(), [](int v) { return v >= 0; }) &&
-                          pixels[0] + pixels[2] <= out.width && pixels[1] + pixels[3] <= out.height;
+                          pixels[0] + pixels[2] < out.width && pixels[1] + pixels[3] < out.height;
         if (!fits) {
-            error = file + ": data-border does not fit inside the sprite";
+            error = file + ": data-border leaves no middle to stretch inside the sprite";
             return false;
         }
         out.border = pixels;

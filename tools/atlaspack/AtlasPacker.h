@@ -18,7 +18,7 @@ struct PackOptions {
     double scale = 1.0; // pixels per SVG user unit
     int padding = 2;    // empty pixels between two sprites' extruded edges
     int extrude = 2;    // edge pixels repeated around each sprite against bleeding
-    int maxSize = 4096; // the largest atlas side
+    int maxSize = 2048; // the largest atlas side (every OpenGL ES 3 device samples 2048)
 };
 
 struct RasterSprite {

@@ -18,6 +18,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cairo.h>
+#include <nlohmann/json.hpp>
 
 #include "tools/atlaspack/AtlasPacker.h"
 
@@ -103,64 +104,97 @@ int Build(const fs::path& source, const fs::path& output, const PackOptions& opt
     return 0;
 }
 
-// One cell per atlas: its name above, the image on a checkerboard that shows
-// what is transparent.
+int SpriteCount(const fs::path& image) {
+    fs::path index = image;
+    index.replace_extension(".json");
+    std::ifstream in(index);
+    const auto data = nlohmann::json::parse(in, nullptr, false);
+    return data.is_object() && data.contains("sprites") && data["sprites"].is_array()
+               ? static_cast<int>(data["sprites"].size())
+               : 0;
+}
+
+// Two atlases a row, each scaled to its cell's width (never up), its name and
+// size above it, on a plain ground that shows both light and dark sprites.
 int Sheet(const fs::path& atlasFolder, const fs::path& outputFile) {
     const std::vector<fs::path> images = SortedEntries(atlasFolder, false, ".png");
     if (images.empty()) {
         std::cerr << "atlaspack: no atlas image in " << atlasFolder.string() << "\n";
         return 1;
     }
-    constexpr int Cell = 640;
-    constexpr int Label = 56;
+    constexpr int Columns = 2;
+    constexpr int Cell = 800;
+    constexpr int Label = 52;
     constexpr int Gap = 24;
-    const int columns = std::min<int>(3, static_cast<int>(images.size()));
-    const int rows = (static_cast<int>(images.size()) + columns - 1) / columns;
-    const int width = Gap + columns * (Cell + Gap);
-    const int height = Gap + rows * (Label + Cell + Gap);
 
-    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cr = cairo_create(sheet);
-    cairo_set_source_rgb(cr, 0.13, 0.16, 0.26);
-    cairo_paint(cr);
-    for (size_t i = 0; i < images.size(); ++i) {
-        const int left = Gap + static_cast<int>(i % columns) * (Cell + Gap);
-        const int top = Gap + static_cast<int>(i / columns) * (Label + Cell + Gap);
-        cairo_surface_t* atlas = cairo_image_surface_create_from_png(images[i].string().c_str());
-        if (cairo_surface_status(atlas) != CAIRO_STATUS_SUCCESS) {
-            std::cerr << "atlaspack: error: cannot read " << images[i].string() << "\n";
-            cairo_surface_destroy(atlas);
+    struct Tile {
+        cairo_surface_t* image;
+        std::string caption;
+        double fit;
+    };
+    std::vector<Tile> tiles;
+    for (const fs::path& file : images) {
+        cairo_surface_t* image = cairo_image_surface_create_from_png(file.string().c_str());
+        if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+            std::cerr << "atlaspack: error: cannot read " << file.string() << "\n";
+            cairo_surface_destroy(image);
             continue;
         }
-        const int atlasWidth = cairo_image_surface_get_width(atlas);
-        const int atlasHeight = cairo_image_surface_get_height(atlas);
-        const double fit = std::min(1.0, std::min(double(Cell) / atlasWidth, double(Cell) / atlasHeight));
-
-        const std::string caption = images[i].stem().string() + "  (" + std::to_string(atlasWidth) + " x " +
-                                    std::to_string(atlasHeight) + ")";
-        cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-        cairo_set_font_size(cr, 30);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_move_to(cr, left, top + Label - 16);
-        cairo_show_text(cr, caption.c_str());
-
-        const int imageTop = top + Label;
-        for (int y = 0; y < Cell; y += 16) {
-            for (int x = 0; x < Cell; x += 16) {
-                const bool dark = ((x / 16) + (y / 16)) % 2 == 0;
-                cairo_set_source_rgb(cr, dark ? 0.62 : 0.70, dark ? 0.64 : 0.72, dark ? 0.68 : 0.76);
-                cairo_rectangle(cr, left + x, imageTop + y, 16, 16);
-                cairo_fill(cr);
-            }
+        const int w = cairo_image_surface_get_width(image);
+        const int h = cairo_image_surface_get_height(image);
+        tiles.push_back({image,
+                         file.stem().string() + "   " + std::to_string(SpriteCount(file)) + " sprites, " +
+                             std::to_string(w) + " x " + std::to_string(h),
+                         std::min(1.0, double(Cell) / w)});
+    }
+    std::vector<int> rowHeights;
+    for (size_t i = 0; i < tiles.size(); i += Columns) {
+        int tallest = 0;
+        for (size_t j = i; j < std::min(tiles.size(), i + Columns); ++j) {
+            tallest = std::max(tallest, static_cast<int>(std::ceil(
+                                            cairo_image_surface_get_height(tiles[j].image) * tiles[j].fit)));
         }
+        rowHeights.push_back(tallest);
+    }
+    int height = Gap;
+    for (const int row : rowHeights) {
+        height += Label + row + Gap;
+    }
+    const int width = Gap + Columns * (Cell + Gap);
+
+    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(sheet);
+    cairo_set_source_rgb(cr, 0.54, 0.58, 0.66);
+    cairo_paint(cr);
+    int top = Gap;
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        const int column = static_cast<int>(i % Columns);
+        const int row = static_cast<int>(i / Columns);
+        const int left = Gap + column * (Cell + Gap);
+        const Tile& tile = tiles[i];
+
+        cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+        cairo_set_font_size(cr, 28);
+        cairo_set_source_rgb(cr, 0.12, 0.15, 0.28);
+        cairo_move_to(cr, left, top + Label - 14);
+        cairo_show_text(cr, tile.caption.c_str());
+
+        const double w = cairo_image_surface_get_width(tile.image) * tile.fit;
+        const double h = cairo_image_surface_get_height(tile.image) * tile.fit;
+        cairo_set_source_rgb(cr, 0.60, 0.64, 0.72);
+        cairo_rectangle(cr, left, top + Label, w, h);
+        cairo_fill(cr);
         cairo_save(cr);
-        cairo_translate(cr, left, imageTop);
-        cairo_scale(cr, fit, fit);
-        cairo_set_source_surface(cr, atlas, 0, 0);
+        cairo_translate(cr, left, top + Label);
+        cairo_scale(cr, tile.fit, tile.fit);
+        cairo_set_source_surface(cr, tile.image, 0, 0);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
         cairo_paint(cr);
         cairo_restore(cr);
-        cairo_surface_destroy(atlas);
+        cairo_surface_destroy(tile.image);
+        if (column == Columns - 1 || i + 1 == tiles.size()) {
+            top += Label + rowHeights[static_cast<size_t>(row)] + Gap;
+        }
     }
     cairo_destroy(cr);
     const cairo_status_t written = cairo_surface_write_to_png(sheet, outputFile.string().c_str());

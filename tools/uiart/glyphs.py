@@ -210,3 +210,12 @@ def hand(fill="#FFD8B5"):
          "C112 116 98 124 82 124 H66 C54 124 46 118 38 108 L18 82 C12 74 22 64 30 70 L48 86 Z")
     return [sticker([path(d, fill=fill)]), path("M64 62 V80 M80 68 V82 M96 74 V86", stroke=shade(fill, 0.75), sw=4),
             path("M52 20 C52 16 56 14 58 16", stroke=WHITE, sw=4, extra='opacity="0.7"')]
+
+
+def tank(fill=WHITE):
+    """A tank seen from the side, facing right."""
+    return [sticker([rrect(14, 80, 100, 30, 15, fill=fill), path("M20 84 L30 62 H100 L110 84 Z", fill=fill),
+                     path("M40 64 C40 44 52 38 64 38 C78 38 88 44 88 64 Z", fill=fill),
+                     rrect(80, 46, 40, 10, 5, fill=fill)]),
+            circle(32, 95, 7, fill=INK), circle(54, 95, 7, fill=INK), circle(76, 95, 7, fill=INK),
+            circle(98, 95, 7, fill=INK)]

@@ -82,10 +82,12 @@ def select_frame(colour=GOLD, radius=28):
 
 
 def chip(fill=INK, opacity=0.6, height=64):
-    r = height / 2
-    svg = Svg(height + 24, height, border=(r + 2, r, r + 2, r))
-    svg.add(rrect(1, 1, height + 22, height - 2, r - 1, fill=fill, extra='fill-opacity="%g"' % opacity))
-    svg.add(rrect(3, 3, height + 18, height - 6, r - 3, fill="none", stroke=WHITE, sw=2,
+    """A see-through rounded plate for counters and the tip line; its sides stay
+    straight in the middle so it stretches both ways."""
+    r = height / 2 - 4
+    svg = Svg(height + 24, height, border=(r + 4, r + 2, r + 4, r + 2))
+    svg.add(rrect(1, 1, height + 22, height - 2, r, fill=fill, extra='fill-opacity="%g"' % opacity))
+    svg.add(rrect(3, 3, height + 18, height - 6, r - 2, fill="none", stroke=WHITE, sw=2,
                   extra='stroke-opacity="0.18"'))
     return svg
 
@@ -101,23 +103,23 @@ def nav_bar():
 
 def nav_tab():
     """The raised plate under the selected tab of the navigation bar."""
-    svg = Svg(128, 152, border=(40, 48, 40, 48))
+    svg = Svg(128, 152, border=(40, 56, 40, 64))
     svg.add(*raised(svg, 6, 6, 116, 132, 28, BLUE, shade(BLUE, 0.65), lip=8, gloss=0.22))
     return svg
 
 
 def bar_frame():
-    svg = Svg(96, 56, border=(28, 28, 28, 28))
-    svg.add(drop_shadow(svg, lambda c: rrect(4, 6, 88, 44, 22, fill=c), dy=3, deviation=3, opacity=0.3))
-    svg.add(rrect(4, 4, 88, 44, 22, fill=INK, extra='fill-opacity="0.75"', stroke=INK, sw=6))
-    svg.add(rrect(8, 26, 80, 18, 9, fill=WHITE, extra='opacity="0.08"'))
+    svg = Svg(96, 56, border=(26, 26, 26, 24))
+    svg.add(drop_shadow(svg, lambda c: rrect(4, 6, 88, 44, 18, fill=c), dy=3, deviation=3, opacity=0.3))
+    svg.add(rrect(4, 4, 88, 44, 18, fill=INK, extra='fill-opacity="0.75"', stroke=INK, sw=6))
+    svg.add(rrect(10, 32, 76, 10, 5, fill=WHITE, extra='opacity="0.08"'))
     return svg
 
 
 def bar_fill(colour):
-    svg = Svg(72, 32, border=(16, 16, 16, 16))
-    svg.add(rrect(0, 0, 72, 32, 16, fill=svg.gradient(shade(colour, 1.2), shade(colour, 0.85))))
-    svg.add(rrect(6, 4, 60, 10, 5, fill=WHITE, extra='opacity="0.4"'))
+    svg = Svg(72, 36, border=(16, 16, 16, 16))
+    svg.add(rrect(0, 0, 72, 36, 14, fill=svg.gradient(shade(colour, 1.2), shade(colour, 0.85))))
+    svg.add(rrect(6, 4, 60, 9, 4.5, fill=WHITE, extra='opacity="0.4"'))
     return svg
 
 
@@ -188,8 +190,8 @@ def sunburst():
 
 def tower_label():
     """The plate under a tower's troop count over the board."""
-    svg = Svg(72, 48, border=(24, 24, 24, 24))
-    svg.add(rrect(2, 4, 68, 40, 20, fill=INK, extra='fill-opacity="0.55"'))
+    svg = Svg(72, 56, border=(24, 24, 24, 24))
+    svg.add(rrect(2, 4, 68, 48, 20, fill=INK, extra='fill-opacity="0.55"'))
     return svg
 
 
@@ -321,7 +323,7 @@ def rate_atlas():
 def tab(on):
     colour = GO if on else "#B9C2DA"
     base = GO_SHADE if on else "#8791AF"
-    svg = Svg(136, 128, border=(44, 56, 44, 44))
+    svg = Svg(136, 128, border=(44, 56, 44, 56))
     svg.add(*raised(svg, 6, 6, 124, 104, 30, colour, base, lip=8, gloss=0.25 if on else 0.18))
     return svg
 
@@ -380,8 +382,8 @@ def equip_atlas():
     a["Icon_Power"] = power_icon()
     a["Level_Bg"] = level_chip()
     a["Stage"] = stage()
-    soldier_tab = glyphs.troops(WHITE)
-    a["Icon_SoldierTab"] = icon(soldier_tab)
+    a["Icon_SoldierTab"] = icon(glyphs.troops(WHITE))
+    a["Icon_TankTab"] = icon(glyphs.tank())
     return a
 
 
