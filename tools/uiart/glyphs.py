@@ -219,3 +219,13 @@ def tank(fill=WHITE):
                      rrect(80, 46, 40, 10, 5, fill=fill)]),
             circle(32, 95, 7, fill=INK), circle(54, 95, 7, fill=INK), circle(76, 95, 7, fill=INK),
             circle(98, 95, 7, fill=INK)]
+
+
+def tower(fill=BLUE):
+    """A round battle tower with a flag: the battle tab."""
+    return [line_sticker("M64 30 V8", 6, WHITE), sticker([path("M66 6 L96 15 L66 24 Z", fill=RED)], sw=6),
+            sticker([path("M30 118 V58 H98 V118 Z", fill=shade(fill, 1.1)),
+                     path("M22 62 V36 H38 V46 H54 V36 H74 V46 H90 V36 H106 V62 Z", fill=fill)]),
+            path("M52 118 V96 a12 12 0 0 1 24 0 V118 Z", fill=INK),
+            rrect(44, 70, 40, 10, 5, fill=WHITE, extra='opacity="0.8"'),
+            path("M36 66 V110", stroke=WHITE, sw=5, extra='opacity="0.35"')]

@@ -240,7 +240,7 @@ def game_atlas():
     a["Icon_Film"] = icon(glyphs.film())
     a["Icon_Swords"] = icon(glyphs.swords())
     a["Icon_Shop"] = icon(glyphs.bag())
-    a["Icon_Battle"] = icon(glyphs.swords(GREY.replace("9EA1AB", "E8ECF6")))
+    a["Icon_Battle"] = icon(glyphs.tower())
     a["Icon_Equip"] = icon(glyphs.shield())
     a["Icon_Check"] = icon(glyphs.check())
     a["Icon_Star"] = icon(glyphs.star())
@@ -426,17 +426,20 @@ def battle_banner():
                  stroke=INK, sw=6))
     svg.add(path("M80 84 H400", stroke=WHITE, sw=8, extra='opacity="0.35"'))
     svg.add(circle(240, 120, 92, fill=INK))
-    svg.add(circle(240, 120, 84, fill=svg.gradient(shade(GOLD, 1.2), GOLD_SHADE), stroke=INK, sw=4))
+    svg.add(circle(240, 120, 84, fill=svg.gradient(shade(BLUE, 1.3), shade(BLUE, 0.8)), stroke=GOLD, sw=8))
     svg.add(group(glyphs.swords(), transform="translate(176 56)"))
     return svg
 
 
 def coin_pile(count):
     svg = Svg(160, 128)
-    coins = {1: [(80, 80)], 2: [(58, 86), (102, 86), (80, 58)],
-             3: [(40, 92), (80, 92), (120, 92), (60, 64), (100, 64), (80, 36)]}[count]
-    for x, y in coins:
-        svg.add(group(glyphs.coin(), transform="translate(%g %g) scale(0.42)" % (x - 27, y - 27)))
+    # (centre x, centre y, scale) of each coin, back row first
+    coins = {1: [(80, 66, 0.8)], 2: [(54, 76, 0.6), (106, 76, 0.6), (80, 50, 0.6)],
+             3: [(38, 90, 0.46), (80, 90, 0.46), (122, 90, 0.46), (59, 62, 0.46), (101, 62, 0.46),
+                 (80, 34, 0.46)]}[count]
+    for x, y, scale in coins:
+        svg.add(group(glyphs.coin(), transform="translate(%g %g) scale(%g)" % (x - 64 * scale, y - 64 * scale,
+                                                                              scale)))
     return svg
 
 
