@@ -182,15 +182,14 @@ def boot(fill=BLUE):
 def troops(fill=BLUE):
     """Three soldiers, shoulder to shoulder: the icon of a bigger troop."""
     def soldier(cx, cy, s, colour):
-        return group([sticker([path("M-34 44 C-34 14 34 14 34 44 Z", fill=colour),
-                               circle(0, 6, 19, fill="#F6C9A0"),
-                               path("M-23 -6 C-23 -34 23 -34 23 -6 Z", fill=shade(colour, 0.8)),
-                               rrect(-28, -10, 56, 9, 4.5, fill=shade(colour, 0.65))]),
-                      circle(-7, 9, 3, fill=INK), circle(7, 9, 3, fill=INK),
-                      path("M-14 -20 C-10 -26 -4 -28 2 -28", stroke=WHITE, sw=4, extra='opacity="0.5"')],
+        return group([sticker([path("M-36 52 C-36 24 36 24 36 52 Z", fill=colour),
+                               circle(0, 4, 22, fill="#F6C9A0"),
+                               path("M-27 2 C-27 -32 27 -32 27 2 Z", fill=shade(colour, 0.8))]),
+                      circle(-8, 13, 3.5, fill=INK), circle(8, 13, 3.5, fill=INK),
+                      path("M-15 -12 C-11 -18 -5 -20 1 -20", stroke=WHITE, sw=5, extra='opacity="0.5"')],
                      transform="translate(%g %g) scale(%g)" % (cx, cy, s))
-    return [soldier(32, 62, 0.78, shade(fill, 0.85)), soldier(96, 62, 0.78, shade(fill, 0.85)),
-            soldier(64, 70, 1.0, fill)]
+    return [soldier(30, 52, 0.74, shade(fill, 0.85)), soldier(98, 52, 0.74, shade(fill, 0.85)),
+            soldier(64, 62, 0.95, fill)]
 
 
 def magnifier(fill=WHITE):
