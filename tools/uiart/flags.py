@@ -3,7 +3,7 @@ outlined card with a soft gloss, 3 : 2, drawn in a 120 x 80 field."""
 
 import math
 
-from svgkit import Svg, INK, WHITE, shade, rrect, circle, path, group, poly, rounded_star, drop_shadow
+from svgkit import Svg, INK, WHITE, rrect, circle, path, group, poly, rounded_star, drop_shadow
 
 W, H = 120, 80          # the field
 X0, Y0 = 8, 6           # where the field sits in the sprite

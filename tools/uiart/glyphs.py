@@ -4,7 +4,7 @@ parts drawn in the box (0, 0) to (128, 128); place them with a transform."""
 import math
 
 from svgkit import (INK, INK_SOFT, WHITE, GOLD, GOLD_SHADE, GOLD_DEEP, RED, BLUE, GREEN, STROKE, shade, circle,
-                    ellipse, rrect, path, group, sticker, poly, rounded_star)
+                    rrect, path, group, sticker, poly, rounded_star)
 
 
 def line_sticker(d, width, colour=WHITE, sw=STROKE):
@@ -88,9 +88,12 @@ def bag(fill=GOLD):
             path("M36 58 H92", stroke=WHITE, sw=6, extra='opacity="0.5"')]
 
 
-def shield(fill=BLUE, emblem=WHITE):
+def shield(fill=BLUE, emblem=GOLD):
+    """The equipment tab: a shield with a star."""
     d = "M64 12 L108 28 V60 C108 90 88 108 64 118 C40 108 20 90 20 60 V28 Z"
-    return [sticker([path(d, fill=fill)]), path("M64 34 V94 M40 58 H88", stroke=emblem, sw=12)]
+    return [sticker([path(d, fill=fill)]), path("M64 22 L100 35 V60 C100 84 84 99 64 108 Z", fill=WHITE,
+                                                extra='opacity="0.18"'),
+            sticker([path(rounded_star(64, 62, 26, 11), fill=emblem)], sw=4)]
 
 
 def shield_check(fill=GREEN):

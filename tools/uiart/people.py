@@ -2,9 +2,7 @@
 Each is its own silhouette with its own colours, so that they tell apart at a
 glance on a phone, and each keeps the same ink outline as the rest of the UI."""
 
-import math
-
-from svgkit import (Svg, INK, INK_SOFT, WHITE, BLUE, GREEN, RED, YELLOW, GOLD, GOLD_SHADE, GOLD_DEEP, shade, rrect,
+from svgkit import (Svg, INK, INK_SOFT, WHITE, BLUE, GREEN, RED, YELLOW, GOLD, GOLD_SHADE, shade, rrect,
                     circle, ellipse, path, group, sticker, poly, rounded_star, drop_shadow)
 
 SKIN = "#F6C9A0"

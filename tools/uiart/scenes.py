@@ -4,8 +4,8 @@ towers and props, on a rounded, outlined card."""
 
 import math
 
-from svgkit import (Svg, INK, WHITE, BLUE, GREEN, RED, YELLOW, GREY, GOLD, shade, rrect, circle, ellipse, path, group,
-                    poly, rounded_star, drop_shadow)
+from svgkit import (Svg, INK, WHITE, BLUE, GREEN, RED, YELLOW, GREY, shade, rrect, circle, ellipse, path, group,
+                    poly, drop_shadow)
 
 W, H = 496, 288
 X0, Y0 = 4, 4

@@ -4,9 +4,8 @@ the atlases Game, Setting, Rate, Equip and PVP."""
 import math
 
 import glyphs
-from svgkit import (Svg, INK, INK_SOFT, WHITE, PAPER, PAPER_LINE, BLUE, GREEN, GREY, RED, YELLOW, GOLD, GOLD_SHADE,
-                    GOLD_DEEP, GO, GO_SHADE, AD, AD_SHADE, STROKE, shade, rrect, circle, ellipse, path, group, sticker,
-                    poly, rounded_star, drop_shadow, raised)
+from svgkit import (Svg, INK, WHITE, PAPER, PAPER_LINE, BLUE, GREEN, GREY, RED, GOLD, GOLD_SHADE, GO, GO_SHADE, AD,
+                    AD_SHADE, shade, rrect, circle, ellipse, path, group, sticker, rounded_star, drop_shadow, raised)
 
 
 def icon(parts, size=128, pivot=None):
@@ -330,7 +329,6 @@ def tab(on):
 
 def skin_card(selected):
     svg = Svg(120, 136, border=(48, 60, 48, 48))
-    edge = GOLD if selected else PAPER_LINE
     svg.add(drop_shadow(svg, lambda c: rrect(8, 14, 104, 104, 24, fill=c), dy=5, deviation=4, opacity=0.3))
     svg.add(rrect(8, 12, 104, 110, 24, fill="#C9D3EA" if not selected else GOLD_SHADE, stroke=INK, sw=4))
     svg.add(rrect(8, 6, 104, 108, 24, fill=svg.gradient(WHITE, "#E7EDF9" if not selected else "#FFF3D6"),
