@@ -1,6 +1,10 @@
 #include "ui/panels/PanelViews.h"
 
 #include "engine/TypeRegistry.h"
+#include "ui/panels/battle/BattlePanel.h"
 #include "ui/panels/common/TipPanel.h"
 
-void RegisterPanelViews() { TypeRegistry<BasePanel>::Register<TipPanel>(); }
+void RegisterPanelViews() {
+    TypeRegistry<BasePanel>::Register<TipPanel>();
+    TypeRegistry<BasePanel>::Register<BattlePanel>();
+}

@@ -1,0 +1,181 @@
+#include "ui/panels/battle/BattlePanel.h"
+
+#include <string>
+
+#include "battle/GameCtrl.h"
+#include "battle/ItemConfig.h"
+#include "battle/ItemPlayer.h"
+#include "core/GameTools.h"
+#include "data/save/UserDataManager.h"
+#include "engine/GameObject.h"
+#include "engine/RectTransform.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "ui/UIPanelManager.h"
+#include "ui/panels/common/PanelAds.h"
+#include "ui/panels/common/PanelButtons.h"
+
+namespace {
+
+// The level-one hint: the hand rises from a tower of the player's towards the
+// one to conquer. The level-two hint: the hand swipes across a road to cut it.
+constexpr glm::vec2 DragHintStart{40.0f, -300.0f};
+constexpr float DragHintEndY = 70.0f;
+constexpr float DragHintTime = 2.0f;
+constexpr glm::vec2 SwipeHintStart{-200.0f, -200.0f};
+constexpr float SwipeHintEndX = 200.0f;
+constexpr float SwipeHintTime = 1.0f;
+
+void KillTween(TweenPtr& tween) {
+    if (tween) {
+        tween->Kill();
+        tween = nullptr;
+    }
+}
+
+} // namespace
+
+void BattlePanel::OnAwaken() {
+    backBtn = Get<Button>("BackBtn");
+    bombBtn = Get<Button>("BombBtn");
+    boostBtn = Get<Button>("BoostBtn");
+    goldNumText = Get<Text>("GoldNum");
+    levelText = Get<Text>("LevelText");
+    blueImage = Get<Image>("Blue");
+    towerTrans = Get<RectTransform>("Towers");
+    handTrans = Get<RectTransform>("HandTrans");
+
+    // The bomb is not armed yet: its press only clicks.
+    PanelButtons::OnClick(bombBtn, nullptr);
+    PanelButtons::OnClick(backBtn, [this] { OnHandleBack(); });
+    PanelButtons::OnClick(boostBtn, [this] { OnHandleBoost(); });
+    Listen<float>("OnHandleBloodMessage", Delegate<float>(this, &BattlePanel::OnHandleBloodMessage));
+    Listen<>("OnHandleDisposeRoad", Delegate<>(this, &BattlePanel::OnHandleDisposeRoad));
+}
+
+void BattlePanel::Init() {
+    towerDic.clear();
+    Listen<TowerData>("OnHandleTowerData", Delegate<TowerData>(this, &BattlePanel::OnHandleTowerData));
+    if (boostBtn != nullptr) {
+        PanelButtons::Pulse(boostBtn->transform());
+    }
+}
+
+void BattlePanel::OnOpenPanel() {
+    PanelAds::ShowBanner(true);
+    BasePanel::OnOpenPanel();
+    UserDataManager* user = UserDataManager::Instance();
+    if (goldNumText != nullptr) {
+        goldNumText->SetText(std::to_string(user->TotalGold()));
+    }
+    // The labels of the last battle go before the towers of this one report.
+    GameTools::ClearAllChildImmediate(towerTrans);
+    towerDic.clear();
+    if (boostBtn != nullptr) {
+        boostBtn->gameObject()->SetActive(true);
+    }
+    if (levelText != nullptr) {
+        const bool campaign = GameCtrl::Instance()->PVPState == -1;
+        levelText->SetEnabled(campaign);
+        // Its plate goes with it, so a PVP match shows no empty chip.
+        if (Transform* plate = levelText->transform()->parent()) {
+            plate->gameObject()->SetActive(campaign);
+        }
+        if (campaign) {
+            levelText->SetText("Level " + std::to_string(user->LevelID()));
+        }
+    }
+    if (user->LevelID() == 1 && user->NewPlayer() == 1) {
+        StartDragHint();
+    } else if (handTrans != nullptr) {
+        handTrans->gameObject()->SetActive(false);
+    }
+}
+
+void BattlePanel::StartDragHint() {
+    KillTween(handleTweener);
+    if (handTrans == nullptr) {
+        return;
+    }
+    handTrans->gameObject()->SetActive(true);
+    handTrans->SetAnchoredPosition(DragHintStart);
+    handleTweener = Tweens::DOAnchorPosY(handTrans, DragHintEndY, DragHintTime)->SetLoops(-1, LoopType::Restart);
+    handleTweener->OnUpdate([this] {
+        if (ItemConfig::IsDragging) {
+            // The player found the gesture: the hint has done its work.
+            KillTween(handleTweener);
+            handTrans->gameObject()->SetActive(false);
+            UserDataManager::Instance()->UpdateNewPlayer(2);
+        }
+    });
+}
+
+void BattlePanel::ClosePanel() {
+    PanelAds::ShowBanner(false);
+    KillTween(handleTweener);
+    BasePanel::ClosePanel();
+}
+
+void BattlePanel::OnHandleBloodMessage(float share) {
+    if (blueImage != nullptr) {
+        blueImage->SetFillAmount(share);
+    }
+    UserDataManager* user = UserDataManager::Instance();
+    if (share >= SwipeHintShare && user->LevelID() == 2 && user->NewPlayer() == 2) {
+        user->UpdateNewPlayer(3);
+        if (handTrans == nullptr) {
+            return;
+        }
+        handTrans->SetAnchoredPosition(SwipeHintStart);
+        handTrans->gameObject()->SetActive(true);
+        KillTween(handleTweener);
+        handleTweener = Tweens::DOAnchorPosX(handTrans, SwipeHintEndX, SwipeHintTime)->SetLoops(-1, LoopType::Restart);
+    }
+}
+
+void BattlePanel::OnHandleDisposeRoad() {
+    UserDataManager* user = UserDataManager::Instance();
+    if (user->NewPlayer() != 3) {
+        return;
+    }
+    user->UpdateNewPlayer(4);
+    HideHand();
+}
+
+void BattlePanel::HideHand() {
+    KillTween(handleTweener);
+    if (handTrans != nullptr) {
+        handTrans->gameObject()->SetActive(false);
+    }
+}
+
+void BattlePanel::OnHandleTowerData(TowerData towerData) {
+    if (const auto it = towerDic.find(towerData.instanceID); it != towerDic.end()) {
+        it->second->UpdateTower(towerData);
+        return;
+    }
+    towerDic.emplace(towerData.instanceID, std::make_unique<TowerInfo>(towerData, towerTrans));
+}
+
+const TowerInfo* BattlePanel::Label(int instanceID) const {
+    const auto it = towerDic.find(instanceID);
+    return it != towerDic.end() ? it->second.get() : nullptr;
+}
+
+void BattlePanel::OnHandleBack() {
+    UIPanelManager::Instance()->ClosePanel(PanelType::BattlePanel);
+    GameCtrl::Instance()->GameReady(-1);
+    UIPanelManager::Instance()->OpenPanel(PanelType::CommonPanel);
+    UIPanelManager::Instance()->OpenPanel(PanelType::GamePanel);
+}
+
+void BattlePanel::OnHandleBoost() {
+    PanelAds::ShowRewardedAd([this] {
+        ItemPlayer::SpeedRate = BoostSpeedRate;
+        if (boostBtn != nullptr) {
+            boostBtn->gameObject()->SetActive(false);
+        }
+    });
+}
