@@ -42,7 +42,7 @@ bool LevelFlow::PlaceAndStart() {
     return true;
 }
 
-void LevelFlow::BeforeStep(Input& input, float now) {
+void LevelFlow::BeforeStep(Input& input, double now) {
     if (player && GameCtrl::Instance()->GameState == GameState::GameRunning) {
         player->Feed(input, now);
     }

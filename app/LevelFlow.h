@@ -33,7 +33,7 @@ public:
     // nothing could be placed.
     bool Begin();
     // Before the world steps: the automatic player's pointer.
-    void BeforeStep(Input& input, float now);
+    void BeforeStep(Input& input, double now);
     // After the world stepped: the next battle once the last one was handed over.
     void AfterStep();
 

@@ -92,7 +92,7 @@ BattleReport BattleRunner::Run(const BattleRequest& request) {
         if (request.autoplay) {
             player = std::make_unique<AutoPlayer>(request.seed);
         }
-        const float start = world.Time().time;
+        const double start = world.Time().time;
         const auto feed = [&player, &world](Input& input) {
             if (player) {
                 player->Feed(input, world.Time().time);
@@ -106,12 +106,12 @@ BattleReport BattleRunner::Run(const BattleRequest& request) {
         const BattleOutcome& outcome = manager->Outcome();
         report.decided = outcome.decided;
         report.victory = outcome.decided && outcome.playerWon;
-        report.time = outcome.decided ? outcome.decisionTime - start : world.Time().time - start;
+        report.time = static_cast<float>(outcome.decided ? outcome.decisionTime - start : world.Time().time - start);
         report.blueShare = screen.LastShare();
 
         // Let the game reach its result screen, so the board is cleared as after
         // a battle the player watched to the end.
-        const float decided = world.Time().time;
+        const double decided = world.Time().time;
         while (report.decided && manager->Outcome().handOverTime < 0.0f &&
                world.Time().time - decided < HandOverWait) {
             GameWorld::StepFrame(world, request.frameTime);
