@@ -1,6 +1,10 @@
 // The automatic player plays the blue side through the pointer, as a person
 // would, and the headless runner plays whole battles with it.
 
+#include <algorithm>
+#include <map>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "battle/AutoPlayer.h"
@@ -8,6 +12,8 @@
 #include "battle/GameCtrl.h"
 #include "battle/ItemConfig.h"
 #include "battle/ItemConfigManager.h"
+#include "battle/TowerData.h"
+#include "core/MessageManager.h"
 #include "data/save/UserDataManager.h"
 #include "engine/Log.h"
 #include "support/TestWorld.h"
@@ -97,6 +103,65 @@ TEST(AutoPlayer, TheSameSeedPlaysTheSameBattle) {
     EXPECT_EQ(first.victory, second.victory);
     EXPECT_EQ(first.frames, second.frames);
     EXPECT_FLOAT_EQ(first.time, second.time);
+}
+
+// The runner places the battle, lets the towers wake for a frame and only then
+// starts it, as the screens do: the opponents' road clocks start with the battle,
+// so the first opponent road comes after the interval times the tower's level,
+// and each tower's first data tells its real level.
+TEST(BattleRunner, TheOpponentsFirstRoadComesAfterTheirIntervalAndTowersReportTheirLevel) {
+    struct Case {
+        int level;
+        int pvp;
+        double firstRoad; // game seconds from the start; 0: the interval times the lowest opponent level
+    };
+    // Level 8 has a level-1 opponent; level 3's opponent is at level 2.
+    const Case cases[] = {{8, 0, 8.0}, {3, 0, 16.0}, {0, 1, 0.0}, {0, 3, 0.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + " pvp " + std::to_string(c.pvp));
+        TestWorld world;
+        ASSERT_TRUE(BattleRunner::PrepareGame());
+        std::map<int, int> firstLevel; // tower instance -> level of its first data
+        const Delegate<TowerData> listener = Delegate<TowerData>::FromCallable(
+            [&](TowerData data) { firstLevel.emplace(data.instanceID, data.level); });
+        MessageManager::AddListener<TowerData>("OnHandleTowerData", listener);
+
+        BattleRequest request = Campaign(c.level, false);
+        request.pvpOpponents = c.pvp;
+        request.timeLimit = 30.0f;
+        double firstRoad = -1.0;
+        int lowestOpponentLevel = 99;
+        std::map<int, int> levelAtStart;
+        request.onFrame = [&](double sinceStart) {
+            for (const auto& ref : ItemConfigManager::Instance()->Items()) {
+                const ItemConfig* tower = ref.Get();
+                if (tower == nullptr) {
+                    continue;
+                }
+                const int color = tower->ItemType();
+                const bool opponent = color != ItemConfig::PlayerColor && color != ItemConfig::GreyColor &&
+                                      tower->AttackType() != ItemConfig::ArrowTower;
+                if (levelAtStart.emplace(tower->InstanceID(), tower->RoadLimit()).second && opponent) {
+                    lowestOpponentLevel = std::min(lowestOpponentLevel, tower->RoadLimit());
+                }
+                if (firstRoad < 0.0 && opponent && tower->RoadNum() > 0) {
+                    firstRoad = sinceStart;
+                }
+            }
+        };
+        const BattleReport report = BattleRunner::Run(request);
+        MessageManager::RemoveListener<TowerData>("OnHandleTowerData", listener);
+        ASSERT_TRUE(report.placed);
+        const double interval = c.pvp > 0 ? 2.0 : 8.0;
+        const double expected = c.firstRoad > 0.0 ? c.firstRoad : interval * lowestOpponentLevel;
+        EXPECT_NEAR(expected, interval * lowestOpponentLevel, 1e-9);
+        EXPECT_NEAR(firstRoad, expected, 1.5 / 60.0);
+        ASSERT_FALSE(levelAtStart.empty());
+        for (const auto& [tower, level] : levelAtStart) {
+            ASSERT_EQ(firstLevel.count(tower), 1u);
+            EXPECT_EQ(firstLevel[tower], level) << "tower " << tower;
+        }
+    }
 }
 
 TEST(BattleRunner, AMissingLevelIsReportedAsNotPlaced) {
