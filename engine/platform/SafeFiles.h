@@ -16,6 +16,10 @@ namespace SafeFiles {
 bool WriteReplacing(const std::string& file, const std::string& temporary, const std::string& content,
                     std::string& error);
 
+// Reads all of file; false and the reason (naming the file) when it cannot be
+// opened or read.
+bool ReadWhole(const std::string& file, std::string& content, std::string& error);
+
 // Creates folder (and its parents) unless it exists; refuses a folder that is a
 // symbolic link, so nothing is written where the link points.
 bool MakeOwnFolder(const std::string& folder, std::string& error);

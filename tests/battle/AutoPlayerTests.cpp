@@ -2,6 +2,7 @@
 // would, and the headless runner plays whole battles with it.
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -14,7 +15,9 @@
 #include "battle/ItemConfigManager.h"
 #include "battle/TowerData.h"
 #include "core/MessageManager.h"
+#include "data/save/JsonDataTool.h"
 #include "data/save/UserDataManager.h"
+#include "engine/platform/KeyValueStore.h"
 #include "engine/Log.h"
 #include "support/TestWorld.h"
 
@@ -77,6 +80,46 @@ TEST(AutoPlayer, WinsTheFirstLevelAndLeavesTheSavedLevelAlone) {
     EXPECT_LT(report.time, 600.0f);
     EXPECT_EQ(report.line.rfind("level 1: victory in ", 0), 0u) << report.line;
     EXPECT_EQ(UserDataManager::Instance()->LevelID(), 7);
+}
+
+// A trial is played without the saved level ever changing: a kill at any moment
+// (the record read back from disk mid-battle) finds the player's own level, and
+// a disk that refuses every write changes nothing either.
+TEST(AutoPlayer, ATrialBattleNeverWritesTheSavedLevel) {
+    for (const bool writesFail : {false, true}) {
+        SCOPED_TRACE(writesFail ? "every write fails" : "writes work");
+        TestWorld world;
+        ASSERT_TRUE(BattleRunner::PrepareGame());
+        UserDataManager::Instance()->SetLevelID(7);
+        const std::string file = JsonDataTool::FullPath(UserDataManager::FileName);
+        std::string before;
+        std::string error;
+        ASSERT_TRUE(JsonDataTool::ReadWholeFile(file, before, error)) << error;
+        if (writesFail) {
+            std::filesystem::create_directories(file + ".tmp");
+        }
+
+        int checks = 0;
+        BattleRequest request = Campaign(1, true);
+        request.onFrame = [&](double) {
+            if (++checks % 30 != 0) {
+                return;
+            }
+            std::string now;
+            ASSERT_TRUE(JsonDataTool::ReadWholeFile(file, now, error)) << error;
+            EXPECT_EQ(now, before);
+            nlohmann::ordered_json json;
+            ASSERT_TRUE(JsonDataTool::DecodeText(KeyValueStore::GetString(UserDataManager::FileName), json, error));
+            EXPECT_EQ(json["levelID"], 7);
+        };
+        const BattleReport report = BattleRunner::Run(request);
+        EXPECT_TRUE(report.victory) << report.line;
+        EXPECT_GT(checks, 30);
+        EXPECT_EQ(UserDataManager::Instance()->LevelID(), 7);
+        // What a new run would load.
+        UserDataManager::Instance()->Release();
+        EXPECT_EQ(UserDataManager::Instance()->LevelID(), 7);
+    }
 }
 
 TEST(AutoPlayer, DoingNothingLosesToTheOpponents) {
