@@ -84,7 +84,8 @@ void BattlePanel::OnOpenPanel() {
             plate->gameObject()->SetActive(campaign);
         }
         if (campaign) {
-            levelText->SetText("Level " + std::to_string(user->LevelID()));
+            // The level on the board: the player's own, or a developer's trial level.
+            levelText->SetText("Level " + std::to_string(GameCtrl::Instance()->LevelID()));
         }
     }
     if (user->LevelID() == 1 && user->NewPlayer() == 1) {
