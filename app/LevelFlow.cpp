@@ -3,7 +3,7 @@
 #include "battle/AutoPlayer.h"
 #include "battle/GameCtrl.h"
 #include "battle/ItemConfigManager.h"
-#include "data/save/UserDataManager.h"
+#include "battle/LevelConfigScriptObject.h"
 #include "engine/Log.h"
 
 LevelFlow::LevelFlow(const Request& value) : request(value) {
@@ -12,45 +12,54 @@ LevelFlow::LevelFlow(const Request& value) : request(value) {
     }
 }
 
-LevelFlow::~LevelFlow() {
-    if (restoreLevel && UserDataManager::Instance()->LevelID() != savedLevel) {
-        UserDataManager::Instance()->SetLevelID(savedLevel);
-    }
-}
+LevelFlow::~LevelFlow() = default;
 
 bool LevelFlow::Begin() {
-    UserDataManager* user = UserDataManager::Instance();
-    if (request.pvpOpponents == 0 && request.level > 0) {
-        savedLevel = user->LevelID();
-        restoreLevel = true;
-        if (savedLevel != request.level) {
-            user->SetLevelID(request.level);
-        }
-    }
-    return PlaceAndStart();
+    trialLevel = request.pvpOpponents == 0 && request.level > 0 ? request.level : 0;
+    return Place();
 }
 
-bool LevelFlow::PlaceAndStart() {
+bool LevelFlow::Place() {
     GameCtrl* game = GameCtrl::Instance();
-    game->GameReady(request.pvpOpponents > 0 ? request.pvpOpponents : -1);
+    if (request.pvpOpponents > 0) {
+        game->GameReady(request.pvpOpponents);
+    } else if (trialLevel > 0) {
+        game->GameReadyTrial(trialLevel);
+    } else {
+        game->GameReady(-1);
+    }
     if (ItemConfigManager::Instance()->Items().empty()) {
         Log::Error("no battle could be placed for the level" + std::to_string(game->LevelID()));
+        startPending = false;
         return false;
     }
-    game->GameState = GameState::GameStart;
-    game->GameStart();
+    // Started after the next frame, once the towers have woken, as the screens do.
+    startPending = true;
     return true;
 }
 
-void LevelFlow::BeforeStep(Input& input, float now) {
+void LevelFlow::BeforeStep(Input& input, double now) {
     if (player && GameCtrl::Instance()->GameState == GameState::GameRunning) {
         player->Feed(input, now);
     }
 }
 
 void LevelFlow::AfterStep() {
+    GameCtrl* game = GameCtrl::Instance();
+    if (startPending) {
+        startPending = false;
+        game->GameState = GameState::GameStart;
+        game->GameStart();
+        return;
+    }
     const BattleOutcome& outcome = ItemConfigManager::Instance()->Outcome();
     if (outcome.decided && outcome.handOverTime >= 0.0f) {
-        PlaceAndStart();
+        // A trial goes on to the next level after a victory, as the campaign would,
+        // without touching the player's saved level.
+        if (trialLevel > 0 && outcome.playerWon &&
+            LevelConfigScriptObject::Instance()->GetLevelByID(trialLevel + 1) != nullptr) {
+            ++trialLevel;
+        }
+        Place();
     }
 }
