@@ -1,0 +1,3 @@
+#include "engine/ui/text/TextEngine.h"
+
+bool UploadGlyphAtlas(GlyphAtlas&, unsigned int&, std::uint64_t&) { return false; }
