@@ -178,8 +178,20 @@ public:
     const GlyphAtlas& Atlas() const { return atlas; }
     GlyphAtlas& Atlas() { return atlas; }
 
+    // The family Shared() loads, and the file of its main face in the fonts folder.
+    static constexpr const char* GameFontName = "Game";
+    static constexpr const char* GameFontFile = "Dosis-ExtraBold.otf";
+
 private:
     struct Impl;
+    struct GlyphKey;
+    long RasterSize26(float pixelSize) const;
+    void ResetAtlas(int size);
+    bool Pack(int width, int height, int& x, int& y);
+    bool Grow();
+    bool AddGlyph(const GlyphKey& key);
+    void EnsureGlyphs(const std::vector<GlyphKey>& keys);
+
     std::unique_ptr<Impl> impl;
     GlyphAtlas atlas;
     float displayScale = 1.0f;
