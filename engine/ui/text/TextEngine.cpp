@@ -82,6 +82,14 @@ struct Unit {
 
 bool IsBreakSpace(char32_t codepoint) { return codepoint == U' ' || codepoint == U'\t' || codepoint == 0x3000; }
 
+// What the shaper sees for a character: a tab shapes as a space, and other
+// control characters as a zero-width space, which draws nothing.
+hb_codepoint_t ShapedCodepoint(char32_t codepoint) {
+    if (codepoint == U'\t') return U' ';
+    if (codepoint < 0x20 || (codepoint >= 0x7F && codepoint < 0xA0)) return 0x200B;
+    return codepoint;
+}
+
 bool IsMark(char32_t codepoint) {
     switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), codepoint)) {
     case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
@@ -145,6 +153,14 @@ struct TextEngine::Impl {
         int height = 0;
         int x = 0;
     };
+    // A glyph's pen on its line, before the atlas has it.
+    struct Placed {
+        GlyphKey fill;
+        float penX = 0.0f;
+        float baseline = 0.0f;
+        int cluster = 0;
+        int line = 0;
+    };
     struct Bitmap {
         int width = 0;
         int height = 0;
@@ -169,6 +185,8 @@ struct TextEngine::Impl {
     std::vector<hb_codepoint_t> shapingText;
     std::vector<ShapedGlyph> shaped;
     std::vector<Unit> units;
+    std::vector<Placed> placed;
+    std::vector<GlyphKey> wanted;
     Bitmap bitmap;
 
     ~Impl() {
@@ -229,9 +247,9 @@ struct TextEngine::Impl {
     void ShapeParagraph(const std::vector<int>& family, int first, int end) {
         if (first >= end) return;
         int runStart = first;
-        int runFace = ChooseFace(family, codepoints[first], -1);
+        int runFace = ChooseFace(family, shapingText[first], -1);
         for (int index = first + 1; index < end; ++index) {
-            const int face = ChooseFace(family, codepoints[index], runFace);
+            const int face = ChooseFace(family, shapingText[index], runFace);
             if (face != runFace) {
                 ShapeRun(family[runFace], first, end, runStart, index);
                 runStart = index;
@@ -344,6 +362,12 @@ struct TextEngine::Impl {
         return set;
     }
 
+    void Decode(const std::string& utf8) {
+        DecodeUtf8(utf8, codepoints, offsets);
+        shapingText.resize(codepoints.size());
+        std::transform(codepoints.begin(), codepoints.end(), shapingText.begin(), ShapedCodepoint);
+    }
+
     int ByteOffset(int codepoint, const std::string& utf8) const {
         return codepoint < static_cast<int>(offsets.size()) ? offsets[codepoint] : static_cast<int>(utf8.size());
     }
@@ -376,8 +400,8 @@ struct TextEngine::Impl {
 
     bool Rasterise(const GlyphKey& key) {
         Bitmap& out = bitmap;
-        out = {0, 0, 0, 0, std::move(out.pixels)};
-        out.pixels.clear();
+        out.width = 0;
+        out.height = 0;
         FontFace& font = *faces[key.face];
         if (!font.SetSize(key.size26) || FT_Load_Glyph(font.Face(), key.glyph, FontFace::LoadFlags) != 0) {
             return false;
@@ -508,7 +532,8 @@ int TextEngine::FaceForCodepoint(FontId font, char32_t codepoint) const {
 }
 
 long TextEngine::RasterSize26(float pixelSize) const {
-    const float raster = std::clamp(pixelSize * displayScale, MinRasterSize, MaxRasterSize);
+    float raster = pixelSize * displayScale;
+    raster = raster >= MinRasterSize ? std::min(raster, MaxRasterSize) : MinRasterSize;
     return std::lround(raster * 64.0f);
 }
 
@@ -520,8 +545,7 @@ TextLayout TextEngine::Layout(const std::string& utf8, const TextSettings& setti
         layout.generation = generation;
         return layout;
     }
-    DecodeUtf8(utf8, impl->codepoints, impl->offsets);
-    impl->shapingText.assign(impl->codepoints.begin(), impl->codepoints.end());
+    impl->Decode(utf8);
 
     const float scale = displayScale;
     const float boxWidth = std::max(0.0f, settings.boxWidth) * scale;
@@ -553,8 +577,9 @@ TextLayout TextEngine::Layout(const std::string& utf8, const TextSettings& setti
     if (settings.bestFit && (!block.fits || block.set.brokeWord) && settings.minPixelSize < settings.pixelSize) {
         // The largest whole size from the minimum up that fits without breaking a word.
         const float smallest = std::max(1.0f, settings.minPixelSize);
+        const float largest = std::min(settings.pixelSize, MaxRasterSize / scale);
         int low = 0;
-        int high = static_cast<int>(std::floor(settings.pixelSize - smallest));
+        int high = static_cast<int>(std::floor(std::max(0.0f, largest - smallest)));
         int best = -1;
         while (low <= high) {
             const int middle = (low + high) / 2;
@@ -600,14 +625,8 @@ TextLayout TextEngine::Layout(const std::string& utf8, const TextSettings& setti
 
     // Place the pens first, then make sure every glyph is in the atlas, then
     // emit quads: UVs are only known once the atlas has settled.
-    struct Placed {
-        GlyphKey fill;
-        float penX = 0.0f;
-        float baseline = 0.0f;
-        int cluster = 0;
-        int line = 0;
-    };
-    std::vector<Placed> placed;
+    std::vector<Impl::Placed>& placed = impl->placed;
+    placed.clear();
     float extentLeft = std::numeric_limits<float>::max();
     float extentRight = std::numeric_limits<float>::lowest();
     for (std::size_t lineIndex = 0; lineIndex < lines.size(); ++lineIndex) {
@@ -626,7 +645,7 @@ TextLayout TextEngine::Layout(const std::string& utf8, const TextSettings& setti
         float pen = line.left;
         for (int index = span.firstGlyph; index < span.endGlyph; ++index) {
             const ShapedGlyph& glyph = impl->shaped[index];
-            Placed item;
+            Impl::Placed item;
             item.fill = {glyph.face, glyph.glyph, size26, 0};
             item.penX = pen + glyph.offsetX;
             item.baseline = line.baseline - std::round(glyph.offsetY);
@@ -640,15 +659,15 @@ TextLayout TextEngine::Layout(const std::string& utf8, const TextSettings& setti
         layout.lines.push_back(line);
     }
 
-    std::vector<GlyphKey> wanted;
-    wanted.reserve(placed.size() * 2);
-    for (const Placed& item : placed) {
+    std::vector<GlyphKey>& wanted = impl->wanted;
+    wanted.clear();
+    for (const Impl::Placed& item : placed) {
         wanted.push_back(item.fill);
         if (outlined) wanted.push_back({item.fill.face, item.fill.glyph, size26, outline26});
     }
     EnsureGlyphs(wanted);
 
-    auto emit = [&](const Placed& item, const GlyphKey& key, GlyphLayer layer, float offsetX, float offsetY) {
+    auto emit = [&](const Impl::Placed& item, const GlyphKey& key, GlyphLayer layer, float offsetX, float offsetY) {
         auto found = impl->glyphs.find(key);
         if (found == impl->glyphs.end() || found->second.width == 0 || found->second.height == 0) return;
         const GlyphEntry& entry = found->second;
@@ -667,17 +686,17 @@ TextLayout TextEngine::Layout(const std::string& utf8, const TextSettings& setti
         layout.quads.push_back(quad);
     };
     if (settings.shadow) {
-        for (const Placed& item : placed) {
+        for (const Impl::Placed& item : placed) {
             const GlyphKey key = outlined ? GlyphKey{item.fill.face, item.fill.glyph, size26, outline26} : item.fill;
             emit(item, key, GlyphLayer::Shadow, shadowX, shadowY);
         }
     }
     if (outlined) {
-        for (const Placed& item : placed) {
+        for (const Impl::Placed& item : placed) {
             emit(item, {item.fill.face, item.fill.glyph, size26, outline26}, GlyphLayer::Outline, 0.0f, 0.0f);
         }
     }
-    for (const Placed& item : placed) emit(item, item.fill, GlyphLayer::Fill, 0.0f, 0.0f);
+    for (const Impl::Placed& item : placed) emit(item, item.fill, GlyphLayer::Fill, 0.0f, 0.0f);
 
     for (TextLine& line : layout.lines) {
         line.left /= scale;
@@ -697,8 +716,7 @@ TextMeasure TextEngine::Measure(const std::string& utf8, const TextSettings& set
     TextMeasure measure;
     const std::vector<int>& family = impl->FacesOf(settings.font);
     if (family.empty()) return measure;
-    DecodeUtf8(utf8, impl->codepoints, impl->offsets);
-    impl->shapingText.assign(impl->codepoints.begin(), impl->codepoints.end());
+    impl->Decode(utf8);
 
     const long size26 = RasterSize26(settings.pixelSize);
     const LineSet unwrapped = impl->BuildLines(family, size26, 0.0f);
@@ -715,7 +733,7 @@ TextMeasure TextEngine::Measure(const std::string& utf8, const TextSettings& set
 }
 
 void TextEngine::SetDisplayScale(float pixelsPerUnit) {
-    if (!(pixelsPerUnit > 0.0f) || pixelsPerUnit == displayScale) return;
+    if (!(pixelsPerUnit > 0.0f) || !std::isfinite(pixelsPerUnit) || pixelsPerUnit == displayScale) return;
     displayScale = pixelsPerUnit;
     // Every glyph was rasterised for the old scale: start the atlas afresh.
     ResetAtlas(impl->options.atlasStartSize);

@@ -82,7 +82,7 @@ struct TextLayout {
     float usedPixelSize = 0.0f;      // pixelSize, or what best fit shrank it to
     glm::vec2 extentMin{0.0f};       // the lines' box (advances, line heights), box coordinates
     glm::vec2 extentSize{0.0f};
-    bool fits = true;                // every line lies inside the box
+    bool fits = true;                // the whole text fits the box (before Truncate drops lines)
     bool truncated = false;          // Truncate dropped lines
     std::uint64_t generation = 0;    // the engine's Generation() the UVs belong to
 };
