@@ -659,11 +659,14 @@ TextLayout TextEngine::Layout(const std::string& utf8, const TextSettings& setti
         layout.lines.push_back(line);
     }
 
+    auto outlineOf = [&](const Impl::Placed& item) {
+        return GlyphKey{item.fill.face, item.fill.glyph, size26, outline26};
+    };
     std::vector<GlyphKey>& wanted = impl->wanted;
     wanted.clear();
     for (const Impl::Placed& item : placed) {
         wanted.push_back(item.fill);
-        if (outlined) wanted.push_back({item.fill.face, item.fill.glyph, size26, outline26});
+        if (outlined) wanted.push_back(outlineOf(item));
     }
     EnsureGlyphs(wanted);
 
@@ -687,13 +690,12 @@ TextLayout TextEngine::Layout(const std::string& utf8, const TextSettings& setti
     };
     if (settings.shadow) {
         for (const Impl::Placed& item : placed) {
-            const GlyphKey key = outlined ? GlyphKey{item.fill.face, item.fill.glyph, size26, outline26} : item.fill;
-            emit(item, key, GlyphLayer::Shadow, shadowX, shadowY);
+            emit(item, outlined ? outlineOf(item) : item.fill, GlyphLayer::Shadow, shadowX, shadowY);
         }
     }
     if (outlined) {
         for (const Impl::Placed& item : placed) {
-            emit(item, {item.fill.face, item.fill.glyph, size26, outline26}, GlyphLayer::Outline, 0.0f, 0.0f);
+            emit(item, outlineOf(item), GlyphLayer::Outline, 0.0f, 0.0f);
         }
     }
     for (const Impl::Placed& item : placed) emit(item, item.fill, GlyphLayer::Fill, 0.0f, 0.0f);
