@@ -148,8 +148,8 @@ public:
 
     // Loads a family under a name: the main file, then fallbacks tried in order.
     // A missing or damaged file logs one line and is skipped; a family with no
-    // usable file still gets an id and lays out nothing. Loading a name again
-    // returns the id it already has.
+    // usable file still gets an id and draws with the first family's faces.
+    // Loading a name again returns the id it already has.
     FontId LoadFont(const std::string& name, const std::string& mainFile,
                     const std::vector<std::string>& fallbackFiles = {});
     // NoFont when no family has that name.
