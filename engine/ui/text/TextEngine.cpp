@@ -14,10 +14,11 @@
 
 #include "engine/Log.h"
 #include "engine/StaticReset.h"
+#include "engine/platform/Paths.h"
 #include "engine/ui/text/FontFace.h"
 
 #ifndef GAME_FONTS_DIR
-#define GAME_FONTS_DIR GAME_CONTENT_DIR "/Resources/Fonts"
+#define GAME_FONTS_DIR GAME_BUILT_RESOURCES_DIR "/Fonts"
 #endif
 
 namespace {
@@ -471,9 +472,11 @@ TextEngine& TextEngine::Shared() {
     static std::unique_ptr<TextEngine> shared;
     if (!shared) {
         shared = std::make_unique<TextEngine>();
-        shared->LoadFont(GameFontName, std::string(GAME_FONTS_DIR) + "/" + GameFontFile,
-                         {std::string(GAME_FONTS_DIR) + "/DejaVuSans-Bold.ttf",
-                          std::string(GAME_FONTS_DIR) + "/DejaVuSans.ttf"});
+        // The build puts the fonts beside its other made resources.
+        const std::string built = Paths::BuiltResourcesPath();
+        const std::string folder = built.empty() ? std::string(GAME_FONTS_DIR) : built + "/Fonts";
+        shared->LoadFont(GameFontName, folder + "/" + GameFontFile,
+                         {folder + "/DejaVuSans-Bold.ttf", folder + "/DejaVuSans.ttf"});
         static bool registered = false;
         if (!registered) {
             registered = true;
