@@ -61,6 +61,10 @@ public:
     std::shared_ptr<Texture2D> texture;
     Rect rect; // area of the texture, in pixels
     glm::vec2 pivot{0.5f, 0.5f};
+    // Nine-slice borders in pixels: left, bottom, right, top. The corners keep
+    // their size when the image stretches; zero everywhere means no slicing.
+    glm::vec4 border{0.0f};
+    bool HasBorder() const { return border.x > 0.0f || border.y > 0.0f || border.z > 0.0f || border.w > 0.0f; }
 };
 
 class AudioClip : public Asset {

@@ -42,13 +42,34 @@ glm::vec2 RectTransform::AnchorReference() const {
     return lower + (upper - lower) * pivotPoint;
 }
 
-glm::vec2 RectTransform::anchoredPosition() const { return glm::vec2(localPos) - AnchorReference(); }
+glm::vec2 RectTransform::anchoredPosition() const { return glm::vec2(localPos) - placedReference; }
 
 void RectTransform::SetAnchoredPosition(const glm::vec2& value) {
-    const glm::vec2 point = AnchorReference() + value;
+    placedReference = AnchorReference();
+    const glm::vec2 point = placedReference + value;
     localPos.x = point.x;
     localPos.y = point.y;
     MarkChanged();
+}
+
+void RectTransform::Reanchor() {
+    const glm::vec2 reference = AnchorReference();
+    if (reference == placedReference) {
+        return;
+    }
+    localPos.x += reference.x - placedReference.x;
+    localPos.y += reference.y - placedReference.y;
+    placedReference = reference;
+    MarkChanged();
+}
+
+void RectTransform::OnParentChanged(bool worldPositionStays) {
+    if (worldPositionStays) {
+        // The object stays where it is on screen: its anchored position is what follows.
+        placedReference = AnchorReference();
+    } else {
+        Reanchor();
+    }
 }
 
 void RectTransform::SetAnchorMin(const glm::vec2& value) {
@@ -90,6 +111,7 @@ glm::vec2 RectTransform::offsetMax() const {
 }
 
 void RectTransform::SetOffsetMin(const glm::vec2& value) {
+    Reanchor();
     const glm::vec2 change = value - offsetMin();
     delta -= change;
     const glm::vec2 shift = change * (glm::vec2(1.0f) - pivotPoint);
@@ -99,6 +121,7 @@ void RectTransform::SetOffsetMin(const glm::vec2& value) {
 }
 
 void RectTransform::SetOffsetMax(const glm::vec2& value) {
+    Reanchor();
     const glm::vec2 change = value - offsetMax();
     delta += change;
     const glm::vec2 shift = change * pivotPoint;

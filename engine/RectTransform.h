@@ -3,6 +3,11 @@
 // anchors (fractions of the parent's size), a pivot, an anchored position and a
 // size delta. The local position stays the point where the pivot sits, so all of
 // Transform keeps working on UI objects.
+//
+// The anchored position is what stays when the parent's rectangle changes (a
+// window resize, a parent that stretches): Reanchor moves the local position
+// after such a change, and the canvas does so for its whole tree before layout,
+// hit-testing and drawing.
 
 #include <array>
 
@@ -42,6 +47,13 @@ public:
     std::array<glm::vec3, 4> GetWorldCorners() const;
     void SetSizeWithCurrentAnchors(bool horizontal, float size);
 
+    // Follows a change of the parent's rectangle since the last placement, so
+    // that the anchored position holds. Cheap when nothing changed.
+    void Reanchor();
+
+protected:
+    void OnParentChanged(bool worldPositionStays) override;
+
 private:
     // The parent's rectangle, or an empty one at the origin.
     Rect ParentRect() const;
@@ -51,4 +63,7 @@ private:
     glm::vec2 maxAnchor{0.5f, 0.5f};
     glm::vec2 pivotPoint{0.5f, 0.5f};
     glm::vec2 delta{100.0f, 100.0f};
+    // The anchors' reference point at the last placement: the local position
+    // minus this is the anchored position.
+    glm::vec2 placedReference{0.0f, 0.0f};
 };

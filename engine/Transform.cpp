@@ -111,6 +111,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
                              parentScale.y != 0.0f ? worldScale.y / parentScale.y : worldScale.y,
                              parentScale.z != 0.0f ? worldScale.z / parentScale.z : worldScale.z);
     }
+    OnParentChanged(worldPositionStays);
 
     if (object->IsTemplate()) {
         return;

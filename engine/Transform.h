@@ -101,6 +101,8 @@ public:
 protected:
     friend class GameObject;
     friend class World;
+    // Called at the end of SetParent, once the new parent is in place.
+    virtual void OnParentChanged(bool /*worldPositionStays*/) {}
     void RemoveChild(Transform* child);
     void CopyPlacementFrom(const Transform& other);
     void ListChange();

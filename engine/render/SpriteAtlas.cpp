@@ -32,6 +32,21 @@ bool ReadRect(const nlohmann::json& entry, Rect& out) {
     return true;
 }
 
+// The border when it is four non-negative numbers whose opposite sides fit in the rect.
+bool ReadBorder(const nlohmann::json& entry, const Rect& rect, glm::vec4& out) {
+    const auto& border = entry["border"];
+    if (!border.is_array() || border.size() != 4) {
+        return false;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (!border[i].is_number() || border[i].get<float>() < 0.0f) {
+            return false;
+        }
+        out[i] = border[i].get<float>();
+    }
+    return out.x + out.z <= rect.width && out.y + out.w <= rect.height;
+}
+
 bool Inside(const Rect& rect, const Texture2D& texture) {
     return rect.x >= 0.0f && rect.y >= 0.0f && rect.width > 0.0f && rect.height > 0.0f &&
            rect.x + rect.width <= static_cast<float>(texture.width()) &&
@@ -74,6 +89,10 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& path) {
         sprite->rect = rect;
         const glm::vec4 pivot = JsonValues::Vec4(entry, "pivot", glm::vec4(0.5f, 0.5f, 0.0f, 0.0f));
         sprite->pivot = glm::vec2(pivot.x, pivot.y);
+        if (entry.contains("border") && !ReadBorder(entry, rect, sprite->border)) {
+            Log::Error("malformed atlas " + path + ".json: the border of \"" + spriteName + "\" is dropped");
+            sprite->border = glm::vec4(0.0f);
+        }
         atlas->sprites[spriteName] = std::move(sprite);
     }
     return atlas;

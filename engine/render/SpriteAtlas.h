@@ -4,9 +4,11 @@
 // "Atlas/Name.json", the sprites on it:
 //   { "texture": "Name",                              (optional: another png beside it)
 //     "sprites": [ { "name": "Btn_On", "rect": [x, y, width, height],
-//                    "pivot": [0.5, 0.5] }, ... ] }
+//                    "pivot": [0.5, 0.5], "border": [left, bottom, right, top] }, ... ] }
 // Rects are in pixels with the origin at the image's bottom-left corner (the
-// texture's own row order). The atlas packer writes this format.
+// texture's own row order). The border (optional, pixels) marks the nine-slice
+// edges of a stretchable sprite; a border that does not fit its rect is dropped
+// with an error line. The atlas packer writes this format.
 
 #include <map>
 #include <memory>
