@@ -13,6 +13,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/ui/UiComponents.h"
 
 void RegisterEngineComponents() {
     ComponentRegistry::Register<Camera>();
@@ -27,4 +28,5 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<LineRenderer>();
     ComponentRegistry::Register<ParticleSystem>();
     ComponentRegistry::Register<Animator>();
+    RegisterUiComponents();
 }

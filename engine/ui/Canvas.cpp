@@ -30,6 +30,13 @@ void Canvas::Deserialize(const nlohmann::json& data) {
 
 void Canvas::Awake() { Refresh(); }
 
+Camera* Canvas::worldCamera() const { return cameraRef.Get(this); }
+
+void Canvas::SetWorldCamera(Camera* camera) {
+    cameraRef.Set(this, camera);
+    FitCamera();
+}
+
 void Canvas::OnEnable() { EventSystem::Get().AddCanvas(this); }
 
 void Canvas::OnDisable() {

@@ -73,8 +73,8 @@ public:
     bool BoardToLocalPoint(const Camera& gameCamera, const glm::vec3& boardPoint, const RectTransform& rect,
                            glm::vec2& local) const;
 
-    Camera* worldCamera() const { return cameraRef.Get(this); }
-    void SetWorldCamera(Camera* camera) { cameraRef.Set(this, camera); }
+    Camera* worldCamera() const;
+    void SetWorldCamera(Camera* camera);
 
 private:
     void FitCamera();

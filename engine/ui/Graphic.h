@@ -17,7 +17,16 @@
 #include "engine/RectTransform.h"
 #include "engine/ui/UIBehaviour.h"
 
+class GlyphAtlas;
 class Texture2D;
+
+// What a graphic samples: an RGBA image (a sprite atlas), the text engine's
+// glyph atlas, or neither (plain white).
+struct UiTexture {
+    Texture2D* image = nullptr;
+    GlyphAtlas* glyphs = nullptr;
+    bool operator==(const UiTexture& other) const { return image == other.image && glyphs == other.glyphs; }
+};
 
 struct UiVertex {
     glm::vec2 position{0.0f};
@@ -62,8 +71,8 @@ public:
     // Appends the mesh in local space with final colours (colour included,
     // tint and group alpha not). The default draws nothing.
     virtual void PopulateMesh(UiMesh& mesh) const;
-    // The texture sampled; nothing means plain white.
-    virtual Texture2D* MainTexture() const { return nullptr; }
+    // The texture sampled; an empty one means plain white.
+    virtual UiTexture MainTexture() const { return {}; }
     virtual UiMaterial Material() const { return UiMaterial::Sprite; }
     // Whether a point of the rectangle's local space hits this graphic.
     virtual bool HitTest(glm::vec2 localPoint) const;

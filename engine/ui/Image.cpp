@@ -167,9 +167,9 @@ void Image::SetNativeSize() {
     rect->SetSizeDelta(shown->rect.size() / pixelsPerUnitMultiplier);
 }
 
-Texture2D* Image::MainTexture() const {
+UiTexture Image::MainTexture() const {
     const auto& shown = sprite();
-    return shown ? shown->texture.get() : nullptr;
+    return UiTexture{shown ? shown->texture.get() : nullptr, nullptr};
 }
 
 Rect Image::SpriteUv() const {

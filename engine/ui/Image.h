@@ -62,7 +62,7 @@ public:
     void SetNativeSize();
 
     void PopulateMesh(UiMesh& mesh) const override;
-    Texture2D* MainTexture() const override;
+    UiTexture MainTexture() const override;
 
     // How "atlas"/"sprite" names become sprites. The default loads
     // "Atlas/<atlas>" once per atlas and logs a missing atlas or sprite; the

@@ -6,6 +6,7 @@
 // hand the component itself, whose path is then worked out.
 
 #include <string>
+#include <type_traits>
 
 #include "engine/Component.h"
 #include "engine/Transform.h"

@@ -1,0 +1,64 @@
+#pragma once
+// Draws the UI over the 3D board: every enabled canvas of the world's event
+// system in sorting order, each batch of its draw list in one draw call, with
+// alpha blending, no depth, and the scissor test for clipped batches. Only
+// what OpenGL ES 3.0 also has. Needs a current GL context; headless runs never
+// make one.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include <epoxy/gl.h>
+
+#include "engine/render/gl/GlShader.h"
+#include "engine/ui/UiDrawList.h"
+
+class World;
+
+struct UiRenderStats {
+    int drawCalls = 0;
+    int batches = 0;
+    int graphics = 0;
+    int vertices = 0;
+    int canvases = 0;
+};
+
+class UiRenderer {
+public:
+    // Nothing (logged) when the shader cannot be built.
+    static std::unique_ptr<UiRenderer> Create();
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    // Draws every canvas into the framebuffer bound now, of that pixel size.
+    void Render(int width, int height);
+    // Draws one gathered draw list.
+    void Draw(const UiDrawList& list, int width, int height);
+
+    const UiRenderStats& Stats() const { return stats; }
+    // false: one draw per graphic, for comparison.
+    bool batching = true;
+
+private:
+    struct ImageTexture {
+        GLuint handle = 0;
+        const Texture2D* source = nullptr;
+    };
+
+    UiRenderer() = default;
+    bool Init();
+    GLuint TextureFor(const UiTexture& texture);
+
+    GlShader shader;
+    GLuint vao = 0;
+    GLuint vertexBuffer = 0;
+    GLuint indexBuffer = 0;
+    GLuint whiteTexture = 0;
+    GLuint glyphTexture = 0;
+    std::uint64_t glyphVersion = 0;
+    std::map<int, ImageTexture> images; // by the texture's instance id
+    UiDrawList drawList;
+    UiRenderStats stats;
+};
