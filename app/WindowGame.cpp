@@ -24,6 +24,9 @@
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/platform/Window.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiSdl.h"
+#include "engine/ui/gl/UiRenderer.h"
 
 namespace {
 
@@ -38,6 +41,7 @@ constexpr float TowerBodyHeight = 1.2f;
 void ApplyDrawableSize(Window& window, WindowInput& translator) {
     const WindowMetrics metrics = window.Metrics();
     translator.SetMetrics(metrics);
+    UiSdl::SetMetrics(metrics);
     Screen::SetSize(metrics.drawableWidth, metrics.drawableHeight);
     Screen::fullScreen = window.IsFullscreen();
     Common::RefitCamera();
@@ -109,6 +113,13 @@ int RunWindow(World& world, const Options& options) {
                      window->RendererName().c_str());
         return 2;
     }
+    std::unique_ptr<UiRenderer> uiRenderer = UiRenderer::Create();
+    if (!uiRenderer) {
+        std::fprintf(stderr, "The UI renderer cannot start on this display's OpenGL (%s); run with --headless.\n",
+                     window->RendererName().c_str());
+        return 2;
+    }
+    UiSdl::InstallPlatform(window->Handle());
     Log::Info("drawing with OpenGL " + window->RendererName());
     renderer->InstallCapture();
     // Before the scene starts its music; without a device it says so once and stays silent.
@@ -131,7 +142,13 @@ int RunWindow(World& world, const Options& options) {
     if (!flow.Begin()) {
         return 1;
     }
-    world.drawHook = [&world, &renderer] { renderer->Render(world, Screen::width(), Screen::height()); };
+    world.drawHook = [&world, &renderer, &uiRenderer] {
+        renderer->Render(world, Screen::width(), Screen::height());
+        // The UI over the board, into the same frame.
+        renderer->FrameTarget().Bind();
+        uiRenderer->Render(Screen::width(), Screen::height());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    };
     Log::Info("the game is running in its window");
 
     const bool evenSteps = !options.screenshot.empty();
@@ -144,6 +161,11 @@ int RunWindow(World& world, const Options& options) {
         input.BeginFrame();
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
+            // The UI first: what it takes never reaches the board or the keys.
+            EventSystem& ui = EventSystem::Get();
+            if (UiSdl::HandlePointer(ui, event, translator) || UiSdl::HandleKeyboard(ui, event)) {
+                continue;
+            }
             switch (translator.Translate(event, input)) {
             case WindowAction::Quit: running = false; break;
             case WindowAction::Resized: ApplyDrawableSize(*window, translator); break;

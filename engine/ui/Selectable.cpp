@@ -83,6 +83,11 @@ void Selectable::ApplyLook(bool instant) {
     }
     currentTint += (wantedTint - currentTint) * step;
     visualScale += (wantedScale - visualScale) * step;
+    // The easing approaches its end for ever: close enough is there.
+    const glm::vec4 tintLeft = glm::abs(wantedTint - currentTint);
+    if (std::max({tintLeft.r, tintLeft.g, tintLeft.b, tintLeft.a}) < 2e-3f) {
+        currentTint = wantedTint;
+    }
     if (std::abs(visualScale - wantedScale) < 1e-3f) {
         visualScale = wantedScale;
     }
