@@ -99,9 +99,7 @@ protected:
         AddText(fieldText, "", 36.0f, Ink, TextAnchor::MiddleLeft);
         auto* input = field->AddComponent<InputField>();
         input->Deserialize(nlohmann::json::parse(R"({"textComponent": "Text", "text": "Zoë the Bold"})"));
-        Events().SetSelectedGameObject(field);
-        input->SetCaret(4);
-        input->SetCaret(static_cast<int>(input->text().size()), true);
+        nameField = input;
 
         // Fills: a horizontal bar, a vertical one, a radial image and two radial fills.
         GameObject* bar = Widget("TroopBar", {-100.0f, 140.0f}, {440.0f, 48.0f});
@@ -185,6 +183,7 @@ protected:
     Button* startButton = nullptr;
     ScrollRect* scroll = nullptr;
     GameObject* heldButton = nullptr;
+    InputField* nameField = nullptr;
 };
 
 glm::vec4 PixelAt(const Texture2D& picture, glm::vec2 at) {
@@ -213,7 +212,11 @@ TEST_F(UiGalleryShot, EveryWidgetKindDrawsAtTwoWindowSizes) {
     std::unique_ptr<UiRenderer> renderer = UiRenderer::Create();
     ASSERT_NE(renderer, nullptr);
     Build();
-    Events().PointerDown(CentreOf(heldButton));
+    world->GetInput().PointerDown(CentreOf(heldButton));
+    // Focused after the press, which would end its editing.
+    Events().SetSelectedGameObject(nameField->gameObject());
+    nameField->SetCaret(4);
+    nameField->SetCaret(static_cast<int>(nameField->text().size()), true);
 
     for (const glm::ivec2 size : {glm::ivec2(720, 1560), glm::ivec2(360, 780)}) {
         SCOPED_TRACE(size.x);
