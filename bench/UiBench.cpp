@@ -34,7 +34,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/gl/UiRenderer.h"
-#include "tests/ui/UiArt.h"
+#include "engine/ui/BuiltinSprites.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ Text* AddText(GameObject* object, const std::string& text, float size, glm::vec4
 
 // The screen: a canvas with the list, and the list's scroll area.
 struct BusyScreen {
-    UiArt art = UiArt::Make();
+    BuiltinSprites art = BuiltinSprites::Make();
     Canvas* canvas = nullptr;
     ScrollRect* scroll = nullptr;
 

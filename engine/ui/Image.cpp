@@ -342,7 +342,12 @@ void Image::AddFilled(UiMesh& mesh, const Rect& area, const glm::vec4& colour) c
             stops[count++] = along;
         }
     }
-    std::sort(stops + 1, stops + count);
+    // At most four corners: sorted in place.
+    for (int i = 2; i < count; ++i) {
+        for (int j = i; j > 1 && stops[j - 1] > stops[j]; --j) {
+            std::swap(stops[j - 1], stops[j]);
+        }
+    }
     stops[count++] = sweep;
 
     const UiVertex centre = vertex(area.center());

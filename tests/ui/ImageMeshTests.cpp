@@ -12,7 +12,7 @@
 #include "engine/render/SpriteAtlas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RadialFill.h"
-#include "ui/UiArt.h"
+#include "engine/ui/BuiltinSprites.h"
 #include "ui/UiScene.h"
 
 namespace {
@@ -67,7 +67,7 @@ protected:
         graphic.PopulateMesh(mesh);
         return mesh;
     }
-    UiArt art = UiArt::Make();
+    BuiltinSprites art = BuiltinSprites::Make();
 };
 
 } // namespace
@@ -204,6 +204,8 @@ TEST_F(ImageMeshTest, AtlasesCarryNineSliceBorders) {
 
 TEST_F(ImageMeshTest, NamedSpritesComeFromTheirAtlasAndAMissingOneDrawsNothing) {
     Paths::SetContentPath(std::string(GAME_TEST_FIXTURES) + "/ui");
+    // The engine's own loader, not the game's atlas manager.
+    Image::SetSpriteResolver(nullptr);
     LogCapture capture;
     auto* image = Widget("Image", {0.0f, 0.0f}, {100.0f, 100.0f})->AddComponent<Image>();
     image->Deserialize(nlohmann::json::parse(R"({"atlas": "UiTest", "sprite": "Panel", "type": "sliced"})"));
@@ -218,4 +220,14 @@ TEST_F(ImageMeshTest, NamedSpritesComeFromTheirAtlasAndAMissingOneDrawsNothing) 
     image->SetSprite("NoAtlas", "Panel");
     EXPECT_TRUE(capture.HasError("the atlas is not exist NoAtlas"));
     EXPECT_TRUE(MeshOf(*image).Empty());
+}
+
+TEST_F(ImageMeshTest, TheGameLooksNamedSpritesUpThroughItsAtlasManager) {
+    Paths::SetContentPath(std::string(GAME_TEST_FIXTURES) + "/ui");
+    LogCapture capture;
+    auto* image = Widget("Image", {0.0f, 0.0f}, {100.0f, 100.0f})->AddComponent<Image>();
+    image->SetSprite("UiTest", "Icon");
+    ASSERT_NE(image->sprite(), nullptr);
+    image->SetSprite("UiTest", "Nowhere");
+    EXPECT_TRUE(capture.HasError("the sprite is not existUiTest/Nowhere"));
 }

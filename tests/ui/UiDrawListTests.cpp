@@ -10,7 +10,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDrawList.h"
-#include "ui/UiArt.h"
+#include "engine/ui/BuiltinSprites.h"
 #include "ui/UiScene.h"
 
 namespace {
@@ -42,7 +42,7 @@ protected:
         return list;
     }
 
-    UiArt art = UiArt::Make();
+    BuiltinSprites art = BuiltinSprites::Make();
     UiDrawList list;
 };
 

@@ -22,7 +22,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/gl/UiRenderer.h"
-#include "ui/UiArt.h"
+#include "engine/ui/BuiltinSprites.h"
 #include "ui/UiScene.h"
 
 namespace {
@@ -67,7 +67,7 @@ protected:
     }
 
     void Build() {
-        art = UiArt::Make();
+        art = BuiltinSprites::Make();
         AddImage(root, nullptr, Backdrop, ImageType::Simple);
         GameObject* title = Label("Widget gallery", {0.0f, -90.0f}, {656.0f, 90.0f}, 64.0f, {1, 1, 1, 1});
         Rect(title)->SetAnchorMin({0.5f, 1.0f});
@@ -180,7 +180,7 @@ protected:
         heldButton = GameObject::Find("Canvas/HeldBtn");
     }
 
-    UiArt art;
+    BuiltinSprites art;
     Button* startButton = nullptr;
     ScrollRect* scroll = nullptr;
     GameObject* heldButton = nullptr;
