@@ -100,7 +100,7 @@ std::shared_ptr<Sprite> Image::ResolveSprite(const std::string& atlas, const std
 
 void Image::Deserialize(const nlohmann::json& data) {
     Graphic::Deserialize(data);
-    type = UiJson::Enum(data, "type", type,
+    type = UiJson::Enum(data, "imageType", type,
                         {{"simple", ImageType::Simple}, {"sliced", ImageType::Sliced}, {"filled", ImageType::Filled}},
                         Name);
     fillMethod = UiJson::Enum(data, "fillMethod", fillMethod,

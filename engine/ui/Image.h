@@ -5,7 +5,7 @@
 // degrees, by a fill amount from a fill origin, clockwise or not).
 //
 // Prefab fields: "atlas" and "sprite" (the sprite "Mark_a" of the atlas
-// "Game": "atlas": "Game", "sprite": "Mark_a"), "type" ("simple" | "sliced" |
+// "Game": "atlas": "Game", "sprite": "Mark_a"), "imageType" ("simple" | "sliced" |
 // "filled"), "fillMethod" ("horizontal" | "vertical" | "radial360"),
 // "fillOrigin" (horizontal: "left" | "right"; vertical: "bottom" | "top";
 // radial: "bottom" | "right" | "top" | "left"; or its number), "fillAmount"

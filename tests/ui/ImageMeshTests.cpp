@@ -208,7 +208,7 @@ TEST_F(ImageMeshTest, NamedSpritesComeFromTheirAtlasAndAMissingOneDrawsNothing) 
     Image::SetSpriteResolver(nullptr);
     LogCapture capture;
     auto* image = Widget("Image", {0.0f, 0.0f}, {100.0f, 100.0f})->AddComponent<Image>();
-    image->Deserialize(nlohmann::json::parse(R"({"atlas": "UiTest", "sprite": "Panel", "type": "sliced"})"));
+    image->Deserialize(nlohmann::json::parse(R"({"atlas": "UiTest", "sprite": "Panel", "imageType": "sliced"})"));
     ASSERT_NE(image->sprite(), nullptr);
     EXPECT_EQ(image->spriteName(), "Panel");
     EXPECT_EQ(MeshOf(*image).vertices.size(), 9u * 4u);
