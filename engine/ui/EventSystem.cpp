@@ -182,8 +182,9 @@ float EventSystem::ThresholdPixels() const {
 
 bool EventSystem::PointerDown(glm::vec2 screenPoint, int button) {
     if (gestureActive) {
-        // A second button while one is held: the gesture stays the first one's.
-        return true;
+        // The release of the last gesture was lost (the window lost the
+        // pointer): that gesture ends unclicked and this press starts afresh.
+        CancelGesture();
     }
     RaycastResult hit;
     if (!Raycast(screenPoint, hit)) {

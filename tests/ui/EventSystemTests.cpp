@@ -237,3 +237,16 @@ TEST_F(EventSystemTest, TheUiStandsInFrontOfTheBoard) {
     EXPECT_EQ(board->releases, 1);
     EXPECT_EQ(clicks.size(), 1u) << "the release over the button belongs to the board's gesture";
 }
+
+// The window lost a release (focus went away mid-press): the next press still
+// works, and the lost gesture never clicks.
+TEST_F(EventSystemTest, APressAfterALostReleaseStartsAfresh) {
+    Button* start = MakeButton("Start", {0.0f, 0.0f});
+    MakeButton("Other", {0.0f, 300.0f});
+    Events().PointerDown(Screen({360.0f, 780.0f}));
+    ASSERT_TRUE(start->IsPressed());
+    EXPECT_TRUE(Events().PointerDown(Screen({360.0f, 1080.0f})));
+    EXPECT_FALSE(start->IsPressed());
+    Events().PointerUp(Screen({360.0f, 1080.0f}));
+    EXPECT_EQ(clicks, std::vector<std::string>{"Other"});
+}
