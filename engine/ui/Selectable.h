@@ -23,12 +23,14 @@ public:
     unsigned HandledPointerEvents() const override { return PointerEvent::Down | PointerEvent::Up; }
     void OnPointerDown(PointerEventData& data) override;
     void OnPointerUp(PointerEventData& data) override;
+    void OnPressedPointerInside(bool inside) override;
 
     bool interactable() const { return isInteractable; }
     void SetInteractable(bool value);
     // Its own flag and every canvas group above it.
     bool IsInteractable() const;
-    bool IsPressed() const { return pressed; }
+    // Held down with the pointer over it.
+    bool IsPressed() const { return pressed && pointerInside; }
 
     Graphic* targetGraphic() const;
     void SetTargetGraphic(Graphic* graphic) { target.Set(this, graphic); }
@@ -51,6 +53,7 @@ private:
     UiRef<Graphic> target;
     bool isInteractable = true;
     bool pressed = false;
+    bool pointerInside = true;
     float visualScale = 1.0f;
     glm::vec4 currentTint{1.0f};
 };

@@ -54,6 +54,10 @@ void UiWalker::Node(Transform& node, UiNodeState state, bool isRoot) {
         return;
     }
     if (!isRoot) {
+        // A canvas inside a canvas draws and takes the pointer on its own.
+        if (const Canvas* inner = object->GetComponent<Canvas>(); inner != nullptr && inner->enabled()) {
+            return;
+        }
         state.canvasFromLocal = state.canvasFromLocal * LocalMatrix(node);
     }
     bool masks = false;

@@ -113,10 +113,15 @@ TEST_F(EventSystemTest, APressAndReleaseOnAButtonClicksIt) {
 }
 
 TEST_F(EventSystemTest, ReleasingElsewhereDoesNotClick) {
-    MakeButton("Start", {0.0f, 0.0f});
+    Button* start = MakeButton("Start", {0.0f, 0.0f});
     MakeButton("Other", {0.0f, 300.0f});
     Down(Screen({360.0f, 780.0f}));
     EXPECT_TRUE(Events().HasGesture());
+    // Sliding off lifts the pressed look; back on, it returns.
+    Move(Screen({360.0f, 1080.0f}));
+    EXPECT_FALSE(start->IsPressed());
+    Move(Screen({380.0f, 790.0f}));
+    EXPECT_TRUE(start->IsPressed());
     Up(Screen({360.0f, 1080.0f}));
     EXPECT_TRUE(clicks.empty()) << "neither the pressed nor the released-on button clicks";
     EXPECT_FALSE(Events().HasGesture());
