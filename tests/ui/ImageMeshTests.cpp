@@ -98,6 +98,15 @@ TEST_F(ImageMeshTest, NineSliceCornersKeepTheirSize) {
     EXPECT_NEAR(Area(MeshOf(*image)), 300.0f * 100.0f - (300.0f - 40.0f) * (100.0f - 30.0f), 0.01f);
 }
 
+TEST_F(ImageMeshTest, ArtRasterisedLargerKeepsItsBorderInDesignUnits) {
+    art.card->border = glm::vec4(24.0f);
+    art.card->pixelsPerUnit = 2.0f;
+    Image* image = MakeImage({300.0f, 100.0f}, ImageType::Sliced, art.card);
+    EXPECT_EQ(MeshOf(*image).vertices[2].position, glm::vec2(-138.0f, -38.0f));
+    image->SetNativeSize();
+    EXPECT_EQ(Rect(image->gameObject())->sizeDelta(), glm::vec2(32.0f, 32.0f));
+}
+
 TEST_F(ImageMeshTest, TooSmallASliceShrinksItsCornersTogether) {
     art.card->border = glm::vec4(24.0f);
     Image* image = MakeImage({30.0f, 96.0f}, ImageType::Sliced, art.card);
@@ -193,6 +202,7 @@ TEST_F(ImageMeshTest, AtlasesCarryNineSliceBorders) {
     const auto atlas = SpriteAtlas::Load("Atlas/UiTest");
     ASSERT_NE(atlas, nullptr);
     EXPECT_EQ(atlas->GetSprite("Panel")->border, glm::vec4(2.0f, 1.0f, 3.0f, 2.0f));
+    EXPECT_FLOAT_EQ(atlas->GetSprite("Panel")->pixelsPerUnit, 2.0f) << "the atlas' scale";
     EXPECT_FALSE(atlas->GetSprite("Icon")->HasBorder());
     // Borders that do not fit their sprite are dropped, the sprite kept.
     ASSERT_NE(atlas->GetSprite("Wide"), nullptr);
