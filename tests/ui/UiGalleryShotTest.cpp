@@ -1,5 +1,6 @@
 // A canvas with every widget kind, drawn by the UI renderer on SDL's offscreen
 // driver (Mesa's software renderer) at the design size and at a small window,
+// run by tests/programs/ui_gallery.cmake,
 // written next to the build as ui-gallery-<width>.png and checked where the
 // picture must show a button, a mask's edge and a text.
 
@@ -196,8 +197,11 @@ float Distance(glm::vec4 a, glm::vec4 b) { return glm::length(glm::vec3(a) - glm
 } // namespace
 
 TEST_F(UiGalleryShot, EveryWidgetKindDrawsAtTwoWindowSizes) {
-    if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // The GL drivers keep memory for the whole process: the program test that
+    // runs this one (tests/programs/ui_gallery.cmake) sets the driver and tells
+    // the leak checker so.
+    if (std::getenv("UI_GALLERY_SHOT") == nullptr) {
+        GTEST_SKIP() << "run by the UI gallery program test, which sets UI_GALLERY_SHOT";
     }
     WindowSettings settings;
     settings.width = 360;
