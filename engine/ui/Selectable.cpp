@@ -98,8 +98,9 @@ void Selectable::ApplyLook(bool instant) {
     if (std::abs(visualScale - wantedScale) < 1e-3f) {
         visualScale = wantedScale;
     }
+    // The colour on the target graphic; the alpha on the whole widget, when drawn.
     if (Graphic* graphic = targetGraphic()) {
-        graphic->tint = currentTint;
+        graphic->tint = glm::vec4(glm::vec3(currentTint), 1.0f);
     }
 }
 

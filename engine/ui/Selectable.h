@@ -3,7 +3,8 @@
 // while it is interactable and every canvas group above it is too. Its looks:
 // pressed, the target graphic darkens and the widget with everything on it
 // shrinks to about 0.95 (quickly eased, so a tap always shows); disabled, the
-// target graphic greys out.
+// target graphic greys and the widget with everything on it fades (the
+// disabled colour's alpha).
 //
 // Prefab fields: "interactable", "targetGraphic" (path of the graphic's object
 // below the widget; "" or missing: the widget's own graphic), "normalColor",
@@ -42,8 +43,10 @@ public:
     // Seconds from one look to the next.
     float transitionTime = 0.06f;
 
-    // The scale the drawing applies around the pivot to the widget and all on it.
+    // The scale the drawing applies around the pivot to the widget and all on it,
+    // and the alpha it multiplies into them (a disabled widget fades, label and all).
     float VisualScale() const { return visualScale; }
+    float VisualAlpha() const { return currentTint.a; }
 
 protected:
     // Shows the look for the current state at once.

@@ -70,6 +70,7 @@ void UiWalker::Node(Transform& node, UiNodeState state, bool isRoot) {
             state.blocksRaycasts = group->ignoreParentGroups ? group->blocksRaycasts
                                                              : state.blocksRaycasts && group->blocksRaycasts;
         } else if (const auto* selectable = dynamic_cast<const Selectable*>(component.get())) {
+            state.alpha *= selectable->VisualAlpha();
             if (selectable->VisualScale() != 1.0f) {
                 // Local space has its origin at the pivot: the shrink is around it.
                 state.canvasFromLocal = glm::scale(state.canvasFromLocal, glm::vec3(selectable->VisualScale()));

@@ -148,6 +148,7 @@ TEST_F(EventSystemTest, NonInteractableButtonsTakeThePressButNeverClick) {
     button->SetInteractable(false);
     world.Advance(0.5f);
     EXPECT_LT(button->targetGraphic()->tint.r, 1.0f) << "a disabled look";
+    EXPECT_LT(button->VisualAlpha(), 1.0f) << "faded, label and all";
     EXPECT_TRUE(Click(middle)) << "it still covers what is behind it";
     EXPECT_FALSE(button->IsPressed());
     button->SetInteractable(true);

@@ -217,6 +217,7 @@ TEST_F(UiGalleryShot, EveryWidgetKindDrawsAtTwoWindowSizes) {
     std::unique_ptr<UiRenderer> renderer = UiRenderer::Create();
     ASSERT_NE(renderer, nullptr);
     Build();
+    world.Advance(0.3f); // the looks settle
     world->GetInput().PointerDown(CentreOf(heldButton));
     // Focused after the press, which would end its editing.
     Events().SetSelectedGameObject(nameField->gameObject());
