@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/BoardPointer.h"
 #include "engine/PointerRouter.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -255,4 +256,22 @@ TEST_F(EventSystemTest, APressAfterALostReleaseStartsAfresh) {
     EXPECT_FALSE(start->IsPressed());
     Events().PointerUp(Screen({360.0f, 1080.0f}));
     EXPECT_EQ(clicks, std::vector<std::string>{"Other"});
+}
+
+// The same with the game's own board receiver behind the UI.
+TEST_F(EventSystemTest, TheBoardNeverHoldsAPressTheUiTook) {
+    auto board = std::make_shared<BoardPointer>();
+    world->GetInput().Pointers().Add(board, PointerRouter::WorldOrder);
+    MakeButton("BombBtn", {0.0f, 0.0f});
+    Down(Screen({360.0f, 780.0f}));
+    EXPECT_FALSE(board->Held());
+    Up(Screen({360.0f, 780.0f}));
+    EXPECT_EQ(clicks.size(), 1u);
+
+    Down(Screen({360.0f, 300.0f}));
+    EXPECT_TRUE(board->Held());
+    Move(Screen({360.0f, 780.0f}));
+    Up(Screen({360.0f, 780.0f}));
+    EXPECT_FALSE(board->Held());
+    EXPECT_EQ(clicks.size(), 1u);
 }
