@@ -6,6 +6,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "engine/GameObject.h"
+#include "engine/PointerRouter.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiWalker.h"
@@ -44,6 +45,18 @@ private:
     std::vector<RaycastResult>& results;
 };
 
+// The event system's receiver on the world's pointer path.
+class UiPointerReceiver : public PointerReceiver {
+public:
+    explicit UiPointerReceiver(EventSystem& owner) : events(owner) {}
+    bool OnPointerDown(const glm::vec2& position) override { return events.PointerDown(position); }
+    bool OnPointerMove(const glm::vec2& position) override { return events.PointerMove(position); }
+    bool OnPointerUp(const glm::vec2& position) override { return events.PointerUp(position); }
+
+private:
+    EventSystem& events;
+};
+
 bool IsLive(const Component* component) {
     return component != nullptr && !component->destroyed && component->isActiveAndEnabled();
 }
@@ -55,7 +68,10 @@ EventSystem& EventSystem::Get() {
     if (EventSystem* found = world.GetSystem<EventSystem>()) {
         return *found;
     }
-    return *world.AddSystem<EventSystem>();
+    EventSystem* made = world.AddSystem<EventSystem>();
+    made->receiver = std::make_shared<UiPointerReceiver>(*made);
+    world.GetInput().Pointers().Add(made->receiver, PointerRouter::InterfaceOrder);
+    return *made;
 }
 
 EventSystem* EventSystem::Find() {
@@ -84,12 +100,6 @@ std::vector<Canvas*> EventSystem::Canvases() const {
     std::stable_sort(result.begin(), result.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return result;
-}
-
-void EventSystem::RefreshCanvases() {
-    for (Canvas* canvas : Canvases()) {
-        canvas->Refresh();
-    }
 }
 
 void EventSystem::RaycastAll(glm::vec2 screenPoint, std::vector<RaycastResult>& results) {
@@ -172,8 +182,9 @@ float EventSystem::ThresholdPixels() const {
 
 bool EventSystem::PointerDown(glm::vec2 screenPoint, int button) {
     if (gestureActive) {
-        // A second button while one is held: the gesture stays the first one's.
-        return true;
+        // The release of the last gesture was lost (the window lost the
+        // pointer): that gesture ends unclicked and this press starts afresh.
+        CancelGesture();
     }
     RaycastResult hit;
     if (!Raycast(screenPoint, hit)) {
@@ -222,6 +233,9 @@ bool EventSystem::PointerMove(glm::vec2 screenPoint) {
     data.delta = screenPoint - data.position;
     data.position = screenPoint;
     GameObject* dragged = data.pointerDrag.Get();
+    if (!data.dragging) {
+        TellPressedWhetherInside(screenPoint);
+    }
     if (dragged == nullptr) {
         return true;
     }
@@ -241,6 +255,25 @@ bool EventSystem::PointerMove(glm::vec2 screenPoint) {
         Send(dragged, PointerEvent::Drag, data);
     }
     return true;
+}
+
+void EventSystem::TellPressedWhetherInside(glm::vec2 screenPoint) {
+    GameObject* pressed = data.pointerPress.Get();
+    if (pressed == nullptr) {
+        return;
+    }
+    RaycastResult hit;
+    Raycast(screenPoint, hit);
+    bool inside = false;
+    for (const Transform* at = hit.gameObject.Get() != nullptr ? hit.gameObject.Get()->transform() : nullptr;
+         at != nullptr && !inside; at = at->parent()) {
+        inside = at->gameObject() == pressed;
+    }
+    for (const auto& component : pressed->Components()) {
+        if (auto* behaviour = dynamic_cast<UIBehaviour*>(component.get()); IsLive(behaviour)) {
+            behaviour->OnPressedPointerInside(inside);
+        }
+    }
 }
 
 bool EventSystem::PointerUp(glm::vec2 screenPoint, int button) {
