@@ -4,6 +4,7 @@
 #include "battle/GameCtrl.h"
 #include "battle/ItemConfigManager.h"
 #include "battle/LevelConfigScriptObject.h"
+#include "core/PanelOpener.h"
 #include "engine/Log.h"
 
 LevelFlow::LevelFlow(const Request& value) : request(value) {
@@ -48,6 +49,8 @@ void LevelFlow::AfterStep() {
     GameCtrl* game = GameCtrl::Instance();
     if (startPending) {
         startPending = false;
+        // The battle screen first, so that it hears the towers' first reports.
+        PanelOpener::Open(PanelType::BattlePanel);
         game->GameState = GameState::GameStart;
         game->GameStart();
         return;
