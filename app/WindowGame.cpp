@@ -24,6 +24,7 @@
 #include "engine/World.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/MixerAudioBackend.h"
+#include "engine/platform/AppFocus.h"
 #include "engine/platform/Window.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/ui/EventSystem.h"
@@ -207,6 +208,8 @@ int RunWindow(World& world, const Options& options) {
                     world.StartRoutine(root->transform(), GameTools::CaptureScreen(all));
                 }
                 break;
+            case WindowAction::FocusGained: AppFocus::Publish(AppState::Foreground); break;
+            case WindowAction::FocusLost: AppFocus::Publish(AppState::Background); break;
             case WindowAction::None: break;
             }
         }
