@@ -5,7 +5,7 @@
 
 #include "ads/AdIdentifiers.h"
 #include "ads/sdk/MainThreadExecutor.h"
-#include "battle/BattleScreens.h"
+#include "core/PanelOpener.h"
 #include "core/MessageManager.h"
 #include "engine/Input.h"
 #include "engine/Log.h"

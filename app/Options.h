@@ -19,6 +19,8 @@ struct Options {
     std::string script;
     std::string panel;
     std::string tip;
+    // The local ad network's mode: "off", "on" or "flaky"; empty: its settings file decides.
+    std::string ads;
     // Window only.
     std::string screenshot;
     int windowWidth = 0;

@@ -12,6 +12,7 @@
 #include "app/DevOverlay.h"
 #include "app/LevelFlow.h"
 #include "app/ScriptedRun.h"
+#include "game/AdWiring.h"
 #include "game/BattleRunner.h"
 #include "battle/ItemConfig.h"
 #include "battle/ItemConfigManager.h"
@@ -139,6 +140,7 @@ int RunWindow(World& world, const Options& options) {
     if (!BattleRunner::PrepareGame()) {
         return 1;
     }
+    AdWiring::Install();
     // The scene woke at the window's size; any change since is refitted from here on.
     Common::RefitCamera();
 

@@ -6,7 +6,7 @@
 #include "ScriptedAdSdk.h"
 #include "ads/AdManager.h"
 #include "ads/sdk/MainThreadExecutor.h"
-#include "battle/BattleScreens.h"
+#include "core/PanelOpener.h"
 #include "core/MessageManager.h"
 #include "engine/Log.h"
 #include "engine/platform/AppFocus.h"
