@@ -621,7 +621,7 @@ void LocalAdNetwork::BannerBecameVisible(const std::shared_ptr<BannerState>& ban
 
 void LocalAdNetwork::UpdateBannerScreen() {
     HouseAdScreen::Banner& strip = screen.banner;
-    strip = HouseAdScreen::Banner{};
+    strip.visible = false;
     for (auto it = banners.rbegin(); it != banners.rend(); ++it) {
         const auto banner = it->lock();
         if (banner == nullptr || !banner->Visible()) {
@@ -631,8 +631,11 @@ void LocalAdNetwork::UpdateBannerScreen() {
         strip.position = banner->position;
         strip.width = static_cast<float>(banner->size.width) * DesignUnitsPerDp;
         strip.height = static_cast<float>(banner->size.height) * DesignUnitsPerDp;
-        strip.creative = *banner->creative;
-        break;
+        // Copied only when it changes: the screen is refreshed every frame.
+        if (strip.creative.id != banner->creative->id) {
+            strip.creative = *banner->creative;
+        }
+        return;
     }
 }
 
@@ -692,13 +695,15 @@ void LocalAdNetwork::RefreshScreen() {
         const AdFormat format = showing->ad->format;
         full.showing = true;
         full.format = format;
-        full.creative = showing->ad->creative;
+        if (full.creative.id != showing->ad->creative.id) {
+            full.creative = showing->ad->creative;
+        }
         full.countdown = Countdown(format);
         full.remaining = std::max(0.0f, full.countdown - showing->elapsed);
         full.closable = Closable();
         full.rewardEarned = showing->rewardEarned;
         full.reward = format == AdFormat::Rewarded ? LocalRewardedAd().GetRewardItem() : AdReward{};
-    } else {
+    } else if (full.showing) {
         full = HouseAdScreen::FullScreen{};
     }
 
