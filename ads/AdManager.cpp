@@ -9,6 +9,7 @@
 #include "core/MessageManager.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/StaticReset.h"
 #include "engine/World.h"
 
 // The log lines of one full-screen format.
@@ -71,6 +72,11 @@ constexpr AdFormatTexts AppOpenTexts{
     "Destroying app open ad.",
 };
 
+AdManager*& Registered() {
+    static ResettableValue<AdManager*> registered;
+    return registered.value;
+}
+
 // The developer key that opens the ad inspector.
 constexpr KeyCode InspectorKey = KeyCode::F1;
 
@@ -117,6 +123,15 @@ std::chrono::system_clock::time_point AdManager::Now() const {
 
 // ---------------------------------------------------------------------------
 // Start-up.
+
+AdManager* AdManager::Existing() { return Registered(); }
+
+void AdManager::Awake() {
+    MonoSingleton<AdManager>::Awake();
+    if (Registered() == nullptr) {
+        Registered() = this;
+    }
+}
 
 void AdManager::Start() {
     focusListener = AppFocus::AddListener(WhileAlive([this](AppState state) { OnFocusChanged(state); }));
@@ -170,6 +185,9 @@ void AdManager::OnDestroy() {
     _rewardedAd.reset();
     _appOpenAd.reset();
     interCallBack = nullptr;
+    if (Registered() == this) {
+        Registered() = nullptr;
+    }
     MonoSingleton<AdManager>::OnDestroy();
 }
 

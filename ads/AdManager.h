@@ -36,6 +36,11 @@ public:
     AdManager(const AdManager& other);
     ~AdManager() override;
 
+    // The manager of the scene, or null when it has none; unlike Instance() it
+    // never makes one.
+    static AdManager* Existing();
+
+    void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;

@@ -140,7 +140,7 @@ int RunWindow(World& world, const Options& options) {
     if (!BattleRunner::PrepareGame()) {
         return 1;
     }
-    AdWiring::Install();
+    AdWiring::AddAdManager();
     // The scene woke at the window's size; any change since is refitted from here on.
     Common::RefitCamera();
 

@@ -81,7 +81,7 @@ int RunHeadlessGame(World& world, const Options& options) {
         Log::Error("the game cannot start without its scene");
         return 1;
     }
-    AdWiring::Install();
+    AdWiring::AddAdManager();
     Log::Info("the game is running headless");
     if (!OpenStartPanel(options)) {
         return 2;

@@ -1,13 +1,18 @@
 #pragma once
-// Puts the ad manager into the running game: its object under the scene root
-// "Game", and the battle's interstitial seam, so that a decided board waits for
-// the interstitial (or goes straight on when none is ready).
+// Puts the ad manager into the game. The battle's interstitial gate goes through
+// the manager whenever the scene has one (InstallGameWiring installs it, for the
+// game, the tests and the benchmarks alike); the game itself adds the manager to
+// its scene, so that runs without one (the headless battle runner, most tests)
+// hand their results over at once, as before.
 
 class AdManager;
 
 class AdWiring {
 public:
-    // Needs the scene "Game" in the current world; creates the manager's object
-    // once and returns the manager (null without a world).
-    static AdManager* Install();
+    // The interstitial gate: the manager's ShowInterstitialAd when there is a
+    // manager, the continuation at once when there is none.
+    static void InstallGate();
+    // The manager's object "AdManager" under the scene root "Game" (made once);
+    // returns the manager, null without a world.
+    static AdManager* AddAdManager();
 };

@@ -17,7 +17,7 @@ protected:
 
     void SetUp() override {
         AdService::Install(sdk);
-        manager = AdWiring::Install();
+        manager = AdWiring::AddAdManager();
         board.world.Step();
         sdk->initialized({true, "ready"});
         board.world.Step();
@@ -36,11 +36,12 @@ protected:
     }
 };
 
-TEST_F(AdBattleTest, TheManagerLivesUnderTheSceneRootAndIsTheInterstitialGate) {
+TEST_F(AdBattleTest, TheManagerLivesUnderTheSceneRoot) {
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(AdManager::Instance(), manager);
     EXPECT_EQ(manager->gameObject(), GameObject::Find("Game/AdManager"));
-    EXPECT_EQ(AdWiring::Install(), manager) << "installing twice keeps the one manager";
+    EXPECT_EQ(AdManager::Existing(), manager);
+    EXPECT_EQ(AdWiring::AddAdManager(), manager) << "adding it twice keeps the one manager";
 }
 
 TEST_F(AdBattleTest, ABoardDecidedBeforeTheFirstInterstitialHasLoadedGoesStraightToItsResult) {
