@@ -31,6 +31,10 @@ public:
 
     // The rewarded ad's answer when none is ready.
     static constexpr const char* RewardNotReadyTip = "Rewarded ad is not ready yet.";
+    // The banner strip along the bottom of the canvas, in design units: screens
+    // that show it keep their buttons above it.
+    static constexpr float BannerWidth = 640.0f;
+    static constexpr float BannerHeight = 100.0f;
 
     AdManager();
     AdManager(const AdManager& other);
