@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <nlohmann/json.hpp>
 
+#include "app/AdPreview.h"
 #include "app/DevOverlay.h"
 #include "app/LevelFlow.h"
 #include "app/ScriptedRun.h"
@@ -150,6 +151,7 @@ int RunWindow(World& world, const Options& options) {
     request.autoplay = options.autoplay;
     request.seed = static_cast<std::uint64_t>(options.seed >= 0 ? options.seed : 1);
     LevelFlow flow(request);
+    AdPreview preview(options.adPreview);
     if (!flow.Begin()) {
         return 1;
     }
@@ -231,6 +233,7 @@ int RunWindow(World& world, const Options& options) {
         world.Step(delta);
         AudioBackend::Current().Update(delta);
         flow.AfterStep();
+        preview.AfterStep();
         if (script) {
             script->AfterFrame(world);
             if (script->status() != UiScript::Status::Running) {

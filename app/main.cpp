@@ -132,6 +132,9 @@ int main(int argc, char** argv) {
                    "The local ad network: off (nothing fills), on, or flaky (slow, patchy, failing); default: "
                    "adnetwork.json in the data folder, else on")
         ->check(CLI::IsMember({"off", "on", "flaky"}));
+    app.add_option("--ad-preview", options.adPreview,
+                   "Window: show this ad as soon as it has loaded, to look at it (with --screenshot: to photograph it)")
+        ->check(CLI::IsMember({"interstitial", "rewarded", "app-open", "inspector"}));
     auto* screenshotOption =
         app.add_option("--screenshot", options.screenshot,
                        "Window: write the last frame to this PNG (and the towers' screen positions beside it as "

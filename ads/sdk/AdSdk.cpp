@@ -43,4 +43,4 @@ std::shared_ptr<LocalAdNetwork> AdService::InstallLocalNetwork(const std::string
     return network;
 }
 
-std::shared_ptr<LocalAdNetwork> AdService::LocalNetwork() { return std::dynamic_pointer_cast<LocalAdNetwork>(Current()); }
+std::shared_ptr<LocalAdNetwork> AdService::LocalNetwork() { return std::dynamic_pointer_cast<LocalAdNetwork>(Shared()); }

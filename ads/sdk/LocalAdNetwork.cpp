@@ -39,8 +39,8 @@ const std::vector<HouseCreative>& Creatives(AdFormat format) {
         {"inter-skins", "NEW SKINS", "Astronauts, titans and mammoths wait in the armoury.", "HouseAd_Skins"},
     };
     static const std::vector<HouseCreative> rewarded = {
-        {"reward-gold", "WATCH TO EARN", "Stay to the end and your reward is yours.", "HouseAd_Gold"},
-        {"reward-boost", "FASTER TROOPS", "Stay to the end and your reward is yours.", "HouseAd_Boost"},
+        {"reward-gold", "TRIPLE GOLD", "Win a level, watch one ad, take home three times the gold.", "HouseAd_Gold"},
+        {"reward-boost", "FASTER TROOPS", "A boost sends your soldiers marching half as fast again.", "HouseAd_Boost"},
     };
     static const std::vector<HouseCreative> appOpen = {
         {"open-welcome", "WELCOME BACK", "Your towers are waiting, commander.", "HouseAd_Welcome"},
