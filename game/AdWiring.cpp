@@ -1,6 +1,8 @@
 #include "game/AdWiring.h"
 
 #include "ads/AdManager.h"
+#include "ads/HouseAdLayer.h"
+#include "ads/sdk/LocalAdNetwork.h"
 #include "battle/InterstitialGate.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
@@ -29,5 +31,10 @@ AdManager* AdWiring::AddAdManager() {
     } else {
         holder->persistent = true;
     }
-    return holder->AddComponent<AdManager>();
+    AdManager* manager = holder->AddComponent<AdManager>();
+    if (const auto network = AdService::LocalNetwork()) {
+        // The house ads draw in the scene's canvas, after every panel layer.
+        HouseAdLayer::Attach(network, GameObject::Find("Game/UIRoot"));
+    }
+    return manager;
 }
