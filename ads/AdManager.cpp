@@ -77,6 +77,11 @@ AdManager*& Registered() {
     return registered.value;
 }
 
+AdManager::TipShower& InstalledTipShower() {
+    static ResettableValue<AdManager::TipShower> shower;
+    return shower.value;
+}
+
 // The developer key that opens the ad inspector.
 constexpr KeyCode InspectorKey = KeyCode::F1;
 
@@ -394,7 +399,13 @@ void AdManager::ShowRewardedAd(CallBack _callBack, CallBack _fail) {
     ShowTip(RewardNotReadyTip);
 }
 
+void AdManager::SetTipShower(TipShower shower) { InstalledTipShower() = std::move(shower); }
+
 void AdManager::ShowTip(const std::string& text) {
+    if (const TipShower& shower = InstalledTipShower()) {
+        shower(text);
+        return;
+    }
     // The tip panel subscribes when it is first opened, so it opens first.
     PanelOpener::Open(PanelType::TipPanel);
     MessageManager::BroadMessage<std::string>("OnHandleTipMessage", text);

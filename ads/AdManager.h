@@ -28,6 +28,7 @@ public:
     static constexpr const char* Name = "AdManager";
     using CallBack = std::function<void()>;
     using LocalClock = std::function<std::chrono::system_clock::time_point()>;
+    using TipShower = std::function<void(const std::string& tip)>;
 
     // The rewarded ad's answer when none is ready.
     static constexpr const char* RewardNotReadyTip = "Rewarded ad is not ready yet.";
@@ -43,6 +44,10 @@ public:
     // The manager of the scene, or null when it has none; unlike Instance() it
     // never makes one.
     static AdManager* Existing();
+    // How the manager shows its tip line. Without one it opens TipPanel through
+    // core's panel port and broadcasts "OnHandleTipMessage"; the game's wiring
+    // puts the panel manager's tip panel here. Null brings back that default.
+    static void SetTipShower(TipShower shower);
 
     void Awake() override;
     void Start() override;

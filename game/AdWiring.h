@@ -12,8 +12,10 @@ public:
     // The interstitial gate: the manager's ShowInterstitialAd when there is a
     // manager, the continuation at once when there is none.
     static void InstallGate();
-    // The manager's object "AdManager" under the scene root "Game" (made once),
-    // and, when the back end is the local ad network, the layer that draws its
-    // house ads above every panel. Returns the manager, null without a world.
+    // The manager's object "AdManager" under the scene root "Game" (made once);
+    // the screens' banner and rewarded buttons (PanelAds) go through it, its tip
+    // through the tip panel; and, when the back end is the local ad network, the
+    // layer that draws its house ads above every panel. Returns the manager,
+    // null without a world.
     static AdManager* AddAdManager();
 };

@@ -12,6 +12,9 @@
 #include "engine/ui/Text.h"
 #include "game/AdWiring.h"
 #include "support/TestWorld.h"
+#include "ui/BasePanel.h"
+#include "ui/UIPanelManager.h"
+#include "ui/panels/common/PanelAds.h"
 
 namespace {
 
@@ -157,6 +160,28 @@ TEST_F(HouseAdLayerTest, TheInspectorPageListsEveryFormatAndClosesFromItsButton)
     world.Step();
     EXPECT_FALSE(Shown("Inspector"));
     EXPECT_TRUE(Logged("Ad Inspector opened successfully."));
+}
+
+TEST_F(HouseAdLayerTest, TheScreensButtonsReachTheManagerAndItsTipReachesTheTipPanel) {
+    int granted = 0;
+    manager->DestroyRewardAd();
+    PanelAds::ShowRewardedAd([&] { ++granted; }); // a rewarded button with no ad loaded
+    world.Step();
+    EXPECT_EQ(granted, 0);
+    EXPECT_FALSE(Shown("FullScreen"));
+    ASSERT_TRUE(UIPanelManager::Instance()->IsOpen(PanelType::TipPanel));
+    BasePanel* tip = UIPanelManager::Instance()->GetPanel(PanelType::TipPanel);
+    EXPECT_EQ(tip->Get<Text>("Tip")->text(), "Rewarded ad is not ready yet.");
+
+    manager->LoadRewardAd();
+    world.Advance(0.6f);
+    PanelAds::ShowRewardedAd([&] { ++granted; });
+    world.Step();
+    EXPECT_TRUE(Shown("FullScreen"));
+    PanelAds::ShowBanner(false);
+    world.Step();
+    EXPECT_FALSE(Shown("Banner"));
+    EXPECT_FALSE(manager->BannerState());
 }
 
 TEST_F(HouseAdLayerTest, EveryWidgetAndPictureOfTheLayerIsFound) {
