@@ -2,6 +2,7 @@
 
 #include "data/save/UserDataManager.h"
 #include "engine/ui/Image.h"
+#include "game/AdWiring.h"
 #include "game/GameComponents.h"
 #include "services/AtlasManager.h"
 #include "services/AudioManager.h"
@@ -18,8 +19,11 @@ void InstallGameWiring() {
         return AtlasManager::Instance()->LoadSprite(atlas, sprite);
     });
 
-    // The battle opens screens through core's panel port and asks for an
-    // interstitial through its gate. The panel manager installs itself here as the
-    // panel service and the ad manager as the interstitial shower; until they are
-    // built, screens stay closed and every interstitial continues at once.
+    // The battle asks for an interstitial through its gate: the ad manager's,
+    // once the scene has one.
+    AdWiring::InstallGate();
+
+    // The battle opens screens through core's panel port. The panel manager
+    // installs itself here as the panel service; until it is built, screens stay
+    // closed.
 }
