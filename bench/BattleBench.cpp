@@ -135,7 +135,5 @@ void BM_AllPairsReference(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_BattleFixedStep)->Arg(100)->Arg(1000)->Iterations(50)->Unit(benchmark::kMillisecond);
-// A step of 5000 takes seconds while every query walks all colliders; a few steps tell.
-BENCHMARK(BM_BattleFixedStep)->Arg(5000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleFixedStep)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllPairsReference)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(50)->Unit(benchmark::kMillisecond);

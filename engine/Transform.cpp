@@ -235,7 +235,7 @@ void Transform::ComputeWorld() const {
 void Transform::InvalidateWorld() {
     worldDirty = true;
     for (TransformWatcher* watcher : watchers) {
-        watcher->OnTransformMoved();
+        watcher->OnTransformMoved(this);
     }
     for (Transform* child : childList) {
         if (!child->worldDirty) {
@@ -256,7 +256,7 @@ void Transform::RemoveWatcher(TransformWatcher* watcher) {
 
 Transform::~Transform() {
     for (TransformWatcher* watcher : watchers) {
-        watcher->OnTransformGone();
+        watcher->OnTransformGone(this);
     }
 }
 

@@ -12,13 +12,15 @@
 
 #include "engine/Component.h"
 
+class Transform;
+
 // Told when the world placement of the transform it watches goes out of date,
 // and when that transform goes away. A watcher never touches the transform
 // from either call.
 class TransformWatcher {
 public:
-    virtual void OnTransformMoved() = 0;
-    virtual void OnTransformGone() = 0;
+    virtual void OnTransformMoved(Transform* moved) = 0;
+    virtual void OnTransformGone(Transform* gone) = 0;
 
 protected:
     ~TransformWatcher() = default;

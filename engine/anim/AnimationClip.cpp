@@ -91,23 +91,45 @@ glm::vec3 AnimationClip::Evaluate(const Curve& curve, float time) {
     return previous->value + (next->value - previous->value) * fraction;
 }
 
+namespace {
+
+void Apply(Transform* target, AnimationClip::Property property, const glm::vec3& value) {
+    switch (property) {
+    case AnimationClip::Property::Position:
+        target->SetLocalPosition(value);
+        break;
+    case AnimationClip::Property::Rotation:
+        target->SetLocalEulerAngles(value);
+        break;
+    case AnimationClip::Property::Scale:
+        target->SetLocalScale(value);
+        break;
+    }
+}
+
+} // namespace
+
 void AnimationClip::Sample(Transform* root, float time) const {
     for (const Curve& curve : curves) {
-        Transform* target = curve.path.empty() ? root : root->Find(curve.path);
-        if (target == nullptr) {
-            continue;
+        if (Transform* target = curve.path.empty() ? root : root->Find(curve.path)) {
+            Apply(target, curve.property, Evaluate(curve, time));
         }
-        const glm::vec3 value = Evaluate(curve, time);
-        switch (curve.property) {
-        case Property::Position:
-            target->SetLocalPosition(value);
-            break;
-        case Property::Rotation:
-            target->SetLocalEulerAngles(value);
-            break;
-        case Property::Scale:
-            target->SetLocalScale(value);
-            break;
+    }
+}
+
+void AnimationClip::Bind(const Transform* root, std::vector<Transform*>& targets) const {
+    targets.clear();
+    for (const Curve& curve : curves) {
+        targets.push_back(curve.path.empty() ? nullptr : root->Find(curve.path));
+    }
+}
+
+void AnimationClip::SampleBound(Transform* root, const std::vector<Transform*>& targets, float time) const {
+    for (size_t i = 0; i < curves.size() && i < targets.size(); ++i) {
+        const Curve& curve = curves[i];
+        Transform* target = curve.path.empty() ? root : targets[i];
+        if (target != nullptr) {
+            Apply(target, curve.property, Evaluate(curve, time));
         }
     }
 }

@@ -38,8 +38,15 @@ public:
 
     // The curve's value at time (clamped to its first and last keys).
     static glm::vec3 Evaluate(const Curve& curve, float time);
-    // Poses the transforms under root as the clip is at time seconds.
+    // Poses the transforms under root as the clip is at time seconds, finding
+    // each curve's target by its path.
     void Sample(Transform* root, float time) const;
+    // The target of every curve under root, in curve order (nullptr where the
+    // path leads nowhere, and for the root itself).
+    void Bind(const Transform* root, std::vector<Transform*>& targets) const;
+    // The same as Sample on targets found once by Bind; a null target is the
+    // root for a curve with an empty path and skipped otherwise.
+    void SampleBound(Transform* root, const std::vector<Transform*>& targets, float time) const;
 
     std::string name;
     float length = 1.0f;

@@ -67,7 +67,7 @@ void Collider::MarkShapeDirty() {
     }
 }
 
-void Collider::OnTransformMoved() {
+void Collider::OnTransformMoved(Transform*) {
     if (physicsWorld != nullptr) {
         physicsWorld->MarkMoved(this);
     }

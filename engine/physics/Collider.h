@@ -64,8 +64,8 @@ protected:
 private:
     friend class PhysicsWorld;
     void RebuildShape(const glm::vec3& scale);
-    void OnTransformMoved() override;
-    void OnTransformGone() override { watched = nullptr; }
+    void OnTransformMoved(Transform* moved) override;
+    void OnTransformGone(Transform*) override { watched = nullptr; }
     void Watch(Transform* target);
 
     std::unique_ptr<btCollisionObject> body;
