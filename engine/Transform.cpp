@@ -230,6 +230,7 @@ void Transform::ComputeWorld() const {
         worldScale = parentTransform->worldScale * localScl;
     }
     worldDirty = false;
+    inverseDirty = true;
 }
 
 void Transform::InvalidateWorld() {
@@ -265,7 +266,14 @@ glm::mat4 Transform::localToWorldMatrix() const {
     return worldMatrix;
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+glm::mat4 Transform::worldToLocalMatrix() const {
+    RefreshWorld();
+    if (inverseDirty) {
+        inverseWorld = glm::inverse(worldMatrix);
+        inverseDirty = false;
+    }
+    return inverseWorld;
+}
 
 glm::vec3 Transform::position() const {
     if (parentTransform == nullptr) {

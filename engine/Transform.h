@@ -134,6 +134,8 @@ private:
     void ComputeWorld() const;
 
     mutable glm::mat4 worldMatrix{1.0f};
+    mutable glm::mat4 inverseWorld{1.0f};
+    mutable bool inverseDirty = true;
     mutable glm::quat worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 worldScale{1.0f};
     mutable bool worldDirty = true;

@@ -1,6 +1,7 @@
 #include "engine/anim/AnimationClip.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -117,19 +118,46 @@ void AnimationClip::Sample(Transform* root, float time) const {
     }
 }
 
-void AnimationClip::Bind(const Transform* root, std::vector<Transform*>& targets) const {
+void AnimationClip::Bind(const Transform* root, std::vector<Transform*>& targets, std::vector<Applied>& applied) const {
     targets.clear();
     for (const Curve& curve : curves) {
         targets.push_back(curve.path.empty() ? nullptr : root->Find(curve.path));
     }
+    // Not a number: unlike any value, so the first sample sets every target.
+    const float unset = std::numeric_limits<float>::quiet_NaN();
+    applied.assign(curves.size(), Applied{glm::vec3(unset), glm::quat(unset, unset, unset, unset)});
 }
 
-void AnimationClip::SampleBound(Transform* root, const std::vector<Transform*>& targets, float time) const {
-    for (size_t i = 0; i < curves.size() && i < targets.size(); ++i) {
+void AnimationClip::SampleBound(Transform* root, const std::vector<Transform*>& targets,
+                                std::vector<Applied>& applied, float time) const {
+    const size_t count = std::min(curves.size(), std::min(targets.size(), applied.size()));
+    for (size_t i = 0; i < count; ++i) {
         const Curve& curve = curves[i];
         Transform* target = curve.path.empty() ? root : targets[i];
-        if (target != nullptr) {
-            Apply(target, curve.property, Evaluate(curve, time));
+        if (target == nullptr) {
+            continue;
+        }
+        const glm::vec3 value = Evaluate(curve, time);
+        Applied& last = applied[i];
+        switch (curve.property) {
+        case Property::Position:
+            if (target->localPosition() != value) {
+                target->SetLocalPosition(value);
+            }
+            break;
+        case Property::Scale:
+            if (target->localScale() != value) {
+                target->SetLocalScale(value);
+            }
+            break;
+        case Property::Rotation:
+            // The same angles make the same rotation: spare the conversion.
+            if (value != last.value || target->localRotation() != last.rotation) {
+                target->SetLocalEulerAngles(value);
+                last.value = value;
+                last.rotation = target->localRotation();
+            }
+            break;
         }
     }
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <nlohmann/json_fwd.hpp>
 
@@ -41,12 +42,19 @@ public:
     // Poses the transforms under root as the clip is at time seconds, finding
     // each curve's target by its path.
     void Sample(Transform* root, float time) const;
+    // What a bound curve set last, so a target that still holds it is not set again.
+    struct Applied {
+        glm::vec3 value;
+        glm::quat rotation;
+    };
     // The target of every curve under root, in curve order (nullptr where the
     // path leads nowhere, and for the root itself).
-    void Bind(const Transform* root, std::vector<Transform*>& targets) const;
+    void Bind(const Transform* root, std::vector<Transform*>& targets, std::vector<Applied>& applied) const;
     // The same as Sample on targets found once by Bind; a null target is the
-    // root for a curve with an empty path and skipped otherwise.
-    void SampleBound(Transform* root, const std::vector<Transform*>& targets, float time) const;
+    // root for a curve with an empty path and skipped otherwise; applied is
+    // sized by Bind.
+    void SampleBound(Transform* root, const std::vector<Transform*>& targets, std::vector<Applied>& applied,
+                     float time) const;
 
     std::string name;
     float length = 1.0f;

@@ -26,7 +26,7 @@ void Animator::Unbind() {
 
 void Animator::Bind() {
     Unbind();
-    current->Bind(transform(), targets);
+    current->Bind(transform(), targets, applied);
     for (Transform* target : targets) {
         if (target != nullptr) {
             target->AddWatcher(this);
@@ -114,7 +114,7 @@ void Animator::Pose() {
     if (boundClip != current) {
         Bind();
     }
-    current->SampleBound(transform(), targets, clipTime);
+    current->SampleBound(transform(), targets, applied, clipTime);
 }
 
 AnimatorStateInfo Animator::GetCurrentState() const {

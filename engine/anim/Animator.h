@@ -64,5 +64,6 @@ private:
     float stateTime = 0.0f;
     // The current clip's curve targets, watched so a destroyed one drops out.
     std::vector<Transform*> targets;
+    std::vector<AnimationClip::Applied> applied;
     const AnimationClip* boundClip = nullptr;
 };
