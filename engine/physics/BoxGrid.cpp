@@ -240,17 +240,11 @@ bool BoxGrid::SweepSphere(const OrientedBox& box, const glm::vec3& origin, const
 
 bool BoxGrid::Ray(const OrientedBox& box, const glm::vec3& origin, const glm::vec3& direction, float length,
                   float& distance, glm::vec3& normal) {
-    if (box.rounding > 0.0f) {
-        // A ray against a rounded box is a sphere of the rounding against the inner box.
-        OrientedBox inner = box;
-        inner.rounding = 0.0f;
-        glm::vec3 point;
-        return SweepSphere(inner, origin, direction, length, box.rounding, distance, point, normal) && distance > 0.0f;
-    }
     const glm::mat3 toBox = glm::transpose(box.axes);
     const glm::vec3 p = toBox * (origin - box.center);
     const glm::vec3 d = toBox * direction;
-    const glm::vec3& h = box.half;
+    // Bullet's rays meet a box's sharp corners, not its rounded ones.
+    const glm::vec3 h = box.half + glm::vec3(box.rounding);
     if (std::abs(p.x) <= h.x && std::abs(p.y) <= h.y && std::abs(p.z) <= h.z) {
         return false;
     }

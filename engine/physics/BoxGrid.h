@@ -11,7 +11,8 @@
 //
 // The geometry is exact: a swept sphere first touches a box where the squared
 // distance from the sphere's centre to the inner box, a piecewise quadratic
-// along the sweep, reaches (r + rounding)²; a ray is a sweep of radius 0.
+// along the sweep, reaches (r + rounding)²; a ray enters a box where its slabs
+// overlap, and meets the box's sharp corners, as Bullet's rays do.
 
 #include <algorithm>
 #include <vector>
@@ -70,7 +71,8 @@ public:
     // start), the touching point and the normal there.
     static bool SweepSphere(const OrientedBox& box, const glm::vec3& origin, const glm::vec3& direction, float length,
                             float radius, float& distance, glm::vec3& point, glm::vec3& normal);
-    // Where a ray enters the box within length; a ray that starts inside hits nothing.
+    // Where a ray enters the box (sharp-cornered) within length; a ray that
+    // starts inside hits nothing.
     static bool Ray(const OrientedBox& box, const glm::vec3& origin, const glm::vec3& direction, float length,
                     float& distance, glm::vec3& normal);
     static bool TouchesSphere(const OrientedBox& box, const glm::vec3& center, float radius);
