@@ -45,4 +45,15 @@ void HeadlessBattle(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(HeadlessBattle)->Args({1, 0})->Args({10, 0})->Args({1, 3})->Unit(benchmark::kMillisecond)->UseRealTime();
+// Every campaign level (1 to 10) and every PVP match (1 to 3 opponents).
+BENCHMARK(HeadlessBattle)
+    ->Apply([](benchmark::internal::Benchmark* battle) {
+        for (int level = 1; level <= 10; ++level) {
+            battle->Args({level, 0});
+        }
+        for (int opponents = 1; opponents <= 3; ++opponents) {
+            battle->Args({1, opponents});
+        }
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
