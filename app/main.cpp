@@ -74,6 +74,7 @@ int RunHeadlessGame(World& world, const Options& options) {
         if (options.seconds > 0.0) {
             request.timeLimit = static_cast<float>(options.seconds);
         }
+        request.frameLimit = options.frames;
         return RunHeadlessBattle(request);
     }
     const std::string scene = Paths::ContentPath() + "/Scenes/Game.scene";
