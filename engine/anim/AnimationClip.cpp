@@ -1,8 +1,10 @@
 #include "engine/anim/AnimationClip.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
+#include <glm/trigonometric.hpp>
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
@@ -94,6 +96,37 @@ glm::vec3 AnimationClip::Evaluate(const Curve& curve, float time) {
 
 namespace {
 
+// The half angle's cosine and sine; a zero angle, as most axes of a curve
+// are, costs no trigonometry.
+void HalfTurn(float degrees, float& c, float& s) {
+    if (degrees == 0.0f) {
+        c = 1.0f;
+        s = 0.0f;
+        return;
+    }
+    const float half = glm::radians(degrees) * 0.5f;
+    c = std::cos(half);
+    s = std::sin(half);
+}
+
+} // namespace
+
+glm::quat AnimationClip::RotationOf(const glm::vec3& degrees) {
+    // Yaw, then pitch, then roll, as the transform's Euler angles turn: the
+    // product of the three axis turns written out.
+    float cx, sx, cy, sy, cz, sz;
+    HalfTurn(degrees.x, cx, sx);
+    HalfTurn(degrees.y, cy, sy);
+    HalfTurn(degrees.z, cz, sz);
+    const float w = cy * cx;
+    const float x = cy * sx;
+    const float y = sy * cx;
+    const float z = -sy * sx;
+    return glm::quat(w * cz - z * sz, cz * x + y * sz, cz * y - x * sz, w * sz + cz * z);
+}
+
+namespace {
+
 void Apply(Transform* target, AnimationClip::Property property, const glm::vec3& value) {
     switch (property) {
     case AnimationClip::Property::Position:
@@ -153,7 +186,7 @@ void AnimationClip::SampleBound(Transform* root, const std::vector<Transform*>& 
         case Property::Rotation:
             // The same angles make the same rotation: spare the conversion.
             if (value != last.value || target->localRotation() != last.rotation) {
-                target->SetLocalEulerAngles(value);
+                target->SetLocalRotation(RotationOf(value));
                 last.value = value;
                 last.rotation = target->localRotation();
             }

@@ -37,6 +37,10 @@ public:
     // A clip from its JSON form; faults are logged with owner and skipped.
     static std::shared_ptr<AnimationClip> FromJson(const nlohmann::json& data, const std::string& owner);
 
+    // The rotation of Euler angles in degrees, as Transform's Euler angles turn
+    // (Z, then X, then Y), without trigonometry for axes at zero.
+    static glm::quat RotationOf(const glm::vec3& degrees);
+
     // The curve's value at time (clamped to its first and last keys).
     static glm::vec3 Evaluate(const Curve& curve, float time);
     // Poses the transforms under root as the clip is at time seconds, finding

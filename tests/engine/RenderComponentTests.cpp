@@ -295,3 +295,14 @@ TEST(RenderComponents, ABoundCurveFollowsItsTargetWhenItIsReParentedAndDropsItWh
     world.Advance(0.5f);
     EXPECT_TRUE(unit->GetComponent<Animator>()->GetCurrentState().IsName("Run"));
 }
+
+TEST(RenderComponents, ACurvesRotationIsTheTransformsEulerRotation) {
+    for (const glm::vec3 degrees : {glm::vec3(0.0f), glm::vec3(20, 0, 0), glm::vec3(0, -135, 0), glm::vec3(0, 0, 400),
+                                    glm::vec3(30, 60, -90), glm::vec3(-10, 200, 5)}) {
+        const glm::quat fast = AnimationClip::RotationOf(degrees);
+        const glm::quat full = EulerToQuat(degrees);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(fast[i], full[i], 1e-6f) << degrees.x << " " << degrees.y << " " << degrees.z;
+        }
+    }
+}
