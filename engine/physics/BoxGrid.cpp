@@ -38,15 +38,22 @@ float SquaredDistanceToBox(const glm::vec3& p, const glm::vec3& half) {
 
 } // namespace
 
-int BoxGrid::CellX(float x) const {
-    const float cell = std::floor((x - origin.x) / CellSize);
-    return static_cast<int>(std::clamp(cell, 0.0f, static_cast<float>(columns - 1)));
+namespace {
+
+// The cell index along one axis, folded onto 0 .. count - 1; a coordinate
+// that is not a number folds onto the first.
+int Fold(float offset, int count) {
+    const float cell = std::floor(offset / BoxGrid::CellSize);
+    if (!(cell > 0.0f)) {
+        return 0;
+    }
+    return cell >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(cell);
 }
 
-int BoxGrid::CellZ(float z) const {
-    const float cell = std::floor((z - origin.y) / CellSize);
-    return static_cast<int>(std::clamp(cell, 0.0f, static_cast<float>(rows - 1)));
-}
+} // namespace
+
+int BoxGrid::CellX(float x) const { return Fold(x - origin.x, columns); }
+int BoxGrid::CellZ(float z) const { return Fold(z - origin.y, rows); }
 
 int BoxGrid::CellOf(const OrientedBox& box, bool& outside) const {
     const float x = std::floor((box.center.x - origin.x) / CellSize);

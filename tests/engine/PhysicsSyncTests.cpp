@@ -43,12 +43,12 @@ TEST(PhysicsSync, ACollidersParentMovingCarriesIt) {
     EXPECT_FALSE(HitsAt({20, 0, 0}));
 }
 
-TEST(PhysicsSync, MoreChangesThanTheListHoldsStillSyncEverything) {
+TEST(PhysicsSync, AMoveAmongThousandsOfOthersIsSynchronised) {
     TestWorld world;
     GameObject* box = Box({0, 0, 0});
     ASSERT_TRUE(HitsAt({0, 0, 0}));
-    // So many objects move between two queries that the change list gives up;
-    // the box's own move comes last, after the list is full.
+    // Thousands of objects without colliders move between two queries; the
+    // box's own move comes last.
     std::vector<GameObject*> crowd;
     for (int i = 0; i < 9000; ++i) {
         crowd.push_back(GameObject::Create("walker"));
