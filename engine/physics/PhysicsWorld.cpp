@@ -118,6 +118,33 @@ struct ContactCallback : btCollisionWorld::ContactResultCallback {
     std::vector<Collider*>& found;
 };
 
+// The broadphase entries whose boxes meet the query's, on the query's layers.
+struct CandidateCallback : btBroadphaseAabbCallback {
+    CandidateCallback(int mask, std::vector<btCollisionObject*>& out) : layerMask(mask), candidates(out) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (Accepts(proxy, layerMask)) {
+            candidates.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        }
+        return true;
+    }
+    int layerMask;
+    std::vector<btCollisionObject*>& candidates;
+};
+
+// A Bullet box as the shape Bullet sees: the box less its margin, rounded by the margin.
+OrientedBox BulletBox(const btCollisionObject& object, const btBoxShape& shape) {
+    const btTransform& placement = object.getWorldTransform();
+    OrientedBox box;
+    box.center = FromBullet(placement.getOrigin());
+    const btMatrix3x3& basis = placement.getBasis();
+    for (int axis = 0; axis < 3; ++axis) {
+        box.axes[axis] = FromBullet(basis.getColumn(axis));
+    }
+    box.half = FromBullet(shape.getHalfExtentsWithoutMargin());
+    box.rounding = shape.getMargin();
+    return box;
+}
+
 void SortUniqueById(std::vector<Collider*>& colliders, size_t from) {
     std::sort(colliders.begin() + from, colliders.end(),
               [](const Collider* a, const Collider* b) { return a->GetInstanceID() < b->GetInstanceID(); });
@@ -421,6 +448,27 @@ void PhysicsWorld::Overlap(btCollisionShape& shape, const glm::vec3& center, con
     probe.setWorldTransform(Placement(center, orientation));
     const size_t first = found.size();
     ContactCallback callback(&probe, layerMask, found);
-    collisionWorld->contactTest(&probe, callback);
+    // The broadphase's candidates, then each pair: a sphere against a box is
+    // settled by geometry (Bullet's own rounded box), which spares Bullet's
+    // penetration search for every sphere that reaches into a box.
+    btVector3 low;
+    btVector3 high;
+    shape.getAabb(probe.getWorldTransform(), low, high);
+    CandidateCallback candidates(layerMask, candidateScratch);
+    candidateScratch.clear();
+    broadphase->aabbTest(low, high, candidates);
+    const bool sphere = shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+    for (btCollisionObject* object : candidateScratch) {
+        const btCollisionShape* other = object->getCollisionShape();
+        if (sphere && other != nullptr && other->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            const auto* box = static_cast<const btBoxShape*>(other);
+            if (BoxGrid::TouchesSphere(BulletBox(*object, *box), center,
+                                       static_cast<const btSphereShape&>(shape).getRadius())) {
+                found.push_back(ColliderOf(object));
+            }
+            continue;
+        }
+        collisionWorld->contactPairTest(&probe, object, callback);
+    }
     SortUniqueById(found, first);
 }

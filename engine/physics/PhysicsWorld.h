@@ -17,6 +17,7 @@
 
 class btBroadphaseInterface;
 class btCollisionConfiguration;
+class btCollisionObject;
 class btCollisionDispatcher;
 class btCollisionShape;
 class btCollisionWorld;
@@ -78,5 +79,6 @@ private:
     std::vector<Collider*> colliders;
     std::vector<Collider*> moved;
     std::vector<Collider*> scratch;
+    std::vector<btCollisionObject*> candidateScratch;
     BoxGrid grid;
 };
