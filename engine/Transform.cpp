@@ -97,6 +97,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         parentTransform->RemoveChild(this);
     }
     parentTransform = newParent;
+    GameObject::HierarchyChanged();
     if (newParent != nullptr) {
         newParent->childList.push_back(this);
     }

@@ -182,3 +182,28 @@ TEST(Transform, KeptWorldValuesFollowEveryMoveOfAParentAndAReParenting) {
     root->transform()->SetPosition({-5, 0, 0});
     check("its old parent moved");
 }
+
+TEST(Transform, AKeptActiveInHierarchyFollowsSwitchesReParentingAndDestruction) {
+    TestWorld world;
+    GameObject* root = GameObject::Create("root");
+    GameObject* child = GameObject::Create("child");
+    GameObject* other = GameObject::Create("other");
+    child->transform()->SetParent(root->transform(), false);
+    ASSERT_TRUE(child->activeInHierarchy()); // read once: kept from here on
+    root->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    child->transform()->SetParent(other->transform(), false);
+    EXPECT_TRUE(child->activeInHierarchy());
+    other->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    other->SetActive(true);
+    EXPECT_TRUE(child->activeInHierarchy());
+    GameObject* copy = world->Instantiate(child, root->transform());
+    EXPECT_FALSE(copy->activeInHierarchy()) << "a copy under a switched-off parent";
+    root->SetActive(true);
+    EXPECT_TRUE(copy->activeInHierarchy());
+    // Destroying the copy's old sibling's parent leaves the copy as it was.
+    world->DestroyImmediate(other);
+    EXPECT_TRUE(copy->activeInHierarchy());
+    EXPECT_EQ(root->transform()->childCount(), 1);
+}
