@@ -70,8 +70,8 @@ void BoxGrid::Place(int index) {
     entry.slot = static_cast<int>(cell.size());
     cell.push_back(index);
     outsideCount += entry.outside ? 1 : 0;
-    const glm::vec2 reach = GroundReach(entry.box);
-    maxReach = std::max(maxReach, std::max(reach.x, reach.y));
+    entry.reach = GroundReach(entry.box);
+    maxReach = std::max(maxReach, std::max(entry.reach.x, entry.reach.y));
 }
 
 void BoxGrid::Unplace(int index) {
@@ -114,7 +114,7 @@ void BoxGrid::Rebuild() {
 
 int BoxGrid::Add(Collider* collider, const OrientedBox& box) {
     const int index = static_cast<int>(entries.size());
-    entries.push_back({collider, box, 0, 0, false});
+    entries.push_back({collider, box, glm::vec2(0.0f), 0, 0, false});
     if (columns == 0) {
         Rebuild();
     } else {
@@ -132,8 +132,8 @@ void BoxGrid::Update(int index, const OrientedBox& box) {
     bool outside = false;
     const int cell = CellOf(box, outside);
     if (cell == entry.cell && outside == entry.outside) {
-        const glm::vec2 reach = GroundReach(box);
-        maxReach = std::max(maxReach, std::max(reach.x, reach.y));
+        entry.reach = GroundReach(box);
+        maxReach = std::max(maxReach, std::max(entry.reach.x, entry.reach.y));
         return;
     }
     Unplace(index);

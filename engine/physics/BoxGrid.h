@@ -60,7 +60,11 @@ public:
             for (int x = x0; x <= x1; ++x) {
                 for (const int index : cells[static_cast<size_t>(z * columns + x)]) {
                     const Entry& entry = entries[static_cast<size_t>(index)];
-                    visit(entry.collider, entry.box);
+                    // Boxes that do not reach the area are passed over cheaply.
+                    if (entry.box.center.x + entry.reach.x >= lo.x && entry.box.center.x - entry.reach.x <= hi.x &&
+                        entry.box.center.z + entry.reach.y >= lo.y && entry.box.center.z - entry.reach.y <= hi.y) {
+                        visit(entry.collider, entry.box);
+                    }
                 }
             }
         }
@@ -82,6 +86,7 @@ private:
     struct Entry {
         Collider* collider;
         OrientedBox box;
+        glm::vec2 reach; // from the centre along x and z
         int cell;
         int slot;
         bool outside;

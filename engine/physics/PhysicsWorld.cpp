@@ -373,10 +373,34 @@ void PhysicsWorld::SphereCastAll(const glm::vec3& origin, float radius, const gl
     }
 
     const size_t first = hits.size();
+    const glm::vec3 end = origin + direction * maxDistance;
     const btTransform from = Placement(origin, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    const btTransform to = Placement(origin + direction * maxDistance, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    const btTransform to = Placement(end, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     SweepCallback callback(layerMask, maxDistance, hits);
-    collisionWorld->convexSweepTest(&sphere, from, to, callback);
+    // The broadphase's candidates along the sweep; a box is met by geometry on
+    // Bullet's own rounded box, anything else by Bullet's cast.
+    CandidateCallback candidates(layerMask, candidateScratch);
+    candidateScratch.clear();
+    broadphase->aabbTest(ToBullet(glm::min(origin, end) - glm::vec3(radius)),
+                         ToBullet(glm::max(origin, end) + glm::vec3(radius)), candidates);
+    for (btCollisionObject* object : candidateScratch) {
+        const btCollisionShape* shape = object->getCollisionShape();
+        if (shape == nullptr) {
+            continue;
+        }
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            RaycastHit hit;
+            if (BoxGrid::SweepSphere(BulletBox(*object, *static_cast<const btBoxShape*>(shape)), origin, direction,
+                                     maxDistance, radius, hit.distance, hit.point, hit.normal) &&
+                hit.distance > 0.0f) {
+                hit.collider = ColliderOf(object);
+                hits.push_back(hit);
+            }
+            continue;
+        }
+        btCollisionWorld::objectQuerySingle(&sphere, from, to, object, shape, object->getWorldTransform(), callback,
+                                            0.0f);
+    }
 
     // A shape met at the start keeps its distance-0 entry only.
     hits.erase(std::remove_if(hits.begin() + first, hits.end(),
