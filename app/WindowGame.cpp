@@ -173,9 +173,10 @@ int RunWindow(World& world, const Options& options) {
         input.BeginFrame();
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
-            // The UI first: what it takes never reaches the board or the keys.
+            // Keys and the wheel to the UI first: what it takes never reaches the
+            // game. The pointer reaches it first through the input's path.
             EventSystem& ui = EventSystem::Get();
-            if (UiSdl::HandlePointer(ui, event, translator) || UiSdl::HandleKeyboard(ui, event)) {
+            if (UiSdl::HandleWheel(ui, event, translator) || UiSdl::HandleKeyboard(ui, event)) {
                 continue;
             }
             switch (translator.Translate(event, input)) {

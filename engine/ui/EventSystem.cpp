@@ -6,6 +6,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "engine/GameObject.h"
+#include "engine/PointerRouter.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiWalker.h"
@@ -44,6 +45,18 @@ private:
     std::vector<RaycastResult>& results;
 };
 
+// The event system's receiver on the world's pointer path.
+class UiPointerReceiver : public PointerReceiver {
+public:
+    explicit UiPointerReceiver(EventSystem& owner) : events(owner) {}
+    bool OnPointerDown(const glm::vec2& position) override { return events.PointerDown(position); }
+    bool OnPointerMove(const glm::vec2& position) override { return events.PointerMove(position); }
+    bool OnPointerUp(const glm::vec2& position) override { return events.PointerUp(position); }
+
+private:
+    EventSystem& events;
+};
+
 bool IsLive(const Component* component) {
     return component != nullptr && !component->destroyed && component->isActiveAndEnabled();
 }
@@ -55,7 +68,10 @@ EventSystem& EventSystem::Get() {
     if (EventSystem* found = world.GetSystem<EventSystem>()) {
         return *found;
     }
-    return *world.AddSystem<EventSystem>();
+    EventSystem* made = world.AddSystem<EventSystem>();
+    made->receiver = std::make_shared<UiPointerReceiver>(*made);
+    world.GetInput().Pointers().Add(made->receiver, PointerRouter::InterfaceOrder);
+    return *made;
 }
 
 EventSystem* EventSystem::Find() {
@@ -84,12 +100,6 @@ std::vector<Canvas*> EventSystem::Canvases() const {
     std::stable_sort(result.begin(), result.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return result;
-}
-
-void EventSystem::RefreshCanvases() {
-    for (Canvas* canvas : Canvases()) {
-        canvas->Refresh();
-    }
 }
 
 void EventSystem::RaycastAll(glm::vec2 screenPoint, std::vector<RaycastResult>& results) {

@@ -24,9 +24,13 @@
 // selected object when pressed; a press anywhere else deselects it. Typed text,
 // IME compositions and editing keys go to the selected object.
 //
-// One event system per world, made on first use; canvases register themselves
-// while enabled. Headless runs use it the same way, only nothing is drawn.
+// One event system per world, made on first use; it puts itself in front on
+// the world input's pointer path, so whatever feeds the input (the window, a
+// test, a script) reaches the UI before the board. Canvases register
+// themselves while enabled. Headless runs use it the same way, only nothing is
+// drawn.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +38,7 @@
 #include "engine/ui/UIBehaviour.h"
 
 class Canvas;
+class PointerReceiver;
 
 class EventSystem : public WorldSystem {
 public:
@@ -88,11 +93,12 @@ public:
     const PointerEventData& pointer() const { return data; }
 
 private:
-    void RefreshCanvases();
     float ThresholdPixels() const;
     // Deselects the selected object unless the press lands on it or below it.
     void DeselectUnlessUnder(GameObject* pressed);
 
+    // The event system's place on the pointer path (the path holds it weakly).
+    std::shared_ptr<PointerReceiver> receiver;
     std::vector<ObjectRef<Canvas>> canvases;
     PointerEventData data;
     bool gestureActive = false;

@@ -229,7 +229,7 @@ void Image::PopulateMesh(UiMesh& mesh) const {
     }
 }
 
-void Image::AddSliced(UiMesh& mesh, const Rect& area, const glm::vec4& colour) const {
+void Image::AddSliced(UiMesh& mesh, const Rect& area, const glm::vec4& colour, const Rect* keep) const {
     const auto& shown = sprite();
     const Rect uv = SpriteUv();
     const glm::vec4 border = shown->border; // left, bottom, right, top in pixels
@@ -260,8 +260,24 @@ void Image::AddSliced(UiMesh& mesh, const Rect& area, const glm::vec4& colour) c
             if (xs[column + 1] - xs[column] <= 0.0f || ys[row + 1] - ys[row] <= 0.0f) {
                 continue;
             }
-            mesh.AddRect(Rect{xs[column], ys[row], xs[column + 1] - xs[column], ys[row + 1] - ys[row]},
-                         Rect{us[column], vs[row], us[column + 1] - us[column], vs[row + 1] - vs[row]}, colour);
+            Rect piece{xs[column], ys[row], xs[column + 1] - xs[column], ys[row + 1] - ys[row]};
+            Rect pieceUv{us[column], vs[row], us[column + 1] - us[column], vs[row + 1] - vs[row]};
+            if (keep != nullptr) {
+                // Cut the piece to the kept part, its texture area in proportion.
+                const float x0 = std::max(piece.x, keep->x);
+                const float y0 = std::max(piece.y, keep->y);
+                const float x1 = std::min(piece.x + piece.width, keep->x + keep->width);
+                const float y1 = std::min(piece.y + piece.height, keep->y + keep->height);
+                if (x1 <= x0 || y1 <= y0) {
+                    continue;
+                }
+                const float du = pieceUv.width / piece.width;
+                const float dv = pieceUv.height / piece.height;
+                pieceUv = Rect{pieceUv.x + (x0 - piece.x) * du, pieceUv.y + (y0 - piece.y) * dv, (x1 - x0) * du,
+                               (y1 - y0) * dv};
+                piece = Rect{x0, y0, x1 - x0, y1 - y0};
+            }
+            mesh.AddRect(piece, pieceUv, colour);
         }
     }
 }
@@ -291,7 +307,11 @@ void Image::AddFilled(UiMesh& mesh, const Rect& area, const glm::vec4& colour) c
                 partUv.y = uv.y + uv.height - partUv.height;
             }
         }
-        mesh.AddRect(part, partUv, colour);
+        if (const auto& shown = sprite(); shown && shown->HasBorder()) {
+            AddSliced(mesh, area, colour, &part);
+        } else {
+            mesh.AddRect(part, partUv, colour);
+        }
         return;
     }
 

@@ -12,6 +12,8 @@
 // (0..1), "fillClockwise", "fillCenter" (sliced: draw the middle),
 // "preserveAspect", "pixelsPerUnitMultiplier" (sliced: sprite pixels per
 // design unit of the border), plus the graphic's "color" and "raycastTarget".
+// A sprite with a border fills horizontally and vertically nine-sliced, so a
+// rounded bar keeps its rounded ends while it fills.
 // A sprite that cannot be found gives one error line and draws nothing.
 
 #include <functional>
@@ -75,7 +77,8 @@ private:
     // The area drawn: the rectangle, shrunk to the sprite's aspect if asked.
     Rect DrawArea() const;
     Rect SpriteUv() const;
-    void AddSliced(UiMesh& mesh, const Rect& area, const glm::vec4& colour) const;
+    // Nine-sliced over area; only the part inside keep is drawn (a filled bar).
+    void AddSliced(UiMesh& mesh, const Rect& area, const glm::vec4& colour, const Rect* keep = nullptr) const;
     void AddFilled(UiMesh& mesh, const Rect& area, const glm::vec4& colour) const;
 
     mutable std::shared_ptr<Sprite> current;

@@ -35,7 +35,7 @@ public:
 
     glm::vec4 normalColor{1.0f};
     glm::vec4 pressedColor{0.8f, 0.8f, 0.8f, 1.0f};
-    glm::vec4 disabledColor{0.6f, 0.6f, 0.62f, 0.8f};
+    glm::vec4 disabledColor{0.72f, 0.72f, 0.74f, 0.5f};
     float pressedScale = 0.95f;
     // Seconds from one look to the next.
     float transitionTime = 0.06f;

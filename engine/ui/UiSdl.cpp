@@ -9,7 +9,6 @@
 namespace {
 
 WindowMetrics currentMetrics;
-SDL_FingerID gestureFinger = 0;
 
 class SdlPlatform : public UiPlatform {
 public:
@@ -73,46 +72,8 @@ void InstallPlatform(SDL_Window*) {
 
 void SetMetrics(const WindowMetrics& metrics) { currentMetrics = metrics; }
 
-bool HandlePointer(EventSystem& events, const SDL_Event& event, const WindowInput& translator) {
+bool HandleWheel(EventSystem& events, const SDL_Event& event, const WindowInput& translator) {
     switch (event.type) {
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        // Touches arrive again as finger events.
-        if (event.button.which == SDL_TOUCH_MOUSEID) {
-            return false;
-        }
-        const int button = event.button.button == SDL_BUTTON_LEFT    ? 0
-                           : event.button.button == SDL_BUTTON_RIGHT ? 1
-                                                                     : 2;
-        const glm::vec2 at = translator.FromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
-        return event.type == SDL_MOUSEBUTTONDOWN ? events.PointerDown(at, button) : events.PointerUp(at, button);
-    }
-    case SDL_MOUSEMOTION:
-        if (event.motion.which == SDL_TOUCH_MOUSEID) {
-            return false;
-        }
-        return events.PointerMove(
-            translator.FromWindow(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
-    case SDL_FINGERDOWN:
-        // One finger at a time, as for the board.
-        if (events.HasGesture()) {
-            return true;
-        }
-        if (!events.PointerDown(translator.FromTouch(event.tfinger.x, event.tfinger.y))) {
-            return false;
-        }
-        gestureFinger = event.tfinger.fingerId;
-        return true;
-    case SDL_FINGERMOTION:
-        if (!events.HasGesture() || event.tfinger.fingerId != gestureFinger) {
-            return events.HasGesture();
-        }
-        return events.PointerMove(translator.FromTouch(event.tfinger.x, event.tfinger.y));
-    case SDL_FINGERUP:
-        if (!events.HasGesture() || event.tfinger.fingerId != gestureFinger) {
-            return events.HasGesture();
-        }
-        return events.PointerUp(translator.FromTouch(event.tfinger.x, event.tfinger.y));
     case SDL_MOUSEWHEEL: {
         int x = 0;
         int y = 0;

@@ -12,10 +12,10 @@ namespace UiSdl {
 
 // Installs the SDL text input and clipboard as the UI platform.
 void InstallPlatform(SDL_Window* window);
-// Sends a mouse, finger or wheel event to the event system first. True when
-// the UI took it: a press on a widget, and everything of that gesture until
-// its release, never reaches the board.
-bool HandlePointer(EventSystem& events, const SDL_Event& event, const WindowInput& translator);
+// Sends a mouse wheel turn over the UI to its scroll areas. True when the UI
+// took it. (Presses, moves and releases reach the UI through the input's
+// pointer path.)
+bool HandleWheel(EventSystem& events, const SDL_Event& event, const WindowInput& translator);
 // Sends a keyboard or text event to the focused widget. True when the UI used
 // it, so the game should not see it (typing a name never moves the board).
 bool HandleKeyboard(EventSystem& events, const SDL_Event& event);

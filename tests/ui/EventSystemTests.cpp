@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/PointerRouter.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
@@ -113,9 +114,9 @@ TEST_F(EventSystemTest, APressAndReleaseOnAButtonClicksIt) {
 TEST_F(EventSystemTest, ReleasingElsewhereDoesNotClick) {
     MakeButton("Start", {0.0f, 0.0f});
     MakeButton("Other", {0.0f, 300.0f});
-    Events().PointerDown(Screen({360.0f, 780.0f}));
+    Down(Screen({360.0f, 780.0f}));
     EXPECT_TRUE(Events().HasGesture());
-    EXPECT_TRUE(Events().PointerUp(Screen({360.0f, 1080.0f})));
+    Up(Screen({360.0f, 1080.0f}));
     EXPECT_TRUE(clicks.empty()) << "neither the pressed nor the released-on button clicks";
     EXPECT_FALSE(Events().HasGesture());
 }
@@ -124,11 +125,11 @@ TEST_F(EventSystemTest, PressedButtonsShrinkAndDarkenUntilReleased) {
     Button* button = MakeButton("Start", {0.0f, 0.0f});
     Graphic* image = button->targetGraphic();
     ASSERT_NE(image, nullptr);
-    Events().PointerDown(Screen({360.0f, 780.0f}));
+    Down(Screen({360.0f, 780.0f}));
     EXPECT_TRUE(button->IsPressed());
     EXPECT_FLOAT_EQ(button->VisualScale(), 0.95f);
     EXPECT_LT(image->tint.r, 1.0f);
-    Events().PointerUp(Screen({360.0f, 780.0f}));
+    Up(Screen({360.0f, 780.0f}));
     world.Advance(0.5f);
     EXPECT_FALSE(button->IsPressed());
     EXPECT_FLOAT_EQ(button->VisualScale(), 1.0f);
@@ -187,4 +188,51 @@ TEST_F(EventSystemTest, DraggingAListDoesNotClickItsCards) {
     const glm::vec2 moved = CentreOf(card->gameObject());
     Drag(moved, moved + glm::vec2(0.0f, 5.0f), 2); // under the drag threshold
     EXPECT_EQ(clicks, std::vector<std::string>{"Card"});
+}
+
+namespace {
+
+// Stands for the board behind the UI on the pointer path: it takes every
+// press that reaches it.
+class BoardStandIn : public PointerReceiver {
+public:
+    bool OnPointerDown(const glm::vec2&) override {
+        ++presses;
+        return true;
+    }
+    bool OnPointerMove(const glm::vec2&) override {
+        ++moves;
+        return false;
+    }
+    bool OnPointerUp(const glm::vec2&) override {
+        ++releases;
+        return false;
+    }
+    int presses = 0;
+    int moves = 0;
+    int releases = 0;
+};
+
+} // namespace
+
+// The UI is in front of the board: a click on a button never reaches the
+// board, and a press on the board never clicks a button, even when it is
+// released over one.
+TEST_F(EventSystemTest, TheUiStandsInFrontOfTheBoard) {
+    auto board = std::make_shared<BoardStandIn>();
+    world->GetInput().Pointers().Add(board, PointerRouter::WorldOrder);
+    MakeButton("Back", {0.0f, 0.0f});
+    const glm::vec2 onButton = Screen({360.0f, 780.0f});
+    const glm::vec2 onBoard = Screen({360.0f, 300.0f});
+
+    Drag(onButton, onButton + glm::vec2(4.0f, 0.0f), 3);
+    EXPECT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(board->presses, 0);
+    EXPECT_EQ(board->moves, 0);
+    EXPECT_EQ(board->releases, 0);
+
+    Drag(onBoard, onButton, 5);
+    EXPECT_EQ(board->presses, 1);
+    EXPECT_EQ(board->releases, 1);
+    EXPECT_EQ(clicks.size(), 1u) << "the release over the button belongs to the board's gesture";
 }

@@ -48,19 +48,28 @@ protected:
         const auto corners = Rect(object)->GetWorldCorners();
         return canvas->WorldToScreenPoint((corners[0] + corners[2]) * 0.5f);
     }
+    // The pointer as the window feeds it: into the input, down its pointer path.
+    void Down(glm::vec2 screen) {
+        Events(); // made before the first press, so it is on the path
+        world->GetInput().PointerDown(screen);
+    }
+    void Move(glm::vec2 screen) { world->GetInput().PointerMove(screen); }
+    void Up(glm::vec2 screen) { world->GetInput().PointerUp(screen); }
+    // Whether the UI took the press.
     bool Click(glm::vec2 screen) {
-        const bool taken = Events().PointerDown(screen);
-        Events().PointerUp(screen);
+        Down(screen);
+        const bool taken = Events().HasGesture();
+        Up(screen);
         return taken;
     }
     // Press, move in steps of one frame each, release.
     void Drag(glm::vec2 from, glm::vec2 to, int steps, float frameTime = 1.0f / 60.0f) {
-        Events().PointerDown(from);
+        Down(from);
         for (int i = 1; i <= steps; ++i) {
-            Events().PointerMove(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
+            Move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
             world.Step(frameTime);
         }
-        Events().PointerUp(to);
+        Up(to);
     }
 
     TestWorld world;
