@@ -5,6 +5,7 @@
 #include "battle/ItemConfigManager.h"
 #include "data/save/UserDataManager.h"
 #include "engine/Log.h"
+#include "ui/UIPanelManager.h"
 
 LevelFlow::LevelFlow(const Request& value) : request(value) {
     if (request.autoplay) {
@@ -19,6 +20,11 @@ LevelFlow::~LevelFlow() {
 }
 
 bool LevelFlow::Begin() {
+    if (!HasBattle()) {
+        return true;
+    }
+    // Straight into the battle: the loading screen never hands over to the home screen.
+    UIPanelManager::Instance()->ClosePanel(PanelType::LoadingPanel);
     UserDataManager* user = UserDataManager::Instance();
     if (request.pvpOpponents == 0 && request.level > 0) {
         savedLevel = user->LevelID();
@@ -49,6 +55,13 @@ void LevelFlow::BeforeStep(Input& input, float now) {
 }
 
 void LevelFlow::AfterStep() {
+    if (!HasBattle()) {
+        return;
+    }
+    const UIPanelManager* panels = UIPanelManager::Instance();
+    if (panels->IsOpen(PanelType::CelebratePanel) || panels->IsOpen(PanelType::PVPSettlementPanel)) {
+        return;
+    }
     const BattleOutcome& outcome = ItemConfigManager::Instance()->Outcome();
     if (outcome.decided && outcome.handOverTime >= 0.0f) {
         PlaceAndStart();

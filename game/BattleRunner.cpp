@@ -6,6 +6,7 @@
 #include "battle/AutoPlayer.h"
 #include "battle/GameCtrl.h"
 #include "battle/ItemConfigManager.h"
+#include "core/PanelOpener.h"
 #include "data/catalogue/ConfigData.h"
 #include "data/save/UserDataManager.h"
 #include "engine/GameObject.h"
@@ -80,6 +81,8 @@ BattleReport BattleRunner::Run(const BattleRequest& request) {
     }
 
     const ScreenStandIn screen;
+    // A battle played straight away skips the loading screen's hand-over to the home screen.
+    PanelOpener::Close(PanelType::LoadingPanel);
     GameCtrl* game = GameCtrl::Instance();
     ItemConfigManager* manager = ItemConfigManager::Instance();
     game->GameReady(pvp ? request.pvpOpponents : -1);
