@@ -28,6 +28,7 @@ void CommonPanel::OnAwaken() {
     equipBtn = Get<Button>("EquipBtn");
     playerBtn = Get<Button>("PlayerBtn");
     playerIconImage = Get<Image>("PlayerIcon");
+    equipLockObj = Get<GameObject>("EquipLock");
 
     PanelClicks::OnClick(shopBtn, [this] { OnHandleShop(); });
     PanelClicks::OnClick(battleBtn, [this] { OnHandleBattle(); });
@@ -40,8 +41,13 @@ void CommonPanel::OnAwaken() {
 void CommonPanel::OnOpenPanel() {
     BasePanel::OnOpenPanel();
     OnHandleGoldMessage();
+    const bool equipOpen = UserDataManager::Instance()->LevelID() >= EquipFromLevel;
     if (equipBtn != nullptr) {
-        equipBtn->gameObject()->SetActive(UserDataManager::Instance()->LevelID() >= EquipFromLevel);
+        equipBtn->gameObject()->SetActive(equipOpen);
+    }
+    // Before then the tab's place shows a lock, so the bar does not look broken.
+    if (equipLockObj != nullptr) {
+        equipLockObj->SetActive(!equipOpen);
     }
     OnHandleRefreshPlayer();
     OnHandleBattle();

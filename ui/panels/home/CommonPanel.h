@@ -6,6 +6,7 @@
 #include "ui/BasePanel.h"
 
 class Button;
+class GameObject;
 class Image;
 class RectTransform;
 class Text;
@@ -46,6 +47,7 @@ private:
     Button* equipBtn = nullptr;
     Button* playerBtn = nullptr;
     Image* playerIconImage = nullptr;
+    GameObject* equipLockObj = nullptr;
     float topValue = 34.0f;
     float topTime = 0.2f;
     int tabState = 0;
