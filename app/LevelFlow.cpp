@@ -3,7 +3,7 @@
 #include "battle/AutoPlayer.h"
 #include "battle/GameCtrl.h"
 #include "battle/ItemConfigManager.h"
-#include "data/save/UserDataManager.h"
+#include "battle/LevelConfigScriptObject.h"
 #include "engine/Log.h"
 #include "ui/UIPanelManager.h"
 
@@ -13,11 +13,7 @@ LevelFlow::LevelFlow(const Request& value) : request(value) {
     }
 }
 
-LevelFlow::~LevelFlow() {
-    if (restoreLevel && UserDataManager::Instance()->LevelID() != savedLevel) {
-        UserDataManager::Instance()->SetLevelID(savedLevel);
-    }
-}
+LevelFlow::~LevelFlow() = default;
 
 bool LevelFlow::Begin() {
     if (!HasBattle()) {
@@ -25,30 +21,30 @@ bool LevelFlow::Begin() {
     }
     // Straight into the battle: the loading screen never hands over to the home screen.
     UIPanelManager::Instance()->ClosePanel(PanelType::LoadingPanel);
-    UserDataManager* user = UserDataManager::Instance();
-    if (request.pvpOpponents == 0 && request.level > 0) {
-        savedLevel = user->LevelID();
-        restoreLevel = true;
-        if (savedLevel != request.level) {
-            user->SetLevelID(request.level);
-        }
-    }
-    return PlaceAndStart();
+    trialLevel = request.pvpOpponents == 0 && request.level > 0 ? request.level : 0;
+    return Place();
 }
 
-bool LevelFlow::PlaceAndStart() {
+bool LevelFlow::Place() {
     GameCtrl* game = GameCtrl::Instance();
-    game->GameReady(request.pvpOpponents > 0 ? request.pvpOpponents : -1);
+    if (request.pvpOpponents > 0) {
+        game->GameReady(request.pvpOpponents);
+    } else if (trialLevel > 0) {
+        game->GameReadyTrial(trialLevel);
+    } else {
+        game->GameReady(-1);
+    }
     if (ItemConfigManager::Instance()->Items().empty()) {
         Log::Error("no battle could be placed for the level" + std::to_string(game->LevelID()));
+        startPending = false;
         return false;
     }
-    game->GameState = GameState::GameStart;
-    game->GameStart();
+    // Started after the next frame, once the towers have woken, as the screens do.
+    startPending = true;
     return true;
 }
 
-void LevelFlow::BeforeStep(Input& input, float now) {
+void LevelFlow::BeforeStep(Input& input, double now) {
     if (player && GameCtrl::Instance()->GameState == GameState::GameRunning) {
         player->Feed(input, now);
     }
@@ -58,12 +54,26 @@ void LevelFlow::AfterStep() {
     if (!HasBattle()) {
         return;
     }
+    GameCtrl* game = GameCtrl::Instance();
+    if (startPending) {
+        startPending = false;
+        game->GameState = GameState::GameStart;
+        game->GameStart();
+        return;
+    }
+    // A result screen leads back home from here.
     const UIPanelManager* panels = UIPanelManager::Instance();
     if (panels->IsOpen(PanelType::CelebratePanel) || panels->IsOpen(PanelType::PVPSettlementPanel)) {
         return;
     }
     const BattleOutcome& outcome = ItemConfigManager::Instance()->Outcome();
     if (outcome.decided && outcome.handOverTime >= 0.0f) {
-        PlaceAndStart();
+        // A trial goes on to the next level after a victory, as the campaign would,
+        // without touching the player's saved level.
+        if (trialLevel > 0 && outcome.playerWon &&
+            LevelConfigScriptObject::Instance()->GetLevelByID(trialLevel + 1) != nullptr) {
+            ++trialLevel;
+        }
+        Place();
     }
 }

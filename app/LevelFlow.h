@@ -9,7 +9,8 @@
 //   result screen opened, which then leads back to the home screen.
 //
 // A battle chosen on the command line is a trial: the player's saved campaign
-// level is put back when the flow ends, as the headless runner does.
+// level is neither used nor written, as in the headless runner. Each battle
+// starts one frame after it was placed, once its towers have woken.
 
 #include <cstdint>
 #include <memory>
@@ -34,21 +35,22 @@ public:
     LevelFlow& operator=(const LevelFlow&) = delete;
 
     // Needs the scene and the tables (BattleRunner::PrepareGame); false when a
-    // requested battle could not be placed.
+    // requested battle could not be placed. The battle starts after the next frame.
     bool Begin();
     // Before the world steps: the automatic player's pointer.
-    void BeforeStep(Input& input, float now);
-    // After the world stepped: the next requested battle once the last one was handed over.
+    void BeforeStep(Input& input, double now);
+    // After the world stepped: the start of a battle placed before that frame, or
+    // the next battle once the last one was handed over.
     void AfterStep();
 
 private:
     bool HasBattle() const { return request.level > 0 || request.pvpOpponents > 0; }
-    bool PlaceAndStart();
+    bool Place();
 
     Request request;
     // The battle's messages reach somebody while a screen for them is missing.
     ScreenStandIn screens;
     std::unique_ptr<AutoPlayer> player;
-    int savedLevel = 0;
-    bool restoreLevel = false;
+    int trialLevel = 0; // the campaign level a trial plays; 0: the player's own
+    bool startPending = false;
 };

@@ -24,4 +24,5 @@ struct Options {
     int windowWidth = 0;
     int windowHeight = 0;
     bool hidden = false;
+    bool devOverlay = false;
 };

@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <nlohmann/json.hpp>
 
+#include "app/DevOverlay.h"
 #include "app/LevelFlow.h"
 #include "app/ScriptedRun.h"
 #include "game/BattleRunner.h"
@@ -123,6 +124,12 @@ int RunWindow(World& world, const Options& options) {
         return 2;
     }
     UiSdl::InstallPlatform(window->Handle());
+    std::unique_ptr<DevOverlay> overlay = DevOverlay::Create(window->Handle(), window->GlContext());
+    if (overlay) {
+        overlay->visible = options.devOverlay;
+    } else {
+        Log::Warning("the development overlay cannot start on this window");
+    }
     Log::Info("drawing with OpenGL " + window->RendererName());
     renderer->InstallCapture();
     // Before the scene starts its music; without a device it says so once and stays silent.
@@ -156,11 +163,15 @@ int RunWindow(World& world, const Options& options) {
     if (script) {
         script->screenshotTaker = [&renderer](const std::string& file) { return WriteScreenshot(*renderer, file); };
     }
-    world.drawHook = [&world, &renderer, &uiRenderer] {
+    world.drawHook = [&world, &renderer, &uiRenderer, &overlay] {
         renderer->Render(world, Screen::width(), Screen::height());
-        // The UI over the board, into the same frame.
+        // The UI over the board, into the same frame, and the overlay over both.
         renderer->FrameTarget().Bind();
         uiRenderer->Render(Screen::width(), Screen::height());
+        if (overlay) {
+            overlay->Frame(static_cast<double>(SDL_GetPerformanceCounter()) /
+                           static_cast<double>(SDL_GetPerformanceFrequency()));
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     };
     Log::Info("the game is running in its window");
@@ -175,6 +186,9 @@ int RunWindow(World& world, const Options& options) {
         input.BeginFrame();
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
+            if (overlay && overlay->HandleEvent(event)) {
+                continue;
+            }
             // Keys and the wheel to the UI first: what it takes never reaches the
             // game. The pointer reaches it first through the input's path.
             EventSystem& ui = EventSystem::Get();

@@ -140,6 +140,7 @@ int main(int argc, char** argv) {
         app.add_option("--screenshot", options.screenshot,
                        "Window: write the last frame to this PNG (and the towers' screen positions beside it as "
                        ".json) and exit; frames then step evenly at 60 per game second (default: after 1 s)");
+    app.add_flag("--dev-overlay", options.devOverlay, "Window: show the development overlay from the start (F3 toggles it)");
     auto* sizeOption = app.add_option("--window-size", windowSize, "Window: its size in window units, as WxH");
     CLI11_PARSE(app, argc, argv);
 

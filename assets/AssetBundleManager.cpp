@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include "assets/ByteArrayAsset.h"
 #include "core/AppConstant.h"
 #include "core/MonoUpdateManager.h"
 #include "engine/Log.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/SafeFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -113,10 +113,9 @@ std::string AssetBundleManager::RemoteFileName(const std::string& url) {
 
 bool AssetBundleManager::SaveRemoteFile(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
     const fs::path folder = fs::path(Paths::PersistentDataPath()) / TempFolder;
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error) {
-        Log::Error("the temp folder cannot be created" + folder.string() + ": " + error.message());
+    std::string error;
+    if (!SafeFiles::MakeOwnFolder(folder.string(), error)) {
+        Log::Error("the temp folder cannot be used: " + error);
         return false;
     }
 
@@ -125,28 +124,23 @@ bool AssetBundleManager::SaveRemoteFile(const std::string& fileName, const std::
         Log::Error("the remote file name is not safe" + fileName);
         return false;
     }
-    if (fs::is_directory(fs::symlink_status(target, error))) {
+    std::error_code statusError;
+    const fs::file_status status = fs::symlink_status(target, statusError);
+    if (fs::is_directory(status)) {
         Log::Error("the remote file name is taken by a folder" + target.string());
+        return false;
+    }
+    if (fs::is_symlink(status)) {
+        Log::Error("the remote file is not written: " + target.string() + " is a symbolic link");
         return false;
     }
 
     // Written beside the target and moved over it, so an old file is replaced
-    // whole or not at all.
+    // whole or not at all, and a link planted at either name is never written through.
     const fs::path partial = folder / ("." + fileName + ".download");
-    {
-        std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        file.flush();
-        if (!file) {
-            Log::Error("the remote file cannot be written" + target.string());
-            fs::remove(partial, error);
-            return false;
-        }
-    }
-    fs::rename(partial, target, error);
-    if (error) {
-        Log::Error("the remote file cannot be written" + target.string() + ": " + error.message());
-        fs::remove(partial, error);
+    const std::string content(bytes.begin(), bytes.end());
+    if (!SafeFiles::WriteReplacing(target.string(), partial.string(), content, error)) {
+        Log::Error("the remote file cannot be written " + target.string() + ": " + error);
         return false;
     }
     return true;

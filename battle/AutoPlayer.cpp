@@ -40,7 +40,7 @@ float AutoPlayer::NextDelay() {
     return MinDelay + unit * (MaxDelay - MinDelay);
 }
 
-void AutoPlayer::Feed(Input& input, float now) {
+void AutoPlayer::Feed(Input& input, double now) {
     switch (phase) {
     case Phase::Idle: {
         if (nextDecision < 0.0f) {

@@ -22,7 +22,7 @@ public:
 
     // Feeds this frame's pointer events; call after Input::BeginFrame and before
     // the world steps.
-    void Feed(Input& input, float now);
+    void Feed(Input& input, double now);
 
     int GesturesStarted() const { return gestures; }
 
@@ -44,7 +44,7 @@ private:
 
     std::uint64_t state;
     Phase phase = Phase::Idle;
-    float nextDecision = -1.0f;
+    double nextDecision = -1.0;
     glm::vec2 from{0.0f};
     glm::vec2 to{0.0f};
     int gestures = 0;

@@ -9,8 +9,8 @@ struct BattleOutcome {
     bool playerWon = false;
     bool pvp = false;
     int levelID = 0;            // campaign level of the battle (also kept for pvp)
-    float decisionTime = -1.0f; // game time at which the board was decided
-    float handOverTime = -1.0f; // game time at which the result screen was reached; -1 before
+    double decisionTime = -1.0; // game time at which the board was decided
+    double handOverTime = -1.0; // game time at which the result screen was reached; -1 before
     int frameOfDecision = -1;
 };
 

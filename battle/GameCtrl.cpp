@@ -1,6 +1,8 @@
 #include "battle/GameCtrl.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/PanelOpener.h"
 #include "battle/ItemConfig.h"
@@ -54,33 +56,127 @@ void GameCtrl::OnHandleGameState(::GameState state) {
 }
 
 void GameCtrl::GameReady(int pvpType) {
+    trialLevel = 0;
+    Prepare(pvpType);
+}
+
+void GameCtrl::GameReadyTrial(int levelId) {
+    trialLevel = levelId > 0 ? levelId : 0;
+    Prepare(-1);
+}
+
+void GameCtrl::Prepare(int pvpType) {
     ItemConfigManager::Instance()->GameClear();
 
     GameState = ::GameState::GameReady;
     Score = 0;
     StarCount = 0;
     Gold = 0;
-    levelID = UserDataManager::Instance()->LevelID();
+    levelID = trialLevel > 0 ? trialLevel : UserDataManager::Instance()->LevelID();
 
     GameTools::ClearAllChildImmediate(Common::LevelSceneTrans());
     GameTools::ClearAllChildImmediate(Common::LevelTowerTrans());
     GameTools::ClearAllChildImmediate(Common::LevelBlockTrans());
 
     PVPState = pvpType;
+    refusalTold = false;
     if (pvpType == -1) {
         Common::IntervalTime = 8.0f;
-        PlaceLevel(LevelConfigScriptObject::Instance()->GetLevelByID(levelID));
+        PlaceLevel(CampaignLevel());
     } else {
         Common::IntervalTime = 2.0f;
-        PlaceLevel(PVPConfigScriptObject::Instance()->GetLevelByKey(pvpType));
+        PlaceLevel(PvpLevel(pvpType));
     }
 
     ItemConfigManager::Instance()->GameInit();
 }
 
+bool GameCtrl::IsSound(const LevelConfig& level, const char* kind) {
+    const std::string fault = LevelFault(level);
+    if (fault.empty()) {
+        return true;
+    }
+    if (refusedLevels.insert(level.LeveleID).second) {
+        Log::Error(std::string("the ") + kind + " " + std::to_string(level.LeveleID) + " is refused: " + fault);
+    }
+    return false;
+}
+
+const LevelConfig* GameCtrl::CampaignLevel() {
+    const int wanted = levelID;
+    LevelConfigScriptObject* table = LevelConfigScriptObject::Instance();
+    const LevelConfig* level = table->GetLevelByID(wanted);
+    if (level != nullptr && IsSound(*level, "level")) {
+        return level;
+    }
+    // The refusal has been told; the missing record is told below.
+    refusalTold = level != nullptr;
+    if (trialLevel > 0) {
+        // A trial plays the level it asked for or nothing.
+        return nullptr;
+    }
+
+    // No saved level may stop the game: the next sound level above, else the highest below.
+    const std::vector<const LevelConfig*> levels = table->LevelsByID();
+    const LevelConfig* chosen = nullptr;
+    for (const LevelConfig* candidate : levels) {
+        if (candidate->LeveleID > wanted && IsSound(*candidate, "level")) {
+            chosen = candidate;
+            break;
+        }
+    }
+    for (auto it = levels.rbegin(); chosen == nullptr && it != levels.rend(); ++it) {
+        if ((*it)->LeveleID < wanted && IsSound(**it, "level")) {
+            chosen = *it;
+        }
+    }
+    if (chosen == nullptr) {
+        return nullptr;
+    }
+    if (replacedLevels.insert(wanted).second) {
+        Log::Info("the saved level " + std::to_string(wanted) +
+                  (level == nullptr ? " has no level record" : " cannot be played") + "; the level " +
+                  std::to_string(chosen->LeveleID) + " is played in its place and the saved level stays " +
+                  std::to_string(wanted));
+    }
+    levelID = chosen->LeveleID;
+    return chosen;
+}
+
+const LevelConfig* GameCtrl::PvpLevel(int opponents) {
+    PVPConfigScriptObject* table = PVPConfigScriptObject::Instance();
+    const LevelConfig* level = table->GetLevelByKey(opponents);
+    if (level == nullptr || IsSound(*level, "pvp level")) {
+        return level;
+    }
+    for (const LevelConfig* candidate : table->GetGroup(opponents)) {
+        if (IsSound(*candidate, "pvp level")) {
+            return candidate;
+        }
+    }
+    refusalTold = true;
+    return nullptr;
+}
+
+void GameCtrl::RecordCampaignWin() {
+    if (trialLevel > 0) {
+        return;
+    }
+    UserDataManager* user = UserDataManager::Instance();
+    const int saved = user->LevelID();
+    if (levelID == saved) {
+        user->UpdateLevelID();
+    } else if (levelID + 1 > saved) {
+        // A level played in place of a refused one: its victory counts, up to the last level.
+        user->SetLevelID(std::min(levelID + 1, UserData::MaxLevel));
+    }
+}
+
 void GameCtrl::PlaceLevel(const LevelConfig* level) {
     if (level == nullptr) {
-        Log::Error("the levelconfig is null, the level" + std::to_string(levelID));
+        if (!refusalTold) {
+            Log::Error("the levelconfig is null, the level" + std::to_string(levelID));
+        }
         return;
     }
     if (Common::LevelTowerTrans() == nullptr) {

@@ -75,7 +75,7 @@ void ItemConfig::Start() {
     InitRoadLimit();
     gameObject()->SetLayer(TowerLayer);
     InitTag();
-    startTime = -1.0f;
+    startTime = -1.0;
 }
 
 int ItemConfig::LevelForBlood(int blood) {
@@ -223,7 +223,7 @@ void ItemConfig::TrimRoads() {
 }
 
 void ItemConfig::SendTowerDataMessage() {
-    if (startTime == -1.0f) {
+    if (startTime == -1.0) {
         startTime = Time::time();
     }
     towerData.instanceID = InstanceID();
@@ -433,7 +433,7 @@ void ItemConfig::AutoAttack() {
     if (color == PlayerColor || color == GreyColor || RoadNum() >= roadLimit || BloodValue() <= 0) {
         return;
     }
-    const float now = Time::time();
+    const double now = Time::time();
     if (now - startTime < Common::IntervalTime * static_cast<float>(roadLimit)) {
         return;
     }

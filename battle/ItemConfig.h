@@ -98,7 +98,7 @@ public:
     float AttackArea() const { return attackArea; }
     int ArrowCount() const { return static_cast<int>(arrowList.size()); }
     const TowerData& LastTowerData() const { return towerData; }
-    float StartTime() const { return startTime; }
+    double StartTime() const { return startTime; }
     // How many level-up bursts this tower has played (the battle screen's flourish).
     int LevelUpCount() const { return levelUpCount; }
 
@@ -142,7 +142,7 @@ private:
     float upgradInterval = 0.0f;
     glm::vec3 targetPos{0.0f};
     TowerData towerData;
-    float startTime = -1.0f;
+    double startTime = -1.0;
     Transform* attackAreaTrans = nullptr;
     float attackTime = 4.0f;
     float attackArea = 1.0f;

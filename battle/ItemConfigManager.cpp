@@ -231,7 +231,7 @@ void ItemConfigManager::HandOver(bool pvp, bool state, int battle) {
                 return;
             }
             if (!pvp && !state) {
-                UserDataManager::Instance()->UpdateLevelID();
+                GameCtrl::Instance()->RecordCampaignWin();
             }
             outcome.handOverTime = Time::time();
             const BattleOutcome handed = outcome;

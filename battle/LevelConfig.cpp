@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Resources.h"
+
 namespace {
 
 bool ReadVector(const nlohmann::json& data, const char* key, glm::vec3& out, std::string& fault) {
@@ -101,9 +103,46 @@ bool ReadLevelConfig(const nlohmann::json& data, LevelConfig& level, std::string
         fault = "LeveleID is missing";
         return false;
     }
-    return ReadInt(data, "LeveleID", level.LeveleID, fault) && ReadInt(data, "SceneID", level.SceneID, fault) &&
-           ReadArray(data, "ItemArr", level.ItemArr, fault, ReadLevelItem) &&
-           ReadArray(data, "BlockArr", level.BlockArr, fault, ReadLevelBlock);
+    if (!(ReadInt(data, "LeveleID", level.LeveleID, fault) && ReadInt(data, "SceneID", level.SceneID, fault) &&
+          ReadArray(data, "ItemArr", level.ItemArr, fault, ReadLevelItem) &&
+          ReadArray(data, "BlockArr", level.BlockArr, fault, ReadLevelBlock))) {
+        return false;
+    }
+    // A tower without a place would stand at the origin, on top of whatever is
+    // there: the level reads, but it is not played.
+    for (size_t i = 0; i < level.ItemArr.size() && level.missingField.empty(); ++i) {
+        if (!data.at("ItemArr").at(i).contains("ItemPos")) {
+            level.missingField = "ItemArr[" + std::to_string(i) + "].ItemPos";
+        }
+    }
+    return true;
+}
+
+std::string LevelFault(const LevelConfig& level) {
+    if (!level.missingField.empty()) {
+        return level.missingField + " is missing";
+    }
+    if (level.ItemArr.empty()) {
+        return "ItemArr has no towers";
+    }
+    for (size_t i = 0; i < level.ItemArr.size(); ++i) {
+        const LevelItem& item = level.ItemArr[i];
+        const std::string field = "ItemArr[" + std::to_string(i) + "].";
+        if (item.ItemColor < 0 || item.ItemColor > 4) {
+            return field + "ItemColor is " + std::to_string(item.ItemColor) + ", outside 0 to 4";
+        }
+        if (Resources::LoadPrefab("Prefabs/" + item.ItemPrefabName) == nullptr) {
+            return field + "ItemPrefabName names no prefab that loads: " + item.ItemPrefabName;
+        }
+    }
+    for (size_t i = 0; i < level.BlockArr.size(); ++i) {
+        const LevelBlock& block = level.BlockArr[i];
+        if (Resources::LoadPrefab("Prefabs/" + block.ItemPrefabName) == nullptr) {
+            return "BlockArr[" + std::to_string(i) + "].ItemPrefabName names no prefab that loads: " +
+                   block.ItemPrefabName;
+        }
+    }
+    return "";
 }
 
 bool ReadLevelArray(const std::string& text, const char* key, std::vector<LevelConfig>& levels, std::string& fault) {

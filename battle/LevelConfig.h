@@ -31,6 +31,9 @@ struct LevelConfig {
     int SceneID = 0;
     std::vector<LevelItem> ItemArr;
     std::vector<LevelBlock> BlockArr;
+    // A field the table left out that a battle cannot do without ("ItemArr[2].ItemPos");
+    // empty when the record was whole.
+    std::string missingField;
 };
 
 // Reading the tables' JSON. Each returns false and names the faulty field in
@@ -40,3 +43,9 @@ bool ReadLevelBlock(const nlohmann::json& data, LevelBlock& block, std::string& 
 bool ReadLevelConfig(const nlohmann::json& data, LevelConfig& level, std::string& fault);
 // Reads the array under key of a table's text into levels; empty on any fault.
 bool ReadLevelArray(const std::string& text, const char* key, std::vector<LevelConfig>& levels, std::string& fault);
+
+// Why the level cannot be played as authored, naming the field ("ItemArr[1].ItemColor
+// is 7, outside 0 to 4"), or "" for a sound level: it has towers, each with a
+// position, a colour from 0 to 4 and a prefab that loads, and its obstacles'
+// prefabs load. Needs the world the prefabs would be placed in.
+std::string LevelFault(const LevelConfig& level);

@@ -41,3 +41,15 @@ const LevelConfig* LevelConfigScriptObject::GetLevelByID(int id) {
     const auto it = levelDic.find(id);
     return it != levelDic.end() ? it->second : nullptr;
 }
+
+std::vector<const LevelConfig*> LevelConfigScriptObject::LevelsByID() {
+    if (!dicBuilt) {
+        BuildDic();
+    }
+    std::vector<const LevelConfig*> levels;
+    levels.reserve(levelDic.size());
+    for (const auto& [id, level] : levelDic) {
+        levels.push_back(level);
+    }
+    return levels;
+}

@@ -21,6 +21,8 @@ public:
 
     // The level with that number, or nothing.
     const LevelConfig* GetLevelByID(int id);
+    // Every level once (a later duplicate in its number's place), by number.
+    std::vector<const LevelConfig*> LevelsByID();
 
     // Replaces the table with the levels of a table text (tools and tests use it).
     // A malformed text logs one line and leaves the table empty.

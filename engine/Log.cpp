@@ -19,7 +19,11 @@ struct LogState {
     std::shared_ptr<spdlog::sinks::stderr_color_sink_mt> console;
     std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> ring;
     std::vector<std::pair<int, Log::Listener>> listeners;
-    std::vector<LogLine> recent;
+    // The recent lines as a ring: a new line overwrites the oldest in place once
+    // the ring is full, so a busy log never shifts its history.
+    std::vector<LogLine> recent = std::vector<LogLine>(RingSize);
+    size_t recentNext = 0;
+    size_t recentCount = 0;
     int nextHandle = 1;
     bool enabled = true;
 
@@ -53,10 +57,11 @@ void Write(LogType type, const std::string& text) {
         case LogType::Warning: state.logger->warn(text); break;
         case LogType::Log: state.logger->info(text); break;
         }
-        state.recent.push_back({type, text});
-        if (state.recent.size() > RingSize) {
-            state.recent.erase(state.recent.begin());
-        }
+        LogLine& slot = state.recent[state.recentNext];
+        slot.type = type;
+        slot.text.assign(text);
+        state.recentNext = (state.recentNext + 1) % RingSize;
+        state.recentCount = std::min(state.recentCount + 1, RingSize);
         for (auto& entry : state.listeners) {
             listeners.push_back(entry.second);
         }
@@ -117,8 +122,16 @@ void Log::RemoveListener(int handle) {
 std::vector<LogLine> Log::RecentLines() {
     LogState& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
-    return state.recent;
+    std::vector<LogLine> lines;
+    lines.reserve(state.recentCount);
+    const size_t oldest = (state.recentNext + RingSize - state.recentCount) % RingSize;
+    for (size_t i = 0; i < state.recentCount; ++i) {
+        lines.push_back(state.recent[(oldest + i) % RingSize]);
+    }
+    return lines;
 }
+
+size_t Log::RecentCapacity() { return RingSize; }
 
 LogCapture::LogCapture() {
     handle = Log::AddListener([this](const LogLine& line) { lines.push_back(line); });

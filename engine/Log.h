@@ -3,6 +3,7 @@
 // (console, optional file, a ring buffer for the development overlay) and to any
 // listeners, which is how tests capture what was written.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ public:
 
     // The most recent lines, oldest first (the overlay's view).
     static std::vector<LogLine> RecentLines();
+    // How many recent lines are kept.
+    static size_t RecentCapacity();
 };
 
 // Records every line written while it lives.

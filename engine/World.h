@@ -37,11 +37,13 @@ public:
 };
 
 struct TimeState {
-    float time = 0.0f;             // game time at the start of this frame
+    // The clocks count in double seconds: a float stops moving by a 1/60 s frame
+    // after about six days, a double only after millennia.
+    double time = 0.0;             // game time at the start of this frame
     float deltaTime = 0.0f;        // game seconds of this frame
-    float unscaledTime = 0.0f;     // real seconds since start
+    double unscaledTime = 0.0;     // real seconds since start
     float unscaledDeltaTime = 0.0f;
-    float fixedTime = 0.0f;
+    double fixedTime = 0.0;
     float fixedDeltaTime = 0.02f;  // 50 Hz
     float timeScale = 1.0f;
     float maximumDeltaTime = 1.0f / 3.0f;
@@ -125,12 +127,12 @@ private:
         int ownerId;
         Component* owner;
         Routine routine;
-        float wakeTime;
+        double wakeTime;
         bool finished = false;
     };
     struct PendingDestroy {
         int instanceId;
-        float dueTime;
+        double dueTime;
     };
 
     void RunStarts();

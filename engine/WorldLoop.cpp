@@ -40,7 +40,7 @@ void World::Step(float realDelta) {
     time.unscaledDeltaTime = realDelta;
     time.unscaledTime += realDelta;
     time.deltaTime = std::min(realDelta, time.maximumDeltaTime) * time.timeScale;
-    const float frameEnd = time.time + time.deltaTime;
+    const double frameEnd = time.time + time.deltaTime;
 
     RunStarts();
 
@@ -50,7 +50,7 @@ void World::Step(float realDelta) {
     while (time.fixedTime + time.fixedDeltaTime <= frameEnd + 1e-5f && steps < maxFixedStepsPerFrame) {
         time.fixedTime += time.fixedDeltaTime;
         time.inFixedStep = true;
-        const float savedTime = time.time;
+        const double savedTime = time.time;
         time.time = time.fixedTime;
         time.deltaTime = time.fixedDeltaTime;
         for (size_t i = 0; i < systems.size(); ++i) {
@@ -106,7 +106,7 @@ void World::ReleaseDestroyed() {
 }
 
 void World::Advance(float seconds, float frameTime) {
-    const float end = time.time + seconds - 1e-5f;
+    const double end = time.time + seconds - 1e-5;
     while (time.time < end) {
         Step(frameTime);
     }

@@ -8,7 +8,6 @@
 #include "battle/ItemConfigManager.h"
 #include "core/PanelOpener.h"
 #include "data/catalogue/ConfigData.h"
-#include "data/save/UserDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -73,21 +72,23 @@ BattleReport BattleRunner::Run(const BattleRequest& request) {
         Random::InitState(request.seed);
     }
 
-    const bool pvp = request.pvpOpponents > 0;
-    UserDataManager* user = UserDataManager::Instance();
-    const int savedLevel = user->LevelID();
-    if (!pvp && savedLevel != request.level) {
-        user->SetLevelID(request.level);
-    }
-
+    // The level is played as a trial: the player's saved level is never written,
+    // so a kill or a full disk during the battle cannot leave the trial's level behind.
     const ScreenStandIn screen;
     // A battle played straight away skips the loading screen's hand-over to the home screen.
     PanelOpener::Close(PanelType::LoadingPanel);
     GameCtrl* game = GameCtrl::Instance();
     ItemConfigManager* manager = ItemConfigManager::Instance();
-    game->GameReady(pvp ? request.pvpOpponents : -1);
+    if (request.pvpOpponents > 0) {
+        game->GameReady(request.pvpOpponents);
+    } else {
+        game->GameReadyTrial(request.level);
+    }
     report.placed = !manager->Items().empty();
     if (report.placed) {
+        // As the screens do: the towers wake in the frame after placing, and the
+        // battle starts once they have.
+        GameWorld::StepFrame(world, request.frameTime);
         game->GameState = GameState::GameStart;
         game->GameStart();
 
@@ -95,7 +96,7 @@ BattleReport BattleRunner::Run(const BattleRequest& request) {
         if (request.autoplay) {
             player = std::make_unique<AutoPlayer>(request.seed);
         }
-        const float start = world.Time().time;
+        const double start = world.Time().time;
         const auto feed = [&player, &world](Input& input) {
             if (player) {
                 player->Feed(input, world.Time().time);
@@ -104,26 +105,26 @@ BattleReport BattleRunner::Run(const BattleRequest& request) {
         while (!manager->Outcome().decided && world.Time().time - start < request.timeLimit) {
             GameWorld::StepFrame(world, request.frameTime, feed);
             ++report.frames;
+            if (request.onFrame) {
+                request.onFrame(world.Time().time - start);
+            }
         }
 
         const BattleOutcome& outcome = manager->Outcome();
         report.decided = outcome.decided;
         report.victory = outcome.decided && outcome.playerWon;
-        report.time = outcome.decided ? outcome.decisionTime - start : world.Time().time - start;
+        report.time = static_cast<float>(outcome.decided ? outcome.decisionTime - start : world.Time().time - start);
         report.blueShare = screen.LastShare();
 
         // Let the game reach its result screen, so the board is cleared as after
         // a battle the player watched to the end.
-        const float decided = world.Time().time;
+        const double decided = world.Time().time;
         while (report.decided && manager->Outcome().handOverTime < 0.0f &&
                world.Time().time - decided < HandOverWait) {
             GameWorld::StepFrame(world, request.frameTime);
         }
     }
 
-    if (user->LevelID() != savedLevel) {
-        user->SetLevelID(savedLevel);
-    }
     report.line = Describe(request, report);
     return report;
 }

@@ -6,6 +6,7 @@
 // the benchmark.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct BattleRequest {
@@ -16,6 +17,9 @@ struct BattleRequest {
     std::uint64_t seed = 1;
     float timeLimit = 600.0f;  // game seconds; a battle still open then counts as a defeat
     float frameTime = 1.0f / 60.0f;
+    // Called after every frame of the battle with the game seconds since its start
+    // (tests and tools watch the board through it).
+    std::function<void(double sinceStart)> onFrame;
 };
 
 struct BattleReport {
@@ -35,8 +39,8 @@ public:
     // when the scene or the tables cannot be had.
     static bool PrepareGame();
 
-    // Runs the battle in the current world. The player's campaign progress is put
-    // back afterwards: a headless battle never changes the saved level.
+    // Runs the battle in the current world as a trial: the player's saved level is
+    // neither used nor written, whatever the outcome.
     static BattleReport Run(const BattleRequest& request);
 
     // "level N: victory in T s" for the request and its report.

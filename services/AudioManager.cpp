@@ -67,8 +67,17 @@ void AudioManager::PlayAudio(const std::string& audio) {
 
     auto cached = clipDic.find(audio);
     if (cached == clipDic.end()) {
+        if (silentClips.count(audio) != 0) {
+            return;
+        }
         auto clip = Resources::LoadAudioClip(ClipPath + audio);
         if (!clip) {
+            // A clip that cannot be decoded has been reported by the loader; a missing
+            // one is told here. Either way it is told once and stays silent.
+            if (!Resources::Exists<AudioClip>(ClipPath + audio)) {
+                Log::Warning("the sound " + audio + " has no clip under " + ClipPath + ", it stays silent");
+            }
+            silentClips.insert(audio);
             return;
         }
         cached = clipDic.emplace(audio, std::move(clip)).first;

@@ -4,6 +4,7 @@
 // switch; the music operations leave the music switch to their callers.
 
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 
@@ -46,4 +47,6 @@ private:
     ObjectRef<AudioSource> clipSource;
     ObjectRef<AudioSource> soundSource;
     std::map<std::string, std::shared_ptr<AudioClip>> clipDic;
+    // Names whose clip is missing or cannot be decoded: told once, then silent.
+    std::set<std::string> silentClips;
 };

@@ -31,6 +31,8 @@ GameObject* Create(const std::string& prefabPath, Transform* parent, const glm::
 void GamePoolManager::Init() {
     poolDic.clear();
     effectDic.clear();
+    refusedPools.clear();
+    refusedEffects.clear();
     poolConfig = PoolConfigScriptableObject::Instance();
 }
 
@@ -50,9 +52,15 @@ GameObject* GamePoolManager::FindFree(const ObjectList& list, float limitSquared
 }
 
 GameObject* GamePoolManager::GetObjByPoolType(PoolType poolType, Transform* parent) {
+    // A type whose row or template failed has said so once; a battle asks for it
+    // hundreds of times.
+    if (refusedPools.count(poolType) != 0) {
+        return nullptr;
+    }
     const PoolClassConfig* row = poolConfig->GetConfigByType(poolType);
     if (row == nullptr) {
         Log::Error(MissingRow);
+        refusedPools.insert(poolType);
         return nullptr;
     }
 
@@ -65,6 +73,7 @@ GameObject* GamePoolManager::GetObjByPoolType(PoolType poolType, Transform* pare
 
     GameObject* object = Create(row->prefabPath, parent, glm::vec3(0.0f));
     if (object == nullptr) {
+        refusedPools.insert(poolType);
         return nullptr;
     }
     if (found == poolDic.end()) {
@@ -76,9 +85,13 @@ GameObject* GamePoolManager::GetObjByPoolType(PoolType poolType, Transform* pare
 }
 
 GameObject* GamePoolManager::GetEffectObjByType(EffectPoolType effectType) {
+    if (refusedEffects.count(effectType) != 0) {
+        return nullptr;
+    }
     const PoolEffectConfig* row = poolConfig->GetConfigByType(effectType);
     if (row == nullptr) {
         Log::Error(MissingRow);
+        refusedEffects.insert(effectType);
         return nullptr;
     }
 
@@ -92,6 +105,7 @@ GameObject* GamePoolManager::GetEffectObjByType(EffectPoolType effectType) {
     // A new effect object starts parked, ready to be placed by its player.
     GameObject* object = Create(row->prefabPath, Common::LevelEffectTrans(), Common::HidePos);
     if (object == nullptr) {
+        refusedEffects.insert(effectType);
         return nullptr;
     }
     if (found == effectDic.end()) {

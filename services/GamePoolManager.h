@@ -6,6 +6,7 @@
 // users never destroy them.
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "core/Singleton.h"
@@ -31,7 +32,8 @@ public:
     void Dispose() override;
 
     // A free object of the type, or a new one placed under parent; nothing
-    // (after an error line) when the pool table has no row for the type.
+    // when the pool table has no row for the type or its template does not load
+    // (one error line the first time, silence afterwards).
     GameObject* GetObjByPoolType(PoolType poolType, Transform* parent);
     // A free effect object of the type, or a new one parked under the level's
     // effect container.
@@ -59,5 +61,9 @@ private:
 
     std::map<PoolType, ObjectList> poolDic;
     std::map<EffectPoolType, ObjectList> effectDic;
+    // Types whose row is missing or whose template does not load: reported once,
+    // then skipped for the rest of the run.
+    std::set<PoolType> refusedPools;
+    std::set<EffectPoolType> refusedEffects;
     const PoolConfigScriptableObject* poolConfig = nullptr;
 };

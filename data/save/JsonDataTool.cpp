@@ -1,61 +1,33 @@
 #include "data/save/JsonDataTool.h"
 
-#include <cerrno>
-#include <chrono>
-#include <cstring>
-#include <ctime>
 #include <filesystem>
+#include <set>
 #include <system_error>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "core/AppConstant.h"
 #include "core/GameTools.h"
 #include "engine/Log.h"
+#include "engine/StaticReset.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/platform/SafeFiles.h"
 
 namespace {
-
-std::string ErrnoText(const std::string& what, const std::string& file) {
-    return what + " " + file + ": " + std::strerror(errno);
-}
 
 bool StartsWithMark(const std::string& text) {
     return text.compare(0, 3, JsonDataTool::ByteOrderMark) == 0;
 }
 
-// Closes a descriptor on every path out of a function.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int descriptor) : descriptor(descriptor) {}
-    ~FileDescriptor() {
-        if (descriptor >= 0) {
-            ::close(descriptor);
-        }
+// The names of records loaded in place of a file that exists but could not be
+// opened: for the rest of the run nothing is written for them, so that the file
+// (and a backup a later start would prefer to it) is left exactly as it was.
+std::set<std::string>& HeldInMemory() {
+    static std::set<std::string> names;
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        StaticReset::Register([] { names.clear(); });
     }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int Get() const { return descriptor; }
-    // Closes now, reporting whether the close went well.
-    bool Close() {
-        const int result = ::close(descriptor);
-        descriptor = -1;
-        return result == 0;
-    }
-
-private:
-    int descriptor;
-};
-
-std::string TimeStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buffer[32];
-    std::strftime(buffer, sizeof(buffer), "%Y%m%d-%H%M%S", &local);
-    return buffer;
+    return names;
 }
 
 } // namespace
@@ -102,75 +74,17 @@ bool JsonDataTool::DecodeText(const std::string& text, nlohmann::ordered_json& j
 }
 
 bool JsonDataTool::ReadWholeFile(const std::string& file, std::string& content, std::string& error) {
-    FileDescriptor descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (descriptor.Get() < 0) {
-        error = ErrnoText("cannot open", file);
-        return false;
-    }
-    content.clear();
-    char buffer[8192];
-    while (true) {
-        const ssize_t count = ::read(descriptor.Get(), buffer, sizeof(buffer));
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            error = ErrnoText("cannot read", file);
-            return false;
-        }
-        if (count == 0) {
-            return true;
-        }
-        content.append(buffer, static_cast<std::size_t>(count));
-    }
+    return SafeFiles::ReadWhole(file, content, error);
 }
 
 bool JsonDataTool::WriteFileAtomically(const std::string& file, const std::string& content, std::string& error) {
-    const std::filesystem::path target(file);
-    const std::string temporary = file + ".tmp";
-
-    FileDescriptor descriptor(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (descriptor.Get() < 0) {
-        error = ErrnoText("cannot create", temporary);
-        return false;
-    }
-    const auto fail = [&](const std::string& what) {
-        error = ErrnoText(what, temporary);
-        ::unlink(temporary.c_str());
-        return false;
-    };
-
-    std::size_t written = 0;
-    while (written < content.size()) {
-        const ssize_t count = ::write(descriptor.Get(), content.data() + written, content.size() - written);
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return fail("cannot write");
-        }
-        written += static_cast<std::size_t>(count);
-    }
-    if (::fsync(descriptor.Get()) != 0) {
-        return fail("cannot flush");
-    }
-    if (!descriptor.Close()) {
-        return fail("cannot close");
-    }
-    if (::rename(temporary.c_str(), file.c_str()) != 0) {
-        return fail("cannot rename over " + file + " from");
-    }
-
-    // The rename itself is durable only once the folder is flushed.
-    const std::string folder = target.parent_path().empty() ? "." : target.parent_path().string();
-    FileDescriptor folderDescriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folderDescriptor.Get() >= 0) {
-        ::fsync(folderDescriptor.Get());
-    }
-    return true;
+    return SafeFiles::WriteReplacing(file, file + ".tmp", content, error);
 }
 
 bool JsonDataTool::WriteJson(const std::string& _path, const IData& jsonData) {
+    if (HeldInMemory().count(_path) != 0) {
+        return true;
+    }
     const std::string text = GameTools::Encrypt(JsonText(jsonData));
     bool fileSaved = true;
 
@@ -193,18 +107,15 @@ bool JsonDataTool::WriteJson(const std::string& _path, const IData& jsonData) {
 }
 
 std::string JsonDataTool::KeepDamagedFile(const std::string& file) {
-    std::string kept = file + ".damaged-" + TimeStamp();
-    std::error_code error;
-    for (int attempt = 2; std::filesystem::exists(kept, error); ++attempt) {
-        kept = file + ".damaged-" + TimeStamp() + "-" + std::to_string(attempt);
-    }
-    std::filesystem::rename(file, kept, error);
-    if (error) {
-        Log::Error("cannot keep the damaged save file " + file + ": " + error.message());
-        return "";
+    std::string error;
+    const std::string kept = SafeFiles::KeepAside(file, error);
+    if (kept.empty()) {
+        Log::Error("cannot keep the damaged save file " + file + ": " + error);
     }
     return kept;
 }
+
+bool JsonDataTool::IsHeldInMemory(const std::string& _path) { return HeldInMemory().count(_path) != 0; }
 
 std::unique_ptr<IData> JsonDataTool::ReadRecord(const std::string& _path,
     const std::function<std::unique_ptr<IData>()>& create) {
@@ -252,11 +163,26 @@ std::unique_ptr<IData> JsonDataTool::ReadRecord(const std::string& _path,
     std::string text;
     std::string fileError;
     nlohmann::ordered_json json;
-    if (ReadWholeFile(file, text, fileError) && DecodeText(text, json, fileError)) {
+    std::error_code kindError;
+    const bool plainFile = std::filesystem::is_regular_file(file, kindError);
+    if (!ReadWholeFile(file, text, fileError) && plainFile) {
+        // The file is there but could not be read (no permission, an I/O error):
+        // its content may be perfectly sound, so it is neither moved nor replaced.
+        std::string backupError;
+        if (std::unique_ptr<IData> restored = fromBackup(backupError)) {
+            Log::Error("the save file cannot be opened (" + fileError + "); the game plays from the backup copy");
+            return restored;
+        }
+        HeldInMemory().insert(_path);
+        Log::Error("the save file cannot be opened (" + fileError + ") and the backup copy cannot be used (" +
+                   backupError + "); a new record is played and nothing is saved over the file in this run");
+        return create();
+    }
+    if (fileError.empty() && DecodeText(text, json, fileError)) {
         return fromJson(json, file);
     }
 
-    Log::Info("the save file cannot be used: " + fileError + " " + KeyValueStore::GetString(_path));
+    Log::Info("the save file " + file + " cannot be used: " + fileError);
     const std::string kept = KeepDamagedFile(file);
     std::string backupError;
     if (std::unique_ptr<IData> restored = fromBackup(backupError)) {

@@ -5,9 +5,12 @@
 // store under the file's name.
 //
 // Writing replaces the file atomically, so a crash or a full disk leaves the old
-// file whole. Reading falls back to the key-value copy when the file cannot be
-// read, decrypted or parsed; when neither is usable a new record is started and
-// the damaged file is kept beside it under a ".damaged-<time>" name.
+// file whole, and never writes through a link planted at the temporary name.
+// Reading falls back to the key-value copy when the file cannot be decrypted or
+// parsed; when neither is usable a new record is started and the damaged file is
+// kept beside it under a ".damaged-<time>" name. A file that exists but cannot
+// be opened is never moved or replaced: the game plays from the key-value copy,
+// or, when that is unusable too, from a new record held in memory only.
 
 #include <functional>
 #include <memory>
@@ -31,6 +34,10 @@ public:
         std::unique_ptr<IData> record = ReadRecord(_path, [] { return std::make_unique<T>(); });
         return std::unique_ptr<T>(static_cast<T*>(record.release()));
     }
+
+    // Whether the record under _path is held in memory only for this run (its file
+    // could not be opened and there was no usable copy): saving it writes nothing.
+    static bool IsHeldInMemory(const std::string& _path);
 
     // The save folder (AppConstant::JsonDataPath).
     static std::string JsonDataPath();

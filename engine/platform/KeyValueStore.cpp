@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/StaticReset.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/SafeFiles.h"
 
 namespace {
 
@@ -29,6 +30,10 @@ struct Store {
     Statement get;
     Statement has;
     Statement remove;
+    // The folder whose failure to open was logged, and the one whose store was
+    // rebuilt in this run.
+    std::string reportedFolder;
+    std::string rebuiltFolder;
 };
 
 Store& State() {
@@ -56,18 +61,76 @@ Statement Prepare(sqlite3* database, const char* sql) {
     return Statement(statement);
 }
 
-bool Execute(sqlite3* database, const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(database, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        Log::Error(std::string("the key-value store failed to run a command: ") + (message ? message : ""));
-        sqlite3_free(message);
+// What opening a database file came to: the store's handles, or the SQLite code
+// and the message it failed with.
+struct Opened {
+    Database database;
+    Statement set;
+    Statement get;
+    Statement has;
+    Statement remove;
+    int code = SQLITE_OK;
+    std::string message;
+};
+
+Opened OpenFile(const std::string& file) {
+    Opened opened;
+    sqlite3* raw = nullptr;
+    opened.code = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    opened.database.reset(raw);
+    const auto failed = [&] {
+        opened.message = raw != nullptr ? sqlite3_errmsg(raw) : "no database";
+        opened.code = raw != nullptr ? sqlite3_errcode(raw) : opened.code;
+        return std::move(opened);
+    };
+    if (opened.code != SQLITE_OK) {
+        return failed();
+    }
+    sqlite3_busy_timeout(raw, 2000);
+    // WAL keeps the many small writes of the game cheap; Save() checkpoints them.
+    for (const char* sql : {"PRAGMA journal_mode=WAL;", "PRAGMA synchronous=NORMAL;",
+                            "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"}) {
+        if (sqlite3_exec(raw, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            return failed();
+        }
+    }
+    opened.set = Prepare(raw, "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+                              "ON CONFLICT(key) DO UPDATE SET value = excluded.value;");
+    opened.get = Prepare(raw, "SELECT value FROM prefs WHERE key = ?1;");
+    opened.has = Prepare(raw, "SELECT 1 FROM prefs WHERE key = ?1;");
+    opened.remove = Prepare(raw, "DELETE FROM prefs WHERE key = ?1;");
+    if (!opened.set || !opened.get || !opened.has || !opened.remove) {
+        return failed();
+    }
+    return opened;
+}
+
+// A file that SQLite cannot take as a database at all, as opposed to a busy or
+// full disk: moving it aside and starting an empty store is the only way back.
+bool IsUnusableFile(int code) {
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_CANTOPEN;
+}
+
+// Moves the database and its journal files aside; false (logged) when it could not.
+bool MoveAside(const std::string& file, const std::string& reason) {
+    std::string error;
+    const std::string kept = SafeFiles::KeepAside(file, error);
+    if (kept.empty()) {
+        Log::Error("the key-value store " + file + " cannot be used (" + reason +
+                   ") and cannot be moved aside: " + error);
         return false;
     }
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::error_code ignored;
+        std::filesystem::remove(file + suffix, ignored);
+    }
+    Log::Error("the key-value store " + file + " cannot be used (" + reason + "); it is kept as " + kept +
+               " and a new store is started");
     return true;
 }
 
 // The store of the current persistent data folder, opened on demand; none when
-// it cannot be opened (the error is logged).
+// it cannot be opened (the error is logged once per folder).
 Store* Open() {
     Store& store = State();
     const std::string folder = Paths::PersistentDataPath();
@@ -79,39 +142,43 @@ Store* Open() {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
-        Log::Error("the key-value store's folder cannot be created: " + folder + ": " + error.message());
+        if (store.reportedFolder != folder) {
+            store.reportedFolder = folder;
+            Log::Error("the key-value store's folder cannot be created: " + folder + ": " + error.message());
+        }
         return nullptr;
     }
     const std::string file = (std::filesystem::path(folder) / KeyValueStore::FileName).string();
-    sqlite3* raw = nullptr;
-    const int result = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    Database database(raw);
-    if (result != SQLITE_OK) {
-        LogSqlError("open " + file, raw);
-        return nullptr;
+    Opened opened = OpenFile(file);
+    std::error_code existsError;
+    if (opened.code != SQLITE_OK && IsUnusableFile(opened.code) && store.rebuiltFolder != folder &&
+        std::filesystem::is_regular_file(file, existsError)) {
+        // Once per folder and run: a store that breaks again is not rebuilt in a loop.
+        store.rebuiltFolder = folder;
+        const std::string reason = opened.message;
+        opened = Opened(); // closes the file before it is moved
+        if (MoveAside(file, reason)) {
+            opened = OpenFile(file);
+        } else {
+            store.reportedFolder = folder;
+            return nullptr;
+        }
     }
-    sqlite3_busy_timeout(database.get(), 2000);
-    // WAL keeps the many small writes of the game cheap; Save() checkpoints them.
-    if (!Execute(database.get(), "PRAGMA journal_mode=WAL;") || !Execute(database.get(), "PRAGMA synchronous=NORMAL;") ||
-        !Execute(database.get(), "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);")) {
-        return nullptr;
-    }
-
-    Statement set = Prepare(database.get(), "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
-                                            "ON CONFLICT(key) DO UPDATE SET value = excluded.value;");
-    Statement get = Prepare(database.get(), "SELECT value FROM prefs WHERE key = ?1;");
-    Statement has = Prepare(database.get(), "SELECT 1 FROM prefs WHERE key = ?1;");
-    Statement remove = Prepare(database.get(), "DELETE FROM prefs WHERE key = ?1;");
-    if (!set || !get || !has || !remove) {
+    if (opened.code != SQLITE_OK) {
+        if (store.reportedFolder != folder) {
+            store.reportedFolder = folder;
+            Log::Error("the key-value store failed to open " + file + ": " + opened.message);
+        }
         return nullptr;
     }
 
     store.folder = folder;
-    store.database = std::move(database);
-    store.set = std::move(set);
-    store.get = std::move(get);
-    store.has = std::move(has);
-    store.remove = std::move(remove);
+    store.reportedFolder.clear();
+    store.database = std::move(opened.database);
+    store.set = std::move(opened.set);
+    store.get = std::move(opened.get);
+    store.has = std::move(opened.has);
+    store.remove = std::move(opened.remove);
     return &store;
 }
 

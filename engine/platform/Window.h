@@ -38,6 +38,7 @@ public:
     void Resize(int width, int height);
     void Swap();
     SDL_Window* Handle() const { return window; }
+    SDL_GLContext GlContext() const { return context; }
     std::string RendererName() const;
 
     static constexpr int DesignWidth = 720;

@@ -17,7 +17,7 @@ void TrailRenderer::Deserialize(const nlohmann::json& data) {
 }
 
 void TrailRenderer::LateUpdate() {
-    const float now = Time::time();
+    const double now = Time::time();
     points.erase(std::remove_if(points.begin(), points.end(), [&](const Point& point) { return now - point.bornAt > time; }),
                  points.end());
     if (!emitting) {

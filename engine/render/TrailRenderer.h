@@ -36,7 +36,7 @@ public:
 private:
     struct Point {
         glm::vec3 position;
-        float bornAt;
+        double bornAt;
     };
     std::vector<Point> points;
 };

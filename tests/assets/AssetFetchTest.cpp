@@ -327,3 +327,50 @@ TEST_F(AssetFetchTest, DownLoadRemoteFileRefusesUnsafeNames) {
     EXPECT_EQ(AssetBundleManager::Instance()->RunningCount(), 0u);
     EXPECT_FALSE(std::filesystem::exists(Persistent() / "TempFile" / "passwd"));
 }
+
+TEST_F(AssetFetchTest, DownLoadRemoteFileNeverWritesThroughAPlantedLink) {
+    const auto source = Persistent() / "remote" / "skin.png";
+    WriteFile(source, "downloaded picture");
+    const auto outside = Persistent() / "outside";
+    const auto temp = Persistent() / "TempFile";
+    struct Case {
+        const char* name;
+        std::filesystem::path link;   // planted here
+        std::filesystem::path points; // at this, which must stay as it was
+        bool folder;
+    };
+    const Case cases[] = {
+        {"the temporary file", temp / ".skin.png.download", outside / "victim.txt", false},
+        {"the final file", temp / "skin.png", outside / "victim.txt", false},
+        {"the temp folder", temp, outside / "folder", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(temp);
+        std::filesystem::remove_all(outside);
+        std::filesystem::create_directories(temp.parent_path());
+        if (c.folder) {
+            std::filesystem::create_directories(c.points);
+            WriteFile(c.points / "skin.png", "kept");
+        } else {
+            std::filesystem::create_directories(temp);
+            WriteFile(c.points, "kept");
+        }
+        std::filesystem::create_symlink(c.points, c.link);
+
+        LogCapture capture;
+        std::vector<std::string> failures;
+        bool done = false;
+        AssetBundleManager::Instance()->DownLoadRemoteFile(FileUrl(source), [&] { done = true; }, nullptr,
+            [&](const std::string& text) { failures.push_back(text); });
+        ASSERT_TRUE(PumpIdle());
+        EXPECT_FALSE(done);
+        EXPECT_EQ(failures.size(), 1u);
+        ASSERT_EQ(capture.CountErrors(), 1);
+        EXPECT_NE(capture.Errors()[0].find("symbolic link"), std::string::npos) << capture.Errors()[0];
+        EXPECT_EQ(ReadFile(c.folder ? c.points / "skin.png" : c.points), "kept");
+        EXPECT_TRUE(std::filesystem::is_symlink(c.link));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside), std::filesystem::directory_iterator()),
+                  1);
+    }
+}

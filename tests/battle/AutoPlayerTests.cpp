@@ -1,6 +1,11 @@
 // The automatic player plays the blue side through the pointer, as a person
 // would, and the headless runner plays whole battles with it.
 
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "battle/AutoPlayer.h"
@@ -8,8 +13,12 @@
 #include "battle/GameCtrl.h"
 #include "battle/ItemConfig.h"
 #include "battle/ItemConfigManager.h"
+#include "battle/TowerData.h"
+#include "core/MessageManager.h"
 #include "core/PanelOpener.h"
+#include "data/save/JsonDataTool.h"
 #include "data/save/UserDataManager.h"
+#include "engine/platform/KeyValueStore.h"
 #include "engine/Log.h"
 #include "support/TestWorld.h"
 
@@ -76,6 +85,46 @@ TEST(AutoPlayer, WinsTheFirstLevelAndLeavesTheSavedLevelAlone) {
     EXPECT_EQ(UserDataManager::Instance()->LevelID(), 7);
 }
 
+// A trial is played without the saved level ever changing: a kill at any moment
+// (the record read back from disk mid-battle) finds the player's own level, and
+// a disk that refuses every write changes nothing either.
+TEST(AutoPlayer, ATrialBattleNeverWritesTheSavedLevel) {
+    for (const bool writesFail : {false, true}) {
+        SCOPED_TRACE(writesFail ? "every write fails" : "writes work");
+        TestWorld world;
+        ASSERT_TRUE(BattleRunner::PrepareGame());
+        UserDataManager::Instance()->SetLevelID(7);
+        const std::string file = JsonDataTool::FullPath(UserDataManager::FileName);
+        std::string before;
+        std::string error;
+        ASSERT_TRUE(JsonDataTool::ReadWholeFile(file, before, error)) << error;
+        if (writesFail) {
+            std::filesystem::create_directories(file + ".tmp");
+        }
+
+        int checks = 0;
+        BattleRequest request = Campaign(1, true);
+        request.onFrame = [&](double) {
+            if (++checks % 30 != 0) {
+                return;
+            }
+            std::string now;
+            ASSERT_TRUE(JsonDataTool::ReadWholeFile(file, now, error)) << error;
+            EXPECT_EQ(now, before);
+            nlohmann::ordered_json json;
+            ASSERT_TRUE(JsonDataTool::DecodeText(KeyValueStore::GetString(UserDataManager::FileName), json, error));
+            EXPECT_EQ(json["levelID"], 7);
+        };
+        const BattleReport report = BattleRunner::Run(request);
+        EXPECT_TRUE(report.victory) << report.line;
+        EXPECT_GT(checks, 30);
+        EXPECT_EQ(UserDataManager::Instance()->LevelID(), 7);
+        // What a new run would load.
+        UserDataManager::Instance()->Release();
+        EXPECT_EQ(UserDataManager::Instance()->LevelID(), 7);
+    }
+}
+
 TEST(AutoPlayer, DoingNothingLosesToTheOpponents) {
     TestWorld world;
     const BattleReport report = BattleRunner::Run(Campaign(4, false));
@@ -100,6 +149,65 @@ TEST(AutoPlayer, TheSameSeedPlaysTheSameBattle) {
     EXPECT_EQ(first.victory, second.victory);
     EXPECT_EQ(first.frames, second.frames);
     EXPECT_FLOAT_EQ(first.time, second.time);
+}
+
+// The runner places the battle, lets the towers wake for a frame and only then
+// starts it, as the screens do: the opponents' road clocks start with the battle,
+// so the first opponent road comes after the interval times the tower's level,
+// and each tower's first data tells its real level.
+TEST(BattleRunner, TheOpponentsFirstRoadComesAfterTheirIntervalAndTowersReportTheirLevel) {
+    struct Case {
+        int level;
+        int pvp;
+        double firstRoad; // game seconds from the start; 0: the interval times the lowest opponent level
+    };
+    // Level 8 has a level-1 opponent; level 3's opponent is at level 2.
+    const Case cases[] = {{8, 0, 8.0}, {3, 0, 16.0}, {0, 1, 0.0}, {0, 3, 0.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + " pvp " + std::to_string(c.pvp));
+        TestWorld world;
+        ASSERT_TRUE(BattleRunner::PrepareGame());
+        std::map<int, int> firstLevel; // tower instance -> level of its first data
+        const Delegate<TowerData> listener = Delegate<TowerData>::FromCallable(
+            [&](TowerData data) { firstLevel.emplace(data.instanceID, data.level); });
+        MessageManager::AddListener<TowerData>("OnHandleTowerData", listener);
+
+        BattleRequest request = Campaign(c.level, false);
+        request.pvpOpponents = c.pvp;
+        request.timeLimit = 30.0f;
+        double firstRoad = -1.0;
+        int lowestOpponentLevel = 99;
+        std::map<int, int> levelAtStart;
+        request.onFrame = [&](double sinceStart) {
+            for (const auto& ref : ItemConfigManager::Instance()->Items()) {
+                const ItemConfig* tower = ref.Get();
+                if (tower == nullptr) {
+                    continue;
+                }
+                const int color = tower->ItemType();
+                const bool opponent = color != ItemConfig::PlayerColor && color != ItemConfig::GreyColor &&
+                                      tower->AttackType() != ItemConfig::ArrowTower;
+                if (levelAtStart.emplace(tower->InstanceID(), tower->RoadLimit()).second && opponent) {
+                    lowestOpponentLevel = std::min(lowestOpponentLevel, tower->RoadLimit());
+                }
+                if (firstRoad < 0.0 && opponent && tower->RoadNum() > 0) {
+                    firstRoad = sinceStart;
+                }
+            }
+        };
+        const BattleReport report = BattleRunner::Run(request);
+        MessageManager::RemoveListener<TowerData>("OnHandleTowerData", listener);
+        ASSERT_TRUE(report.placed);
+        const double interval = c.pvp > 0 ? 2.0 : 8.0;
+        const double expected = c.firstRoad > 0.0 ? c.firstRoad : interval * lowestOpponentLevel;
+        EXPECT_NEAR(expected, interval * lowestOpponentLevel, 1e-9);
+        EXPECT_NEAR(firstRoad, expected, 1.5 / 60.0);
+        ASSERT_FALSE(levelAtStart.empty());
+        for (const auto& [tower, level] : levelAtStart) {
+            ASSERT_EQ(firstLevel.count(tower), 1u);
+            EXPECT_EQ(firstLevel[tower], level) << "tower " << tower;
+        }
+    }
 }
 
 TEST(BattleRunner, AMissingLevelIsReportedAsNotPlaced) {

@@ -7,6 +7,10 @@
 
 #include <glm/geometric.hpp>
 
+#include <functional>
+
+#include "data/save/JsonDataTool.h"
+
 namespace {
 
 class GameFlowTest : public ::testing::Test {
@@ -53,14 +57,123 @@ TEST_F(GameFlowTest, APvpBattleSetsTheShortIntervalAndACampaignOneSetsItBack) {
     EXPECT_EQ(ItemConfigManager::Instance()->Items().size(), 1u);
 }
 
-TEST_F(GameFlowTest, AMissingLevelIsReportedAndLeavesTheBoardEmpty) {
-    board.Place({Item({0, 0, -10}, 5, 0)});
+TEST_F(GameFlowTest, AnEmptyLevelTableIsReportedAndLeavesTheBoardEmpty) {
+    LevelConfigScriptObject::Instance()->LoadFromText("{\"levelArr\":[]}", "test");
     UserDataManager::Instance()->SetLevelID(42);
     LogCapture capture;
     GameCtrl::Instance()->GameReady(-1);
-    EXPECT_TRUE(capture.HasError("the levelconfig is null, the level42"));
+    EXPECT_EQ(capture.Errors(), std::vector<std::string>{"the levelconfig is null, the level42"});
     EXPECT_TRUE(ItemConfigManager::Instance()->Items().empty());
     EXPECT_EQ(Common::LevelTowerTrans()->childCount(), 0);
+}
+
+// The error lines about levels (the fixture's scenery has faults of its own).
+std::vector<std::string> LevelErrors(const LogCapture& capture) {
+    std::vector<std::string> lines;
+    for (const std::string& line : capture.Errors()) {
+        if (line.find(" is refused: ") != std::string::npos || line.find("the levelconfig is null") == 0) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+// A campaign table of sound two-tower levels with the given numbers.
+nlohmann::json SoundLevels(int first, int last) {
+    nlohmann::json table = {{"levelArr", nlohmann::json::array()}};
+    for (int id = first; id <= last; ++id) {
+        table["levelArr"].push_back(LevelJson(id, {Item({0, 0, -10}, 5, 0), Item({0, 0, 10}, 5, 1)}, {}));
+    }
+    return table;
+}
+
+TEST_F(GameFlowTest, ASavedLevelBeyondTheTableStartsTheHighestLevelAndKeepsTheSavedLevel) {
+    // Winning the last of ten levels saves level 11.
+    LevelConfigScriptObject::Instance()->LoadFromText(SoundLevels(1, 10).dump(), "test");
+    UserDataManager::Instance()->SetLevelID(11);
+    LogCapture capture;
+    for (int battle = 0; battle < 2; ++battle) {
+        GameCtrl::Instance()->GameReady(-1);
+        board.world.Step();
+        EXPECT_EQ(ItemConfigManager::Instance()->Items().size(), 2u);
+        EXPECT_EQ(GameCtrl::Instance()->LevelID(), 10);
+    }
+    EXPECT_TRUE(LevelErrors(capture).empty());
+    EXPECT_EQ(capture.Infos(), std::vector<std::string>{"the saved level 11 has no level record; the level 10 is "
+                                                        "played in its place and the saved level stays 11"});
+    // Winning the stand-in level invents no progress; the file keeps 11.
+    GameCtrl::Instance()->RecordCampaignWin();
+    UserDataManager::Instance()->Release();
+    EXPECT_EQ(UserDataManager::Instance()->LevelID(), 11);
+}
+
+TEST_F(GameFlowTest, AnUnplayableLevelIsRefusedOnceNamingItsFieldAndTheNextLevelIsPlayed) {
+    struct Case {
+        const char* name;
+        std::function<void(nlohmann::json&)> damage;
+        const char* line;
+    };
+    // Each case damages the middle one of three levels; the refusal names it.
+    const Case cases[] = {
+        {"no towers", [](nlohmann::json& level) { level["ItemArr"] = nlohmann::json::array(); },
+         "ItemArr has no towers"},
+        {"no towers at all", [](nlohmann::json& level) { level.erase("ItemArr"); }, "ItemArr has no towers"},
+        {"a tower without a place", [](nlohmann::json& level) { level["ItemArr"][1].erase("ItemPos"); },
+         "ItemArr[1].ItemPos is missing"},
+        {"a colour out of range", [](nlohmann::json& level) { level["ItemArr"][1]["ItemColor"] = 7; },
+         "ItemArr[1].ItemColor is 7, outside 0 to 4"},
+        {"a negative colour", [](nlohmann::json& level) { level["ItemArr"][0]["ItemColor"] = -1; },
+         "ItemArr[0].ItemColor is -1, outside 0 to 4"},
+        {"an unknown tower", [](nlohmann::json& level) { level["ItemArr"][0]["ItemPrefabName"] = "Nope"; },
+         "ItemArr[0].ItemPrefabName names no prefab that loads: Nope"},
+        {"an unknown obstacle",
+         [](nlohmann::json& level) {
+             level["BlockArr"].push_back({{"ItemPos", {0, 0, 0}}, {"ItemPrefabName", "NoWall"}});
+         },
+         "BlockArr[0].ItemPrefabName names no prefab that loads: NoWall"},
+    };
+    int first = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        first += 10;
+        const int broken = first + 1;
+        nlohmann::json table = SoundLevels(first, first + 2);
+        c.damage(table["levelArr"][1]);
+        LevelConfigScriptObject::Instance()->LoadFromText(table.dump(), "test");
+        UserDataManager::Instance()->SetLevelID(broken);
+        LogCapture capture;
+        for (int battle = 0; battle < 3; ++battle) {
+            GameCtrl::Instance()->GameReady(-1);
+            board.world.Step();
+            EXPECT_EQ(GameCtrl::Instance()->LevelID(), broken + 1);
+            EXPECT_EQ(ItemConfigManager::Instance()->Items().size(), 2u);
+        }
+        EXPECT_EQ(LevelErrors(capture),
+                  std::vector<std::string>{"the level " + std::to_string(broken) + " is refused: " + c.line});
+        EXPECT_EQ(UserDataManager::Instance()->LevelID(), broken);
+        // Beating the level played in its place moves the campaign past it.
+        GameCtrl::Instance()->RecordCampaignWin();
+        EXPECT_EQ(UserDataManager::Instance()->LevelID(), broken + 2);
+    }
+}
+
+TEST_F(GameFlowTest, ATrialNeverReadsNorWritesTheSavedLevel) {
+    LevelConfigScriptObject::Instance()->LoadFromText(SoundLevels(1, 10).dump(), "test");
+    UserDataManager::Instance()->SetLevelID(2);
+    const std::string saved = JsonDataTool::FileText(*JsonDataTool::ReadJson<UserData>(UserDataManager::FileName));
+    GameCtrl::Instance()->GameReadyTrial(7);
+    board.world.Step();
+    EXPECT_TRUE(GameCtrl::Instance()->IsTrial());
+    EXPECT_EQ(GameCtrl::Instance()->LevelID(), 7);
+    EXPECT_EQ(ItemConfigManager::Instance()->Items().size(), 2u);
+    GameCtrl::Instance()->RecordCampaignWin();
+    EXPECT_EQ(UserDataManager::Instance()->LevelID(), 2);
+    EXPECT_EQ(JsonDataTool::FileText(*JsonDataTool::ReadJson<UserData>(UserDataManager::FileName)), saved);
+
+    // The player's own level afterwards is the saved one again.
+    GameCtrl::Instance()->GameReady(-1);
+    EXPECT_FALSE(GameCtrl::Instance()->IsTrial());
+    EXPECT_EQ(GameCtrl::Instance()->LevelID(), 2);
 }
 
 TEST_F(GameFlowTest, StartSendsEveryTowersDataAndStartsItsClock) {

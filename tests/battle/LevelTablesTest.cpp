@@ -112,3 +112,18 @@ TEST_F(LevelTablesTest, TheShippedFormatLoadsFromTheResourceAndAMissingAssetIsRe
 }
 
 } // namespace
+
+// Every level the game ships can be played: none of them is refused at placing.
+TEST(ShippedLevels, EveryCampaignAndPvpLevelIsSound) {
+    TestWorld world;
+    auto* campaign = LevelConfigScriptObject::Instance();
+    ASSERT_GE(campaign->LevelsByID().size(), 10u);
+    for (const LevelConfig* level : campaign->LevelsByID()) {
+        EXPECT_EQ(LevelFault(*level), "") << "level " << level->LeveleID;
+    }
+    auto* pvp = PVPConfigScriptObject::Instance();
+    ASSERT_FALSE(pvp->pvpArr.empty());
+    for (const LevelConfig& level : pvp->pvpArr) {
+        EXPECT_EQ(LevelFault(level), "") << "pvp level " << level.LeveleID;
+    }
+}

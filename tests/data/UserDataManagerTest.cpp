@@ -1,4 +1,9 @@
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 
@@ -326,10 +331,21 @@ TEST_F(UserDataManagerTest, ADamagedFileFallsBackToTheBackupCopy) {
             WriteFile(SaveFile(), testCase.content);
         }
 
+        const std::string backupText = KeyValueStore::GetString("user.listone");
+        ASSERT_FALSE(backupText.empty());
         LogCapture capture;
         EXPECT_EQ(Manager().LevelID(), 42);
         EXPECT_EQ(Manager().PlayerName(), "Keeper");
         EXPECT_EQ(capture.CountErrors(), 0);
+        // The line names the file and the reason; the backup's ciphertext stays out of the log.
+        const std::string named = "the save file " + SaveFile().string() + " cannot be used: ";
+        int namedLines = 0;
+        for (const std::string& line : capture.Infos()) {
+            EXPECT_EQ(line.find(backupText.substr(0, 24)), std::string::npos) << line;
+            EXPECT_LT(line.size(), 400u) << line;
+            namedLines += line.rfind(named, 0) == 0 && line.size() > named.size() ? 1 : 0;
+        }
+        EXPECT_EQ(namedLines, 1);
         // The file is sound again and the damaged one was kept.
         EXPECT_EQ(StoredJson()["levelID"], 42);
         int kept = 0;
@@ -457,6 +473,155 @@ TEST_F(UserDataManagerTest, DisposeDropsTheRecordAndTheNextReadLoadsItAgain) {
     Manager().SetLevelID(3);
     Manager().Dispose();
     EXPECT_EQ(Manager().LevelID(), 3);
+}
+
+// Runs body in a child process that cannot read files it has no permission for
+// (a test run as root gives the child the "nobody" user), as a game run by the
+// player would be. body tells what went wrong; the child's exit code carries it.
+void InUnprivilegedChild(const std::function<bool(std::string&)>& body) {
+    EXPECT_EXIT(
+        {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+                std::fprintf(stderr, "cannot leave the root user\n");
+                std::_Exit(2);
+            }
+            std::string why;
+            const bool passed = body(why);
+            std::fprintf(stderr, "%s\n", why.c_str());
+            std::_Exit(passed ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+class UnreadableSaveTest : public UserDataManagerTest {
+protected:
+    // A save at level 42 whose file exists but cannot be opened by the game.
+    void MakeUnreadableSave(bool keepBackup) {
+        Manager().SetLevelID(42);
+        Restart();
+        if (!keepBackup) {
+            KeyValueStore::DeleteKey("user.listone");
+        }
+        KeyValueStore::Close();
+        saved = ReadFile(SaveFile());
+        ASSERT_FALSE(saved.empty());
+        // Folders anybody may write to: whatever the game holds back, it holds back by choice.
+        std::filesystem::permissions(folder, std::filesystem::perms::all);
+        std::filesystem::permissions(folder / "json", std::filesystem::perms::all);
+        std::filesystem::permissions(folder / "prefs.sqlite", std::filesystem::perms::all);
+        std::filesystem::permissions(SaveFile(), std::filesystem::perms::none);
+    }
+    void TearDown() override {
+        std::error_code error;
+        std::filesystem::permissions(SaveFile(), std::filesystem::perms::owner_all, error);
+        UserDataManagerTest::TearDown();
+    }
+    std::vector<std::string> JsonFolderNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder / "json")) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+    std::string saved;
+};
+
+TEST_F(UnreadableSaveTest, WithoutABackupANewRecordIsPlayedInMemoryAndTheFileIsLeftAlone) {
+    MakeUnreadableSave(false);
+    const std::string file = SaveFile().string();
+    InUnprivilegedChild([&](std::string& why) {
+        LogCapture capture;
+        if (Manager().LevelID() != 1) {
+            why = "not a new record: level " + std::to_string(Manager().LevelID());
+            return false;
+        }
+        // Progress of this run changes nothing on disk.
+        Manager().SetLevelID(5);
+        Manager().UpdatePointNum(30);
+        const std::string expected = "the save file cannot be opened (cannot open " + file +
+                                     ": Permission denied) and the backup copy cannot be used (there is no backup "
+                                     "copy); a new record is played and nothing is saved over the file in this run";
+        if (!capture.HasError(expected)) {
+            why = "missing line; lines:";
+            for (const std::string& line : capture.Errors()) {
+                why += "\n  " + line;
+            }
+            return false;
+        }
+        return Manager().LevelID() == 5 && Manager().PointNum() == 30 &&
+               JsonDataTool::IsHeldInMemory(UserDataManager::FileName);
+    });
+    std::filesystem::permissions(SaveFile(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(ReadFile(SaveFile()), saved);
+    EXPECT_EQ(JsonFolderNames(), std::vector<std::string>{"user.listone"});
+    EXPECT_FALSE(KeyValueStore::HasKey("user.listone"));
+}
+
+TEST_F(UnreadableSaveTest, WithASoundBackupTheGamePlaysFromItAndKeepsTheFileInPlace) {
+    MakeUnreadableSave(true);
+    InUnprivilegedChild([&](std::string& why) {
+        LogCapture capture;
+        if (Manager().LevelID() != 42) {
+            why = "not the backup's record: level " + std::to_string(Manager().LevelID());
+            return false;
+        }
+        if (capture.CountErrors() != 1 ||
+            capture.Errors()[0].find("; the game plays from the backup copy") == std::string::npos ||
+            capture.Errors()[0].find("Permission denied") == std::string::npos) {
+            why = capture.CountErrors() > 0 ? capture.Errors()[0] : "no line";
+            return false;
+        }
+        return !JsonDataTool::IsHeldInMemory(UserDataManager::FileName);
+    });
+    // Not renamed as damaged, not replaced by a new record.
+    std::filesystem::permissions(SaveFile(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(ReadFile(SaveFile()), saved);
+    EXPECT_EQ(JsonFolderNames(), std::vector<std::string>{"user.listone"});
+}
+
+TEST_F(UserDataManagerTest, ALinkPlantedAtTheTemporaryFileIsRefusedAndWhatItPointsToIsUnchanged) {
+    Manager().SetLevelID(4);
+    const std::string before = ReadFile(SaveFile());
+    const auto outside = folder / "elsewhere.txt";
+    WriteFile(outside, "not the game's to write");
+    std::filesystem::create_symlink(outside, folder / "json" / "user.listone.tmp");
+
+    LogCapture capture;
+    Manager().SetLevelID(5);
+    EXPECT_TRUE(capture.HasError("refused to write through " + (folder / "json" / "user.listone.tmp").string() +
+                                 ": it is a symbolic link"));
+    EXPECT_EQ(ReadFile(outside), "not the game's to write");
+    EXPECT_EQ(ReadFile(SaveFile()), before);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "json" / "user.listone.tmp"));
+    // The backup copy still has the change.
+    nlohmann::ordered_json backup;
+    std::string error;
+    ASSERT_TRUE(JsonDataTool::DecodeText(KeyValueStore::GetString("user.listone"), backup, error));
+    EXPECT_EQ(backup["levelID"], 5);
+
+    // A plain file left by an interrupted save is no obstacle.
+    std::filesystem::remove(folder / "json" / "user.listone.tmp");
+    WriteFile(folder / "json" / "user.listone.tmp", "half a save");
+    Manager().SetLevelID(6);
+    EXPECT_EQ(StoredJson()["levelID"], 6);
+    EXPECT_FALSE(std::filesystem::exists(folder / "json" / "user.listone.tmp"));
+}
+
+TEST_F(UserDataManagerTest, ABackupStoreThatIsNotADatabaseIsRebuiltAndTheNextSaveReachesIt) {
+    Manager().SetLevelID(3);
+    Restart();
+    WriteFile(folder / "prefs.sqlite", "garbage where the backup store was");
+    LogCapture capture;
+    EXPECT_EQ(Manager().LevelID(), 3);
+    Manager().SetLevelID(9);
+    Manager().UpdatePointNum(2);
+    ASSERT_EQ(capture.CountErrors(), 1) << ::testing::PrintToString(capture.Errors());
+    EXPECT_THAT(capture.Errors()[0], ::testing::HasSubstr("prefs.sqlite cannot be used (file is not a database)"));
+    nlohmann::ordered_json backup;
+    std::string error;
+    ASSERT_TRUE(JsonDataTool::DecodeText(KeyValueStore::GetString("user.listone"), backup, error)) << error;
+    EXPECT_EQ(backup["levelID"], 9);
+    EXPECT_EQ(backup["pointNum"], 2);
 }
 
 } // namespace

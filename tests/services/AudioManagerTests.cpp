@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "core/Common.h"
 #include "data/save/UserDataManager.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/audio/AudioBackend.h"
+#include "engine/platform/Paths.h"
 #include "services/AudioManager.h"
 #include "services/ServiceScene.h"
 #include "support/TestWorld.h"
@@ -61,12 +64,31 @@ TEST_F(AudioTest, TwoEffectsInOneFrameBothSound) {
     EXPECT_EQ(Played().back(), "Soldier_Die");
 }
 
-TEST_F(AudioTest, AClipNameWithoutAClipPlaysNothingQuietly) {
+TEST_F(AudioTest, AClipNameWithoutAClipPlaysNothingAndIsToldOnceAsAWarning) {
     LogCapture capture;
-    Audio().PlayAudio("No_Such_Clip");
+    for (int i = 0; i < 20; ++i) {
+        Audio().PlayAudio("No_Such_Clip");
+    }
     EXPECT_TRUE(Played().empty());
     EXPECT_FALSE(Audio().IsCached("No_Such_Clip"));
     EXPECT_EQ(capture.CountErrors(), 0);
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    EXPECT_EQ(capture.Lines()[0].type, LogType::Warning);
+    EXPECT_EQ(capture.Lines()[0].text, "the sound No_Such_Clip has no clip under Audio/, it stays silent");
+}
+
+TEST_F(AudioTest, AClipThatCannotBeDecodedIsToldOnceAndStaysSilent) {
+    const std::string folder = world.DataFolder() + "/content";
+    std::filesystem::create_directories(folder + "/Resources/Audio");
+    std::ofstream(folder + "/Resources/Audio/Broken.wav", std::ios::binary) << "RIFF but nothing a decoder wants";
+    Paths::SetContentPath(folder);
+    LogCapture capture;
+    for (int i = 0; i < 20; ++i) {
+        Audio().PlayAudio("Broken");
+    }
+    EXPECT_TRUE(Played().empty());
+    EXPECT_EQ(capture.Errors(), std::vector<std::string>{"malformed audio clip Audio/Broken.wav: not a readable WAV file"});
+    EXPECT_EQ(capture.Lines().size(), 1u);
 }
 
 TEST_F(AudioTest, TheGoldChangePlaysTheCoinSound) {

@@ -101,20 +101,27 @@ TEST_F(PoolTest, APoolGrowsToTheMostObjectsEverInUseAndNoFurther) {
     EXPECT_EQ(Pool().PoolCount(PoolType::Solider), 0) << "each type has its own pool";
 }
 
-TEST_F(PoolTest, ATypeWithoutARowYieldsNothingAfterTheErrorLine) {
+TEST_F(PoolTest, ATypeWithoutARowYieldsNothingAfterOneErrorLine) {
     LogCapture capture;
-    EXPECT_EQ(Pool().GetObjByPoolType(PoolType::Tank, parent), nullptr);
-    EXPECT_EQ(Pool().GetEffectObjByType(EffectPoolType::SmokeEffect), nullptr);
+    // A battle asks again and again; the fault is told once per type.
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(Pool().GetObjByPoolType(PoolType::Tank, parent), nullptr);
+        EXPECT_EQ(Pool().GetEffectObjByType(EffectPoolType::SmokeEffect), nullptr);
+    }
     ASSERT_EQ(capture.CountErrors(), 2);
     EXPECT_EQ(capture.Errors()[0], "the poolClassConfig is null==========");
     EXPECT_EQ(capture.Errors()[1], "the poolClassConfig is null==========");
     EXPECT_EQ(Pool().PoolCount(PoolType::Tank), 0);
+    // Other types are not touched by it.
+    EXPECT_NE(Pool().GetObjByPoolType(PoolType::Solider, parent), nullptr);
 }
 
-TEST_F(PoolTest, AMissingTemplateYieldsNothingAndStartsNoPool) {
+TEST_F(PoolTest, AMissingTemplateYieldsNothingStartsNoPoolAndIsToldOnce) {
     LogCapture capture;
-    EXPECT_EQ(Pool().GetObjByPoolType(PoolType::Tank2, parent), nullptr);
-    EXPECT_TRUE(capture.HasError("the path obj is null, check the pathPrefabs/Nothing_Here"));
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(Pool().GetObjByPoolType(PoolType::Tank2, parent), nullptr);
+    }
+    EXPECT_EQ(capture.Errors(), std::vector<std::string>{"the path obj is null, check the pathPrefabs/Nothing_Here"});
     EXPECT_EQ(Pool().PoolCount(PoolType::Tank2), 0);
 }
 

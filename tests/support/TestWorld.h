@@ -32,7 +32,7 @@ public:
     // One frame of the given length (50 Hz by default: one fixed step a frame).
     void Step(float frameTime = 0.02f) { world.Step(frameTime); }
     void Advance(float seconds, float frameTime = 0.02f) {
-        const float end = world.Get().Time().time + seconds - 1e-5f;
+        const double end = world.Get().Time().time + seconds - 1e-5;
         while (world.Get().Time().time < end) {
             Step(frameTime);
         }

@@ -1,0 +1,186 @@
+#include "engine/platform/SafeFiles.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string ErrnoText(const std::string& what, const std::string& file) {
+    return what + " " + file + ": " + std::strerror(errno);
+}
+
+// Closes a descriptor on every path out of a function.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int value) : descriptor(value) {}
+    ~FileDescriptor() {
+        if (descriptor >= 0) {
+            ::close(descriptor);
+        }
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int Get() const { return descriptor; }
+    // Closes now, reporting whether the close went well.
+    bool Close() {
+        const int result = ::close(descriptor);
+        descriptor = -1;
+        return result == 0;
+    }
+
+private:
+    int descriptor;
+};
+
+std::string KindOf(mode_t mode) {
+    if (S_ISLNK(mode)) {
+        return "a symbolic link";
+    }
+    if (S_ISDIR(mode)) {
+        return "a folder";
+    }
+    return "not a plain file";
+}
+
+// A new file at path, created here and now: never an existing file, never through
+// a link. A plain file left by an interrupted write is removed first.
+int CreateFresh(const std::string& path, std::string& error) {
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int descriptor = ::open(path.c_str(), flags, 0644);
+    if (descriptor < 0 && errno == EEXIST) {
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0) {
+            error = ErrnoText("cannot look at", path);
+            return -1;
+        }
+        if (!S_ISREG(status.st_mode)) {
+            error = "refused to write through " + path + ": it is " + KindOf(status.st_mode);
+            return -1;
+        }
+        if (::unlink(path.c_str()) != 0) {
+            error = ErrnoText("cannot remove the leftover", path);
+            return -1;
+        }
+        descriptor = ::open(path.c_str(), flags, 0644);
+    }
+    if (descriptor < 0) {
+        error = ErrnoText("cannot create", path);
+    }
+    return descriptor;
+}
+
+std::string TimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buffer[32];
+    std::strftime(buffer, sizeof(buffer), "%Y%m%d-%H%M%S", &local);
+    return buffer;
+}
+
+} // namespace
+
+bool SafeFiles::WriteReplacing(const std::string& file, const std::string& temporary, const std::string& content,
+                               std::string& error) {
+    FileDescriptor descriptor(CreateFresh(temporary, error));
+    if (descriptor.Get() < 0) {
+        return false;
+    }
+    const auto fail = [&](const std::string& what) {
+        error = ErrnoText(what, temporary);
+        ::unlink(temporary.c_str());
+        return false;
+    };
+
+    std::size_t written = 0;
+    while (written < content.size()) {
+        const ssize_t count = ::write(descriptor.Get(), content.data() + written, content.size() - written);
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return fail("cannot write");
+        }
+        written += static_cast<std::size_t>(count);
+    }
+    if (::fsync(descriptor.Get()) != 0) {
+        return fail("cannot flush");
+    }
+    if (!descriptor.Close()) {
+        return fail("cannot close");
+    }
+    // A rename replaces a link at the target itself; it never writes where one points.
+    if (::rename(temporary.c_str(), file.c_str()) != 0) {
+        return fail("cannot rename over " + file + " from");
+    }
+
+    // The rename itself is durable only once the folder is flushed.
+    const std::filesystem::path parent = std::filesystem::path(file).parent_path();
+    const std::string folder = parent.empty() ? "." : parent.string();
+    FileDescriptor folderDescriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folderDescriptor.Get() >= 0) {
+        ::fsync(folderDescriptor.Get());
+    }
+    return true;
+}
+
+bool SafeFiles::ReadWhole(const std::string& file, std::string& content, std::string& error) {
+    FileDescriptor descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (descriptor.Get() < 0) {
+        error = ErrnoText("cannot open", file);
+        return false;
+    }
+    content.clear();
+    char buffer[8192];
+    while (true) {
+        const ssize_t count = ::read(descriptor.Get(), buffer, sizeof(buffer));
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            error = ErrnoText("cannot read", file);
+            return false;
+        }
+        if (count == 0) {
+            return true;
+        }
+        content.append(buffer, static_cast<std::size_t>(count));
+    }
+}
+
+bool SafeFiles::MakeOwnFolder(const std::string& folder, std::string& error) {
+    std::error_code code;
+    std::filesystem::create_directories(folder, code);
+    struct stat status {};
+    if (::lstat(folder.c_str(), &status) != 0) {
+        error = "cannot create the folder " + folder + ": " + (code ? code.message() : std::strerror(errno));
+        return false;
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        error = "refused to write into " + folder + ": it is " + KindOf(status.st_mode);
+        return false;
+    }
+    return true;
+}
+
+std::string SafeFiles::KeepAside(const std::string& file, std::string& error) {
+    std::string kept = file + ".damaged-" + TimeStamp();
+    std::error_code code;
+    for (int attempt = 2; std::filesystem::exists(std::filesystem::symlink_status(kept, code)); ++attempt) {
+        kept = file + ".damaged-" + TimeStamp() + "-" + std::to_string(attempt);
+    }
+    std::filesystem::rename(file, kept, code);
+    if (code) {
+        error = code.message();
+        return "";
+    }
+    return kept;
+}

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Kills the game with SIGKILL at random moments of trial battles and of campaign
+# play, again and again, and checks after each kill that the save holds the level
+# it should: a trial never changes it; campaign play moves it only by the battles
+# actually won (the last level the run reported, or one more when a win was saved
+# in the instant before the kill). Not part of CI: it runs for minutes.
+#
+#   scripts/kill_loop.sh [KILLS] [BUILD_DIR] [SEED]
+#
+# BUILD_DIR holds the playloop and savetool executables (default build/debug).
+
+set -u
+kills=${1:-300}
+build=${2:-build/debug}
+seed=${3:-1}
+playloop="$build/playloop"
+savetool="$build/savetool"
+for program in "$playloop" "$savetool"; do
+    if [ ! -x "$program" ]; then
+        echo "missing $program: build it first (cmake --build --preset debug --target playloop savetool)" >&2
+        exit 2
+    fi
+done
+
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+RANDOM=$seed
+
+saved_level() {
+    local json
+    if ! json=$("$savetool" decode "$data/json/user.listone" 2>/dev/null); then
+        echo unreadable
+        return
+    fi
+    echo "$json" | sed -n 's/^ *"levelID": *\([0-9-]*\),*$/\1/p'
+}
+
+# A few campaign levels won first, so that trials have a level to disturb.
+"$playloop" --data-dir "$data" --mode campaign --battles 3 --seed "$seed" >/dev/null
+level=$(saved_level)
+
+trial_kills=0 campaign_kills=0 wrong=0 lost=0 invented=0 unreadable=0
+for ((kill = 1; kill <= kills; ++kill)); do
+    if ((RANDOM % 2)); then mode=trial; else mode=campaign; fi
+    log="$data/run.log"
+    "$playloop" --data-dir "$data" --mode "$mode" --seed "$((seed * 100000 + kill))" >"$log" 2>/dev/null &
+    pid=$!
+    # 50 ms to 2 s: through start-up, the table fetches, the battles and their saves.
+    sleep "$(printf '0.%03d' $((RANDOM % 1000)))"
+    if ((RANDOM % 2)); then sleep 1; fi
+    kill -9 "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+
+    now=$(saved_level)
+    if [ "$now" = unreadable ]; then
+        unreadable=$((unreadable + 1))
+        echo "kill $kill ($mode): the save cannot be read" >&2
+        continue
+    fi
+    reported=$(sed -n 's/^saved \([0-9-]*\)$/\1/p' "$log" | tail -n 1)
+    reported=${reported:-$level}
+    if [ "$mode" = trial ]; then
+        trial_kills=$((trial_kills + 1))
+        if [ "$now" != "$level" ]; then
+            wrong=$((wrong + 1))
+            if ((now < level)); then lost=$((lost + 1)); else invented=$((invented + 1)); fi
+            echo "kill $kill (trial): saved level $now, the player's level is $level" >&2
+        fi
+    else
+        campaign_kills=$((campaign_kills + 1))
+        if ((now < reported || now > reported + 1)); then
+            wrong=$((wrong + 1))
+            if ((now < reported)); then lost=$((lost + 1)); else invented=$((invented + 1)); fi
+            echo "kill $kill (campaign): saved level $now, the run had reached $reported" >&2
+        fi
+    fi
+    # The next run starts from what the save holds, right or wrong.
+    level=$now
+done
+
+echo "kills: $kills ($trial_kills during trials, $campaign_kills during campaign play)"
+echo "saves at a wrong level: $wrong (lost progress: $lost, invented progress: $invented)"
+echo "unreadable saves: $unreadable"
+echo "saved level at the end: $level"
+[ "$wrong" -eq 0 ] && [ "$unreadable" -eq 0 ]
