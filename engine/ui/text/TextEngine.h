@@ -82,7 +82,7 @@ struct TextLayout {
     float usedPixelSize = 0.0f;      // pixelSize, or what best fit shrank it to
     glm::vec2 extentMin{0.0f};       // the lines' box (advances, line heights), box coordinates
     glm::vec2 extentSize{0.0f};
-    bool fits = true;                // every line lies inside the box
+    bool fits = true;                // the whole text fits the box (before Truncate drops lines)
     bool truncated = false;          // Truncate dropped lines
     std::uint64_t generation = 0;    // the engine's Generation() the UVs belong to
 };
@@ -148,8 +148,8 @@ public:
 
     // Loads a family under a name: the main file, then fallbacks tried in order.
     // A missing or damaged file logs one line and is skipped; a family with no
-    // usable file still gets an id and lays out nothing. Loading a name again
-    // returns the id it already has.
+    // usable file still gets an id and draws with the first family's faces.
+    // Loading a name again returns the id it already has.
     FontId LoadFont(const std::string& name, const std::string& mainFile,
                     const std::vector<std::string>& fallbackFiles = {});
     // NoFont when no family has that name.
@@ -178,8 +178,20 @@ public:
     const GlyphAtlas& Atlas() const { return atlas; }
     GlyphAtlas& Atlas() { return atlas; }
 
+    // The family Shared() loads, and the file of its main face in the fonts folder.
+    static constexpr const char* GameFontName = "Game";
+    static constexpr const char* GameFontFile = "Dosis-ExtraBold.otf";
+
 private:
     struct Impl;
+    struct GlyphKey;
+    long RasterSize26(float pixelSize) const;
+    void ResetAtlas(int size);
+    bool Pack(int width, int height, int& x, int& y);
+    bool Grow();
+    bool AddGlyph(const GlyphKey& key);
+    void EnsureGlyphs(const std::vector<GlyphKey>& keys);
+
     std::unique_ptr<Impl> impl;
     GlyphAtlas atlas;
     float displayScale = 1.0f;
