@@ -64,6 +64,8 @@ public:
     // Nine-slice borders in pixels: left, bottom, right, top. The corners keep
     // their size when the image stretches; zero everywhere means no slicing.
     glm::vec4 border{0.0f};
+    // Sprite pixels per design unit: an atlas rasterised at twice the size has 2.
+    float pixelsPerUnit = 1.0f;
     bool HasBorder() const { return border.x > 0.0f || border.y > 0.0f || border.z > 0.0f || border.w > 0.0f; }
 };
 

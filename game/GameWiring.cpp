@@ -1,7 +1,9 @@
 #include "game/GameWiring.h"
 
 #include "data/save/UserDataManager.h"
+#include "engine/ui/Image.h"
 #include "game/GameComponents.h"
+#include "services/AtlasManager.h"
 #include "services/AudioManager.h"
 #include "ui/UIPanelManager.h"
 
@@ -10,6 +12,12 @@ void InstallGameWiring() {
 
     // The record announces gold changes; the sound is the audio service's.
     UserDataManager::SetGoldCue([] { AudioManager::Instance()->PlayAudio("Coin_Change"); });
+
+    // Images that name their sprite in a prefab ("atlas", "sprite") share the
+    // atlas manager's atlases and its lines for what is missing.
+    Image::SetSpriteResolver([](const std::string& atlas, const std::string& sprite) {
+        return AtlasManager::Instance()->LoadSprite(atlas, sprite);
+    });
 
     // The battle opens screens through core's panel port: the panel manager.
     InstallPanelService();

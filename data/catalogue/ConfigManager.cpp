@@ -4,10 +4,13 @@
 
 #include <cxxabi.h>
 
+#include "core/PanelOpener.h"
+
 void ConfigManager::Dispose() { configDic.clear(); }
 
 void ConfigManager::OnConfigFailed(const std::string& text) {
-    // The tip panel listens for this line and shows it to the player.
+    // The tip panel hears the line only while it exists, so it opens first.
+    PanelOpener::Open(PanelType::TipPanel);
     MessageManager::BroadMessage<std::string>("OnHandleTipMessage", text);
 }
 

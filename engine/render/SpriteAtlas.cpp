@@ -75,6 +75,12 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& path) {
         return nullptr;
     }
 
+    // Pixels per design unit, as the packer rasterised the art.
+    float pixelsPerUnit = JsonValues::Float(data, "scale", 1.0f);
+    if (!(pixelsPerUnit > 0.0f)) {
+        Log::Error("malformed atlas " + path + ".json: the scale must be above 0");
+        pixelsPerUnit = 1.0f;
+    }
     const auto entries = data.value("sprites", nlohmann::json::array());
     for (const auto& entry : entries) {
         Rect rect;
@@ -87,6 +93,7 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& path) {
         sprite->name = spriteName;
         sprite->texture = atlas->atlasTexture;
         sprite->rect = rect;
+        sprite->pixelsPerUnit = pixelsPerUnit;
         const glm::vec4 pivot = JsonValues::Vec4(entry, "pivot", glm::vec4(0.5f, 0.5f, 0.0f, 0.0f));
         sprite->pivot = glm::vec2(pivot.x, pivot.y);
         if (entry.contains("border") && !ReadBorder(entry, rect, sprite->border)) {

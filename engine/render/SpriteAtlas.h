@@ -3,6 +3,7 @@
 // two files side by side: "Atlas/Name.png", the packed image, and
 // "Atlas/Name.json", the sprites on it:
 //   { "texture": "Name",                              (optional: another png beside it)
+//     "scale": 1,                                     (optional: pixels per design unit)
 //     "sprites": [ { "name": "Btn_On", "rect": [x, y, width, height],
 //                    "pivot": [0.5, 0.5], "border": [left, bottom, right, top] }, ... ] }
 // Rects are in pixels with the origin at the image's bottom-left corner (the

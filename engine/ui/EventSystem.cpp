@@ -182,8 +182,9 @@ float EventSystem::ThresholdPixels() const {
 
 bool EventSystem::PointerDown(glm::vec2 screenPoint, int button) {
     if (gestureActive) {
-        // A second button while one is held: the gesture stays the first one's.
-        return true;
+        // The release of the last gesture was lost (the window lost the
+        // pointer): that gesture ends unclicked and this press starts afresh.
+        CancelGesture();
     }
     RaycastResult hit;
     if (!Raycast(screenPoint, hit)) {
@@ -232,6 +233,9 @@ bool EventSystem::PointerMove(glm::vec2 screenPoint) {
     data.delta = screenPoint - data.position;
     data.position = screenPoint;
     GameObject* dragged = data.pointerDrag.Get();
+    if (!data.dragging) {
+        TellPressedWhetherInside(screenPoint);
+    }
     if (dragged == nullptr) {
         return true;
     }
@@ -251,6 +255,25 @@ bool EventSystem::PointerMove(glm::vec2 screenPoint) {
         Send(dragged, PointerEvent::Drag, data);
     }
     return true;
+}
+
+void EventSystem::TellPressedWhetherInside(glm::vec2 screenPoint) {
+    GameObject* pressed = data.pointerPress.Get();
+    if (pressed == nullptr) {
+        return;
+    }
+    RaycastResult hit;
+    Raycast(screenPoint, hit);
+    bool inside = false;
+    for (const Transform* at = hit.gameObject.Get() != nullptr ? hit.gameObject.Get()->transform() : nullptr;
+         at != nullptr && !inside; at = at->parent()) {
+        inside = at->gameObject() == pressed;
+    }
+    for (const auto& component : pressed->Components()) {
+        if (auto* behaviour = dynamic_cast<UIBehaviour*>(component.get()); IsLive(behaviour)) {
+            behaviour->OnPressedPointerInside(inside);
+        }
+    }
 }
 
 bool EventSystem::PointerUp(glm::vec2 screenPoint, int button) {

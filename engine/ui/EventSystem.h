@@ -94,6 +94,8 @@ public:
 
 private:
     float ThresholdPixels() const;
+    // Lets the pressed object know whether the pointer is over it.
+    void TellPressedWhetherInside(glm::vec2 screenPoint);
     // Deselects the selected object unless the press lands on it or below it.
     void DeselectUnlessUnder(GameObject* pressed);
 

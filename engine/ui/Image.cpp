@@ -164,7 +164,7 @@ void Image::SetNativeSize() {
         return;
     }
     rect->SetAnchorMax(rect->anchorMin());
-    rect->SetSizeDelta(shown->rect.size() / pixelsPerUnitMultiplier);
+    rect->SetSizeDelta(shown->rect.size() / (shown->pixelsPerUnit * pixelsPerUnitMultiplier));
 }
 
 UiTexture Image::MainTexture() const {
@@ -233,7 +233,7 @@ void Image::AddSliced(UiMesh& mesh, const Rect& area, const glm::vec4& colour, c
     const auto& shown = sprite();
     const Rect uv = SpriteUv();
     const glm::vec4 border = shown->border; // left, bottom, right, top in pixels
-    glm::vec4 size = border / pixelsPerUnitMultiplier;
+    glm::vec4 size = border / (shown->pixelsPerUnit * pixelsPerUnitMultiplier);
     // Too small for its corners: they shrink together, keeping their proportions.
     const float horizontal = size.x + size.z;
     const float vertical = size.y + size.w;
@@ -342,7 +342,12 @@ void Image::AddFilled(UiMesh& mesh, const Rect& area, const glm::vec4& colour) c
             stops[count++] = along;
         }
     }
-    std::sort(stops + 1, stops + count);
+    // At most four corners: sorted in place.
+    for (int i = 2; i < count; ++i) {
+        for (int j = i; j > 1 && stops[j - 1] > stops[j]; --j) {
+            std::swap(stops[j - 1], stops[j]);
+        }
+    }
     stops[count++] = sweep;
 
     const UiVertex centre = vertex(area.center());

@@ -10,8 +10,8 @@
 // "fillOrigin" (horizontal: "left" | "right"; vertical: "bottom" | "top";
 // radial: "bottom" | "right" | "top" | "left"; or its number), "fillAmount"
 // (0..1), "fillClockwise", "fillCenter" (sliced: draw the middle),
-// "preserveAspect", "pixelsPerUnitMultiplier" (sliced: sprite pixels per
-// design unit of the border), plus the graphic's "color" and "raycastTarget".
+// "preserveAspect", "pixelsPerUnitMultiplier" (sliced: a factor on the
+// sprite's own pixels per design unit, which thins or thickens the border), plus the graphic's "color" and "raycastTarget".
 // A sprite with a border fills horizontally and vertically nine-sliced, so a
 // rounded bar keeps its rounded ends while it fills.
 // A sprite that cannot be found gives one error line and draws nothing.

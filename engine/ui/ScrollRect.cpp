@@ -172,7 +172,11 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData& data) {
 
 void ScrollRect::OnBeginDrag(PointerEventData& data) {
     const RectTransform* box = content();
-    if (data.button != 0 || box == nullptr || !LocalPointer(data, pointerStart)) {
+    // From where the finger went down: the content keeps under it, the drag
+    // threshold included.
+    PointerEventData fromPress = data;
+    fromPress.position = data.pressPosition;
+    if (data.button != 0 || box == nullptr || !LocalPointer(fromPress, pointerStart)) {
         return;
     }
     contentStart = box->anchoredPosition();

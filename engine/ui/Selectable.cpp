@@ -54,6 +54,12 @@ void Selectable::OnPointerDown(PointerEventData& data) {
         return;
     }
     pressed = true;
+    pointerInside = true;
+    ApplyLook(false);
+}
+
+void Selectable::OnPressedPointerInside(bool inside) {
+    pointerInside = inside;
     ApplyLook(false);
 }
 
@@ -69,8 +75,9 @@ void Selectable::Update() { ApplyLook(false); }
 
 void Selectable::ApplyLook(bool instant) {
     const bool usable = IsInteractable();
-    const glm::vec4 wantedTint = !usable ? disabledColor : pressed ? pressedColor : normalColor;
-    const float wantedScale = pressed && usable ? pressedScale : 1.0f;
+    const bool shown = pressed && pointerInside;
+    const glm::vec4 wantedTint = !usable ? disabledColor : shown ? pressedColor : normalColor;
+    const float wantedScale = shown && usable ? pressedScale : 1.0f;
     float step = 1.0f;
     if (!instant && transitionTime > 0.0f) {
         const World* world = World::CurrentOrNull();
@@ -78,7 +85,7 @@ void Selectable::ApplyLook(bool instant) {
         step = std::clamp(delta / transitionTime, 0.0f, 1.0f);
     }
     // The press itself shows at once; easing back out is what the step smooths.
-    if (pressed) {
+    if (shown) {
         step = 1.0f;
     }
     currentTint += (wantedTint - currentTint) * step;
@@ -91,8 +98,9 @@ void Selectable::ApplyLook(bool instant) {
     if (std::abs(visualScale - wantedScale) < 1e-3f) {
         visualScale = wantedScale;
     }
+    // The colour on the target graphic; the alpha on the whole widget, when drawn.
     if (Graphic* graphic = targetGraphic()) {
-        graphic->tint = currentTint;
+        graphic->tint = glm::vec4(glm::vec3(currentTint), 1.0f);
     }
 }
 

@@ -3,7 +3,8 @@
 // while it is interactable and every canvas group above it is too. Its looks:
 // pressed, the target graphic darkens and the widget with everything on it
 // shrinks to about 0.95 (quickly eased, so a tap always shows); disabled, the
-// target graphic greys out.
+// target graphic greys and the widget with everything on it fades (the
+// disabled colour's alpha).
 //
 // Prefab fields: "interactable", "targetGraphic" (path of the graphic's object
 // below the widget; "" or missing: the widget's own graphic), "normalColor",
@@ -23,12 +24,14 @@ public:
     unsigned HandledPointerEvents() const override { return PointerEvent::Down | PointerEvent::Up; }
     void OnPointerDown(PointerEventData& data) override;
     void OnPointerUp(PointerEventData& data) override;
+    void OnPressedPointerInside(bool inside) override;
 
     bool interactable() const { return isInteractable; }
     void SetInteractable(bool value);
     // Its own flag and every canvas group above it.
     bool IsInteractable() const;
-    bool IsPressed() const { return pressed; }
+    // Held down with the pointer over it.
+    bool IsPressed() const { return pressed && pointerInside; }
 
     Graphic* targetGraphic() const;
     void SetTargetGraphic(Graphic* graphic) { target.Set(this, graphic); }
@@ -40,8 +43,10 @@ public:
     // Seconds from one look to the next.
     float transitionTime = 0.06f;
 
-    // The scale the drawing applies around the pivot to the widget and all on it.
+    // The scale the drawing applies around the pivot to the widget and all on it,
+    // and the alpha it multiplies into them (a disabled widget fades, label and all).
     float VisualScale() const { return visualScale; }
+    float VisualAlpha() const { return currentTint.a; }
 
 protected:
     // Shows the look for the current state at once.
@@ -51,6 +56,7 @@ private:
     UiRef<Graphic> target;
     bool isInteractable = true;
     bool pressed = false;
+    bool pointerInside = true;
     float visualScale = 1.0f;
     glm::vec4 currentTint{1.0f};
 };

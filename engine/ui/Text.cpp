@@ -15,15 +15,6 @@ bool SameSettings(const TextSettings& a, const TextSettings& b) {
            a.outlineWidth == b.outlineWidth && a.shadow == b.shadow && a.shadowOffset == b.shadowOffset;
 }
 
-FontId FontFor(TextEngine& engine, const std::string& name) {
-    const FontId id = engine.FindFont(name);
-    if (id != NoFont) {
-        return id;
-    }
-    Log::Error("the font is not exist " + name);
-    return 0;
-}
-
 } // namespace
 
 Text::Text() { raycastTarget = false; }
@@ -58,7 +49,16 @@ void Text::Deserialize(const nlohmann::json& data) {
 
 TextSettings Text::Settings() const {
     TextSettings settings;
-    settings.font = FontFor(TextEngine::Shared(), font);
+    if (fontLookedUp != font) {
+        // Looked up once per name: a missing family is one line, then the game font.
+        fontLookedUp = font;
+        fontId = TextEngine::Shared().FindFont(font);
+        if (fontId == NoFont) {
+            Log::Error("the font is not exist " + font);
+            fontId = 0;
+        }
+    }
+    settings.font = fontId;
     settings.pixelSize = fontSize;
     if (const RectTransform* rect = rectTransform()) {
         settings.boxWidth = std::max(rect->rect().width, 0.0f);

@@ -67,6 +67,9 @@ private:
     };
 
     std::string content;
+    // The font family's id for the name it was looked up by.
+    mutable std::string fontLookedUp;
+    mutable FontId fontId = 0;
     mutable TextLayout layout;
     mutable Cache cache;
 };

@@ -100,6 +100,9 @@ public:
     virtual void OnDrag(PointerEventData&) {}
     virtual void OnEndDrag(PointerEventData&) {}
     virtual void OnScroll(PointerEventData&) {}
+    // For the pressed object while the press is held: whether the pointer is
+    // still over it (a button lifts its pressed look while the finger is off it).
+    virtual void OnPressedPointerInside(bool) {}
 
     // Keyboard focus: the event system's selected object gets these.
     virtual bool AcceptsFocus() const { return false; }

@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/Selectable.h"
 
 namespace {
@@ -53,6 +54,10 @@ void UiWalker::Node(Transform& node, UiNodeState state, bool isRoot) {
         return;
     }
     if (!isRoot) {
+        // A canvas inside a canvas draws and takes the pointer on its own.
+        if (const Canvas* inner = object->GetComponent<Canvas>(); inner != nullptr && inner->enabled()) {
+            return;
+        }
         state.canvasFromLocal = state.canvasFromLocal * LocalMatrix(node);
     }
     bool masks = false;
@@ -65,6 +70,7 @@ void UiWalker::Node(Transform& node, UiNodeState state, bool isRoot) {
             state.blocksRaycasts = group->ignoreParentGroups ? group->blocksRaycasts
                                                              : state.blocksRaycasts && group->blocksRaycasts;
         } else if (const auto* selectable = dynamic_cast<const Selectable*>(component.get())) {
+            state.alpha *= selectable->VisualAlpha();
             if (selectable->VisualScale() != 1.0f) {
                 // Local space has its origin at the pivot: the shrink is around it.
                 state.canvasFromLocal = glm::scale(state.canvasFromLocal, glm::vec3(selectable->VisualScale()));

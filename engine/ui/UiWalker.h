@@ -4,6 +4,7 @@
 // what the tree above says about it: where it lies in canvas space (a pressed
 // button's shrink included), its group alpha, whether the pointer may hit it,
 // and the rectangle that masks clip it to. Drawing and hit-testing share it.
+// A canvas further down is left out: it is walked as a canvas of its own.
 
 #include <glm/mat4x4.hpp>
 

@@ -7,6 +7,7 @@
 #include "core/MessageManager.h"
 #include "data/tables/ByteSerialize.h"
 #include "data/catalogue/ConfigData.h"
+#include "core/PanelOpener.h"
 #include "data/catalogue/ConfigManager.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -223,6 +224,24 @@ TEST_F(ConfigCatalogueTest, AMissingFlagTableLeavesOnlyFlagsAbsentAndShowsATip) 
     EXPECT_NE(tips[0].find("flag.bytes"), std::string::npos) << tips[0];
     EXPECT_TRUE(capture.HasError(tips[0])) << ::testing::PrintToString(capture.Errors());
     EXPECT_TRUE(data->GetRandomFalgs(2).empty());
+}
+
+TEST_F(ConfigCatalogueTest, AFailedTableOpensTheTipPanelBeforeItsTipIsSent) {
+    // Records what was opened and which tips had been sent by then.
+    struct Recorder : PanelService {
+        std::vector<std::string>* events;
+        explicit Recorder(std::vector<std::string>* out) : events(out) {}
+        void Open(PanelType type) override { events->push_back(std::string("open ") + PanelTypeName(type)); }
+        void Close(PanelType) override {}
+    };
+    std::vector<std::string> events;
+    PanelOpener::Install(std::make_unique<Recorder>(&events));
+    MessageManager::AddListener<std::string>("OnHandleTipMessage",
+        Delegate<std::string>::FromCallable([&](std::string) { events.push_back("tip"); }));
+    WriteTables(false);
+    LogCapture capture;
+    LoadCatalogue();
+    EXPECT_EQ(events, (std::vector<std::string>{"open TipPanel", "tip"}));
 }
 
 TEST_F(ConfigCatalogueTest, AnEmptyOrDamagedTableStaysAbsent) {

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/BoardPointer.h"
 #include "engine/PointerRouter.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -112,10 +114,15 @@ TEST_F(EventSystemTest, APressAndReleaseOnAButtonClicksIt) {
 }
 
 TEST_F(EventSystemTest, ReleasingElsewhereDoesNotClick) {
-    MakeButton("Start", {0.0f, 0.0f});
+    Button* start = MakeButton("Start", {0.0f, 0.0f});
     MakeButton("Other", {0.0f, 300.0f});
     Down(Screen({360.0f, 780.0f}));
     EXPECT_TRUE(Events().HasGesture());
+    // Sliding off lifts the pressed look; back on, it returns.
+    Move(Screen({360.0f, 1080.0f}));
+    EXPECT_FALSE(start->IsPressed());
+    Move(Screen({380.0f, 790.0f}));
+    EXPECT_TRUE(start->IsPressed());
     Up(Screen({360.0f, 1080.0f}));
     EXPECT_TRUE(clicks.empty()) << "neither the pressed nor the released-on button clicks";
     EXPECT_FALSE(Events().HasGesture());
@@ -142,6 +149,7 @@ TEST_F(EventSystemTest, NonInteractableButtonsTakeThePressButNeverClick) {
     button->SetInteractable(false);
     world.Advance(0.5f);
     EXPECT_LT(button->targetGraphic()->tint.r, 1.0f) << "a disabled look";
+    EXPECT_LT(button->VisualAlpha(), 1.0f) << "faded, label and all";
     EXPECT_TRUE(Click(middle)) << "it still covers what is behind it";
     EXPECT_FALSE(button->IsPressed());
     button->SetInteractable(true);
@@ -235,4 +243,35 @@ TEST_F(EventSystemTest, TheUiStandsInFrontOfTheBoard) {
     EXPECT_EQ(board->presses, 1);
     EXPECT_EQ(board->releases, 1);
     EXPECT_EQ(clicks.size(), 1u) << "the release over the button belongs to the board's gesture";
+}
+
+// The window lost a release (focus went away mid-press): the next press still
+// works, and the lost gesture never clicks.
+TEST_F(EventSystemTest, APressAfterALostReleaseStartsAfresh) {
+    Button* start = MakeButton("Start", {0.0f, 0.0f});
+    MakeButton("Other", {0.0f, 300.0f});
+    Events().PointerDown(Screen({360.0f, 780.0f}));
+    ASSERT_TRUE(start->IsPressed());
+    EXPECT_TRUE(Events().PointerDown(Screen({360.0f, 1080.0f})));
+    EXPECT_FALSE(start->IsPressed());
+    Events().PointerUp(Screen({360.0f, 1080.0f}));
+    EXPECT_EQ(clicks, std::vector<std::string>{"Other"});
+}
+
+// The same with the game's own board receiver behind the UI.
+TEST_F(EventSystemTest, TheBoardNeverHoldsAPressTheUiTook) {
+    auto board = std::make_shared<BoardPointer>();
+    world->GetInput().Pointers().Add(board, PointerRouter::WorldOrder);
+    MakeButton("BombBtn", {0.0f, 0.0f});
+    Down(Screen({360.0f, 780.0f}));
+    EXPECT_FALSE(board->Held());
+    Up(Screen({360.0f, 780.0f}));
+    EXPECT_EQ(clicks.size(), 1u);
+
+    Down(Screen({360.0f, 300.0f}));
+    EXPECT_TRUE(board->Held());
+    Move(Screen({360.0f, 780.0f}));
+    Up(Screen({360.0f, 780.0f}));
+    EXPECT_FALSE(board->Held());
+    EXPECT_EQ(clicks.size(), 1u);
 }

@@ -1,0 +1,259 @@
+// A canvas with every widget kind, drawn by the UI renderer on SDL's offscreen
+// driver (Mesa's software renderer) at the design size and at a small window,
+// run by tests/programs/ui_gallery.cmake,
+// written next to the build as ui-gallery-<width>.png and checked where the
+// picture must show a button, a mask's edge and a text.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/Window.h"
+#include "engine/render/gl/GlRenderTarget.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RadialFill.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/gl/UiRenderer.h"
+#include "engine/ui/BuiltinSprites.h"
+#include "ui/UiScene.h"
+
+namespace {
+
+const glm::vec4 Backdrop{0.13f, 0.16f, 0.24f, 1.0f};
+const glm::vec4 Card{0.96f, 0.95f, 0.91f, 1.0f};
+const glm::vec4 Go{0.30f, 0.78f, 0.30f, 1.0f};
+const glm::vec4 Blue{0.20f, 0.45f, 1.0f, 1.0f};
+const glm::vec4 Gold{1.0f, 0.80f, 0.16f, 1.0f};
+const glm::vec4 Ink{0.16f, 0.17f, 0.22f, 1.0f};
+
+class UiGalleryShot : public UiScene {
+protected:
+    Image* AddImage(GameObject* object, const std::shared_ptr<Sprite>& sprite, glm::vec4 colour,
+                    ImageType type = ImageType::Sliced) {
+        auto* image = object->AddComponent<Image>();
+        image->SetSprite(sprite);
+        image->type = type;
+        image->color = colour;
+        return image;
+    }
+    Text* AddText(GameObject* object, const std::string& text, float size, glm::vec4 colour,
+                  TextAnchor alignment = TextAnchor::MiddleCenter) {
+        auto* label = object->AddComponent<Text>();
+        label->SetText(text);
+        label->fontSize = size;
+        label->color = colour;
+        label->alignment = alignment;
+        return label;
+    }
+    GameObject* Label(const std::string& text, glm::vec2 position, glm::vec2 size, float fontSize, glm::vec4 colour,
+                      GameObject* parent = nullptr) {
+        GameObject* object = Widget("Label", position, size, parent);
+        AddText(object, text, fontSize, colour);
+        return object;
+    }
+    Button* MakeButton(const std::string& text, glm::vec2 position, glm::vec2 size, glm::vec4 colour) {
+        GameObject* object = Widget(text + "Btn", position, size);
+        AddImage(object, art.card, colour);
+        Label(text, {0.0f, 4.0f}, size, 40.0f, {1, 1, 1, 1}, object)->GetComponent<Text>()->outlineWidth = 2.0f;
+        return object->AddComponent<Button>();
+    }
+
+    void Build() {
+        art = BuiltinSprites::Make();
+        AddImage(root, nullptr, Backdrop, ImageType::Simple);
+        GameObject* title = Label("Widget gallery", {0.0f, -90.0f}, {656.0f, 90.0f}, 64.0f, {1, 1, 1, 1});
+        Rect(title)->SetAnchorMin({0.5f, 1.0f});
+        Rect(title)->SetAnchorMax({0.5f, 1.0f});
+        Rect(title)->SetAnchoredPosition({0.0f, -90.0f});
+        title->GetComponent<Text>()->shadow = true;
+
+        // Buttons: normal, pressed (held below), disabled.
+        startButton = MakeButton("Start", {-180.0f, 560.0f}, {300.0f, 110.0f}, Go);
+        MakeButton("Held", {180.0f, 560.0f}, {300.0f, 110.0f}, Blue);
+        Button* disabled = MakeButton("Locked", {0.0f, 420.0f}, {300.0f, 100.0f}, Blue);
+        disabled->SetInteractable(false);
+
+        // Toggles, on and off, with their check marks.
+        for (int i = 0; i < 2; ++i) {
+            GameObject* box = Widget(i == 0 ? "MusicToggle" : "SoundToggle", {-250.0f + i * 130.0f, 280.0f},
+                                     {96.0f, 96.0f});
+            AddImage(box, art.card, Card);
+            GameObject* mark = Widget("Check", {0.0f, 0.0f}, {72.0f, 72.0f}, box);
+            AddImage(mark, art.check, Go, ImageType::Simple);
+            auto* toggle = box->AddComponent<Toggle>();
+            toggle->SetGraphic(mark->GetComponent<Image>());
+            toggle->SetIsOn(i == 0);
+        }
+
+        // An input field being edited, with a selection.
+        GameObject* field = Widget("NameInput", {130.0f, 280.0f}, {380.0f, 96.0f});
+        AddImage(field, art.card, Card);
+        GameObject* fieldText = Widget("Text", {0.0f, 0.0f}, {340.0f, 80.0f}, field);
+        AddText(fieldText, "", 36.0f, Ink, TextAnchor::MiddleLeft);
+        auto* input = field->AddComponent<InputField>();
+        input->Deserialize(nlohmann::json::parse(R"({"textComponent": "Text", "text": "Zoë the Bold"})"));
+        nameField = input;
+
+        // Fills: a horizontal bar, a vertical one, a radial image and two radial fills.
+        GameObject* bar = Widget("TroopBar", {-100.0f, 140.0f}, {440.0f, 48.0f});
+        AddImage(bar, art.card, {0.9f, 0.3f, 0.25f, 1.0f});
+        GameObject* blue = Widget("Blue", {0.0f, 0.0f}, {440.0f, 48.0f}, bar);
+        Image* fill = AddImage(blue, art.card, Blue, ImageType::Filled);
+        fill->fillMethod = FillMethod::Horizontal;
+        fill->SetFillAmount(0.62f);
+        GameObject* column = Widget("Column", {170.0f, 140.0f}, {48.0f, 120.0f});
+        AddImage(column, nullptr, {0.3f, 0.3f, 0.35f, 1.0f}, ImageType::Simple);
+        Image* rise = AddImage(Widget("Level", {0.0f, 0.0f}, {48.0f, 120.0f}, column), nullptr, Gold,
+                               ImageType::Filled);
+        rise->fillMethod = FillMethod::Vertical;
+        rise->SetFillAmount(0.7f);
+        Image* radial = AddImage(Widget("Clock", {270.0f, 140.0f}, {110.0f, 110.0f}), art.dot, Gold,
+                                 ImageType::Filled);
+        radial->fillMethod = FillMethod::Radial360;
+        radial->fillOrigin = static_cast<int>(Origin360::Top);
+        radial->SetFillAmount(0.7f);
+        auto* ring = Widget("Ring", {-270.0f, 10.0f}, {110.0f, 110.0f})->AddComponent<RadialFill>();
+        ring->thickness = 18.0f;
+        ring->SetFillAmount(0.35f);
+        ring->color = Go;
+        auto* disc = Widget("Disc", {-130.0f, 10.0f}, {110.0f, 110.0f})->AddComponent<RadialFill>();
+        disc->SetFillAmount(0.8f);
+        disc->color = Blue;
+
+        // A number over the board: outline and shadow.
+        GameObject* number = Label("64", {40.0f, 10.0f}, {160.0f, 110.0f}, 72.0f, {1, 1, 1, 1});
+        number->GetComponent<Text>()->outlineWidth = 4.0f;
+        number->GetComponent<Text>()->outlineColor = {0.05f, 0.1f, 0.3f, 1.0f};
+        number->GetComponent<Text>()->shadow = true;
+        // A half-transparent group.
+        GameObject* faded = Widget("Faded", {230.0f, 10.0f}, {200.0f, 100.0f});
+        faded->AddComponent<CanvasGroup>()->alpha = 0.45f;
+        AddImage(faded, art.card, Card);
+        Label("Faded", {0.0f, 0.0f}, {200.0f, 100.0f}, 36.0f, Ink, faded);
+
+        // A grid of icons.
+        GameObject* grid = Widget("Grid", {0.0f, -150.0f}, {656.0f, 120.0f});
+        auto* cells = grid->AddComponent<GridLayoutGroup>();
+        cells->cellSize = {96.0f, 96.0f};
+        cells->spacing = {16.0f, 16.0f};
+        cells->childAlignment = TextAnchor::MiddleCenter;
+        const glm::vec4 teams[5] = {Blue, Go, {0.62f, 0.63f, 0.67f, 1.0f}, {0.92f, 0.24f, 0.22f, 1.0f}, Gold};
+        for (int i = 0; i < 6; ++i) {
+            GameObject* cell = Widget("Cell", glm::vec2(0.0f), glm::vec2(10.0f), grid);
+            AddImage(cell, art.dot, teams[i % 5], ImageType::Simple);
+        }
+
+        // A clipped scroll list of cards in a vertical layout.
+        GameObject* list = Widget("ItemList", {0.0f, -480.0f}, {656.0f, 440.0f});
+        AddImage(list, art.card, {0.2f, 0.24f, 0.34f, 1.0f});
+        list->AddComponent<RectMask>();
+        scroll = list->AddComponent<ScrollRect>();
+        GameObject* content = Widget("Content", {0.0f, 0.0f}, {656.0f, 0.0f}, list, {0.5f, 1.0f});
+        Rect(content)->SetPivot({0.5f, 1.0f});
+        Rect(content)->SetAnchoredPosition({0.0f, 0.0f});
+        auto* rows = content->AddComponent<VerticalLayoutGroup>();
+        rows->padding = RectOffset{24.0f, 24.0f, 24.0f, 24.0f};
+        rows->spacing = 16.0f;
+        rows->childControlWidth = true;
+        rows->childForceExpandWidth = true;
+        content->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+        scroll->SetContent(Rect(content));
+        for (int i = 0; i < 6; ++i) {
+            GameObject* row = Widget("Card", glm::vec2(0.0f), {100.0f, 120.0f}, content);
+            AddImage(row, art.card, Card);
+            Image* icon = AddImage(Widget("Icon", {-230.0f, 0.0f}, {88.0f, 88.0f}, row), art.dot, teams[i % 5],
+                                   ImageType::Simple);
+            icon->preserveAspect = true;
+            GameObject* name = Label("Skin " + std::to_string(i + 1), {40.0f, 0.0f}, {400.0f, 80.0f}, 40.0f, Ink, row);
+            name->GetComponent<Text>()->alignment = TextAnchor::MiddleLeft;
+        }
+        canvas->Refresh();
+        scroll->SetVerticalNormalizedPosition(0.75f);
+        heldButton = GameObject::Find("Canvas/HeldBtn");
+    }
+
+    BuiltinSprites art;
+    Button* startButton = nullptr;
+    ScrollRect* scroll = nullptr;
+    GameObject* heldButton = nullptr;
+    InputField* nameField = nullptr;
+};
+
+glm::vec4 PixelAt(const Texture2D& picture, glm::vec2 at) {
+    return picture.GetPixel(static_cast<int>(at.x), static_cast<int>(at.y));
+}
+
+float Distance(glm::vec4 a, glm::vec4 b) { return glm::length(glm::vec3(a) - glm::vec3(b)); }
+
+} // namespace
+
+TEST_F(UiGalleryShot, EveryWidgetKindDrawsAtTwoWindowSizes) {
+    // The GL drivers keep memory for the whole process: the program test that
+    // runs this one (tests/programs/ui_gallery.cmake) sets the driver and tells
+    // the leak checker so.
+    if (std::getenv("UI_GALLERY_SHOT") == nullptr) {
+        GTEST_SKIP() << "run by the UI gallery program test, which sets UI_GALLERY_SHOT";
+    }
+    WindowSettings settings;
+    settings.width = 360;
+    settings.height = 780;
+    settings.hidden = true;
+    settings.vsync = false;
+    Window::Failure failure = Window::Failure::None;
+    std::string message;
+    std::unique_ptr<Window> window = Window::Open(settings, failure, message);
+    if (!window) {
+        GTEST_SKIP() << "no GL window here: " << message;
+    }
+    std::unique_ptr<UiRenderer> renderer = UiRenderer::Create();
+    ASSERT_NE(renderer, nullptr);
+    Build();
+    world.Advance(0.3f); // the looks settle
+    world->GetInput().PointerDown(CentreOf(heldButton));
+    // Focused after the press, which would end its editing.
+    Events().SetSelectedGameObject(nameField->gameObject());
+    nameField->SetCaret(4);
+    nameField->SetCaret(static_cast<int>(nameField->text().size()), true);
+
+    for (const glm::ivec2 size : {glm::ivec2(720, 1560), glm::ivec2(360, 780)}) {
+        SCOPED_TRACE(size.x);
+        Screen::SetSize(size.x, size.y);
+        world.Step();
+        GlRenderTarget target;
+        ASSERT_TRUE(target.Resize(size.x, size.y));
+        target.Bind();
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        renderer->Render(size.x, size.y);
+        Texture2D picture(size.x, size.y, Texture2D::Format::RGB24);
+        ASSERT_TRUE(target.Read(::Rect{0.0f, 0.0f, static_cast<float>(size.x), static_cast<float>(size.y)}, picture));
+        const auto png = picture.EncodeToPNG();
+        const std::string path = std::string(GAME_BINARY_DIR) + "/ui-gallery-" + std::to_string(size.x) + ".png";
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                                    static_cast<std::streamsize>(png.size()));
+
+        // A handful of batches, far fewer than graphics.
+        EXPECT_GT(renderer->Stats().graphics, 40);
+        EXPECT_LT(renderer->Stats().drawCalls, 16);
+        // The start button's green beside its label; the backdrop in a corner.
+        const glm::vec2 button = CentreOf(startButton->gameObject()) + glm::vec2(-120.0f, 0.0f) * canvas->scaleFactor();
+        EXPECT_LT(Distance(PixelAt(picture, button), Go), 0.08f);
+        EXPECT_LT(Distance(PixelAt(picture, {2.0f, 2.0f}), Backdrop), 0.03f);
+        // The held button is darker than its colour.
+        const glm::vec2 held = CentreOf(heldButton) + glm::vec2(-120.0f, 0.0f) * canvas->scaleFactor();
+        EXPECT_LT(PixelAt(picture, held).b, Blue.b - 0.1f);
+        // Above the list's mask the cards are cut off: the backdrop shows.
+        const auto listCorners = Rect(scroll->gameObject())->GetWorldCorners();
+        const glm::vec2 aboveList = canvas->WorldToScreenPoint(listCorners[1]) + glm::vec2(40.0f, 3.0f);
+        EXPECT_LT(Distance(PixelAt(picture, aboveList), Backdrop), 0.03f);
+    }
+}
