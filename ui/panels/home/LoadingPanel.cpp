@@ -9,9 +9,7 @@
 void LoadingPanel::OnAwaken() { progressTrans = Get<RectTransform>("Progress"); }
 
 void LoadingPanel::Init() {
-    if (timer) {
-        timer->Cancel();
-    }
+    CancelTimer();
     lastElapsed = 0.0f;
     timer = Timers::Register(
         totalTime, [this] { OnHandOver(); }, [this](float elapsed) { OnSpin(elapsed); });
@@ -35,6 +33,16 @@ void LoadingPanel::OnHandOver() {
 void LoadingPanel::ClosePanel() {
     BasePanel::ClosePanel();
     PanelAds::ShowBanner(false);
+    CancelTimer();
+}
+
+void LoadingPanel::Dispose() {
+    // A destroyed screen hands over nothing.
+    CancelTimer();
+    BasePanel::Dispose();
+}
+
+void LoadingPanel::CancelTimer() {
     if (timer) {
         timer->Cancel();
         timer = nullptr;

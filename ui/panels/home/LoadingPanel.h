@@ -17,10 +17,12 @@ public:
     void OnAwaken() override;
     void Init() override;
     void ClosePanel() override;
+    void Dispose() override;
 
 private:
     void OnSpin(float elapsed);
     void OnHandOver();
+    void CancelTimer();
 
     TimerPtr timer;
     float totalTime = 3.0f;

@@ -4,6 +4,7 @@
 #include "engine/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "services/AudioManager.h"
+#include "ui/UIPanelManager.h"
 #include "ui/panels/common/PanelAds.h"
 #include "ui/panels/common/PanelClicks.h"
 
@@ -29,12 +30,14 @@ void LackPanel::ClosePanel() {
 
 void LackPanel::OnHandleAd() {
     AudioManager::Instance()->PlayAudio("UI_Click");
-    PanelAds::ShowRewardedAd([this] {
+    // The advertisement may end after this view is gone: the reward looks the panel up again.
+    PanelAds::ShowRewardedAd([] {
+        auto* panel = UIPanelManager::Instance()->GetPanel<LackPanel>(PanelType::LackPanel);
         // A reward that arrives after the panel closed pays nothing more.
-        if (!IsOpen()) {
+        if (panel == nullptr || !panel->IsOpen()) {
             return;
         }
-        ClosePanel();
+        panel->ClosePanel();
         UserDataManager::Instance()->UpdateGold(RewardGold);
     });
 }
