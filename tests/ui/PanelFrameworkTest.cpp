@@ -127,6 +127,7 @@ TEST_F(PanelFrameworkTest, ADestroyPanelReopensAsANewViewAndTheOldOneHearsNothin
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->transform()->parent(), Common::SecondLayerObj()->transform());
     const int firstId = first->GetInstanceID();
+    const ObjectRef<GameObject> firstRef(first);
     Manager().ClosePanel(PanelType::CelebratePanel);
     EXPECT_EQ(Manager().GetLogic(PanelType::CelebratePanel), nullptr);
     EXPECT_FALSE(EventCallBack::Instance()->IsRegistered(PanelBtnType::CelebratePanel));
@@ -144,7 +145,7 @@ TEST_F(PanelFrameworkTest, ADestroyPanelReopensAsANewViewAndTheOldOneHearsNothin
 
     // The old root goes 0.2 s after the close.
     world.Advance(0.3f);
-    EXPECT_EQ(ObjectRef<GameObject>(first).Get(), nullptr);
+    EXPECT_EQ(firstRef.Get(), nullptr);
 }
 
 TEST_F(PanelFrameworkTest, ClosingOrDestroyingAPanelNeverOpenedWritesOneInformationLine) {
