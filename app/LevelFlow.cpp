@@ -1,5 +1,7 @@
 #include "app/LevelFlow.h"
 
+#include "ads/sdk/AdSdk.h"
+#include "ads/sdk/LocalAdNetwork.h"
 #include "battle/AutoPlayer.h"
 #include "battle/GameCtrl.h"
 #include "battle/ItemConfigManager.h"
@@ -47,6 +49,13 @@ bool LevelFlow::Place() {
 void LevelFlow::BeforeStep(Input& input, double now) {
     if (player && GameCtrl::Instance()->GameState == GameState::GameRunning) {
         player->Feed(input, now);
+    }
+    // The automatic player also sits through the house ads between battles and
+    // closes each one as soon as it may.
+    if (player) {
+        if (const auto network = AdService::LocalNetwork()) {
+            network->PressClose();
+        }
     }
 }
 

@@ -19,6 +19,10 @@ struct Options {
     std::string script;
     std::string panel;
     std::string tip;
+    // The local ad network's mode: "off", "on" or "flaky"; empty: its settings file decides.
+    std::string ads;
+    // Window only: shows this ad as soon as it has loaded (interstitial, rewarded, app-open, inspector).
+    std::string adPreview;
     // Window only.
     std::string screenshot;
     int windowWidth = 0;

@@ -9,9 +9,11 @@
 #include <SDL.h>
 #include <nlohmann/json.hpp>
 
+#include "app/AdPreview.h"
 #include "app/DevOverlay.h"
 #include "app/LevelFlow.h"
 #include "app/ScriptedRun.h"
+#include "game/AdWiring.h"
 #include "game/BattleRunner.h"
 #include "battle/ItemConfig.h"
 #include "battle/ItemConfigManager.h"
@@ -24,6 +26,7 @@
 #include "engine/World.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/MixerAudioBackend.h"
+#include "engine/platform/AppFocus.h"
 #include "engine/platform/Window.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/ui/EventSystem.h"
@@ -140,6 +143,7 @@ int RunWindow(World& world, const Options& options) {
     if (!BattleRunner::PrepareGame()) {
         return 1;
     }
+    AdWiring::AddAdManager();
     // The scene woke at the window's size; any change since is refitted from here on.
     Common::RefitCamera();
 
@@ -149,6 +153,7 @@ int RunWindow(World& world, const Options& options) {
     request.autoplay = options.autoplay;
     request.seed = static_cast<std::uint64_t>(options.seed >= 0 ? options.seed : 1);
     LevelFlow flow(request);
+    AdPreview preview(options.adPreview);
     if (!flow.Begin()) {
         return 1;
     }
@@ -209,6 +214,8 @@ int RunWindow(World& world, const Options& options) {
                     world.StartRoutine(root->transform(), GameTools::CaptureScreen(all));
                 }
                 break;
+            case WindowAction::FocusGained: AppFocus::Publish(AppState::Foreground); break;
+            case WindowAction::FocusLost: AppFocus::Publish(AppState::Background); break;
             case WindowAction::None: break;
             }
         }
@@ -228,6 +235,7 @@ int RunWindow(World& world, const Options& options) {
         world.Step(delta);
         AudioBackend::Current().Update(delta);
         flow.AfterStep();
+        preview.AfterStep();
         if (script) {
             script->AfterFrame(world);
             if (script->status() != UiScript::Status::Running) {

@@ -13,12 +13,14 @@
 #include "app/Options.h"
 #include "app/ScriptedRun.h"
 #include "app/WindowGame.h"
+#include "ads/sdk/AdSdk.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/Screen.h"
 #include "engine/World.h"
 #include "engine/platform/Paths.h"
+#include "game/AdWiring.h"
 #include "game/BattleRunner.h"
 #include "game/GameWorld.h"
 
@@ -90,6 +92,7 @@ int RunHeadlessGame(World& world, const Options& options) {
         Log::Error("the game cannot start without its scene");
         return 1;
     }
+    AdWiring::AddAdManager();
     Log::Info("the game is running headless");
     if (!OpenStartPanel(options)) {
         return 2;
@@ -136,6 +139,13 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     app.add_option("--panel", options.panel, "Open this panel over the board at start (for example TipPanel)");
     app.add_option("--tip", options.tip, "Show this tip line at start, as the game shows its tips");
+    app.add_option("--ads", options.ads,
+                   "The local ad network: off (nothing fills), on, or flaky (slow, patchy, failing); default: "
+                   "adnetwork.json in the data folder, else on")
+        ->check(CLI::IsMember({"off", "on", "flaky"}));
+    app.add_option("--ad-preview", options.adPreview,
+                   "Window: show this ad as soon as it has loaded, to look at it (with --screenshot: to photograph it)")
+        ->check(CLI::IsMember({"interstitial", "rewarded", "app-open", "inspector"}));
     auto* screenshotOption =
         app.add_option("--screenshot", options.screenshot,
                        "Window: write the last frame to this PNG (and the towers' screen positions beside it as "
@@ -175,6 +185,8 @@ int main(int argc, char** argv) {
     if (!options.logFile.empty()) {
         Log::SetLogFile(options.logFile);
     }
+
+    AdService::InstallLocalNetwork(options.ads);
 
     GameWorld world;
     if (options.headless) {

@@ -1,5 +1,6 @@
 #include "game/GameComponents.h"
 
+#include "ads/AdManager.h"
 #include "battle/ItemArrow.h"
 #include "battle/ItemConfig.h"
 #include "battle/ItemPlayer.h"
@@ -19,4 +20,5 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<ItemArrow>();
     RegisterPanelFramework();
     RegisterPanelViews();
+    ComponentRegistry::Register<AdManager>();
 }

@@ -2,6 +2,7 @@
 
 #include "data/save/UserDataManager.h"
 #include "engine/ui/Image.h"
+#include "game/AdWiring.h"
 #include "game/GameComponents.h"
 #include "services/AtlasManager.h"
 #include "services/AudioManager.h"
@@ -19,10 +20,10 @@ void InstallGameWiring() {
         return AtlasManager::Instance()->LoadSprite(atlas, sprite);
     });
 
+    // The battle asks for an interstitial through its gate: the ad manager's,
+    // once the scene has one.
+    AdWiring::InstallGate();
+
     // The battle opens screens through core's panel port: the panel manager.
     InstallPanelService();
-
-    // It asks for an interstitial through its gate. The ad manager installs itself
-    // here as the interstitial shower; until it is built, every interstitial
-    // continues at once.
 }

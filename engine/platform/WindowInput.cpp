@@ -64,6 +64,12 @@ WindowAction WindowInput::Translate(const SDL_Event& event, Input& input) {
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
             return WindowAction::Quit;
         }
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            return WindowAction::FocusGained;
+        }
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            return WindowAction::FocusLost;
+        }
         return WindowAction::None;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {

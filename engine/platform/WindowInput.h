@@ -11,7 +11,7 @@
 
 #include "engine/Input.h"
 
-enum class WindowAction { None, Quit, Resized, ToggleFullscreen, Screenshot };
+enum class WindowAction { None, Quit, Resized, ToggleFullscreen, Screenshot, FocusGained, FocusLost };
 
 struct WindowMetrics {
     int windowWidth = 1;
