@@ -8,7 +8,7 @@
 #include "core/MessageManager.h"
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
-#include "engine/platform/Network.h"
+#include "engine/platform/Reachability.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -216,7 +216,7 @@ TEST_F(HomeFlowTest, TheLockOverALockedPVPEntryTakesThePress) {
 }
 
 TEST_F(HomeFlowTest, TheNetworkButtonShowsOnlyOfflineAndTipsOnEveryPress) {
-    Network::SetUnreachableOverride(true);
+    Reachability::SetOverride(NetworkReachability::NotReachable);
     StartAtHome();
     EXPECT_EQ(Run("expect-active GamePanel/WifiBtn true\n"
                   "click GamePanel/WifiBtn\n"
@@ -229,7 +229,7 @@ TEST_F(HomeFlowTest, TheNetworkButtonShowsOnlyOfflineAndTipsOnEveryPress) {
               "");
 
     // Back online: a press puts the button away, and the next home screen has none.
-    Network::SetUnreachableOverride(false);
+    Reachability::SetOverride(NetworkReachability::ReachableViaLocalAreaNetwork);
     EXPECT_EQ(Run("click GamePanel/WifiBtn\nwait 0.1\nexpect-active GamePanel/WifiBtn false\n"), "");
     UIPanelManager::Instance()->OpenPanel(PanelType::CommonPanel);
     EXPECT_EQ(Run("expect-active GamePanel/WifiBtn false\n"), "");

@@ -5,7 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "engine/RectTransform.h"
-#include "engine/platform/Network.h"
+#include "engine/platform/Reachability.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -49,7 +49,7 @@ void GamePanel::OnOpenPanel() {
         levelText->SetText("Level " + std::to_string(level));
     }
     if (wifiBtn != nullptr) {
-        wifiBtn->gameObject()->SetActive(Network::IsUnreachable());
+        wifiBtn->gameObject()->SetActive(!Reachability::IsReachable());
     }
     if (unlockObj != nullptr) {
         unlockObj->SetActive(level < PVPFromLevel);
@@ -94,7 +94,7 @@ void GamePanel::OnHandlePVP() {
 
 void GamePanel::OnHandleWifi() {
     AudioManager::Instance()->PlayAudio("UI_Click");
-    if (Network::IsUnreachable()) {
+    if (!Reachability::IsReachable()) {
         UIPanelManager::Instance()->OpenPanel(PanelType::TipPanel);
         MessageManager::BroadMessage<std::string>("OnHandleTipMessage", std::string(NetworkTip));
         return;
