@@ -29,4 +29,6 @@ struct Options {
     int windowHeight = 0;
     bool hidden = false;
     bool devOverlay = false;
+    // The board's render scale, 0.25 to 1; 0 lets it follow the frame time.
+    float renderScale = 0.0f;
 };

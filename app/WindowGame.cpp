@@ -28,6 +28,7 @@
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/platform/AppFocus.h"
 #include "engine/platform/Window.h"
+#include "engine/render/DynamicRenderScale.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiSdl.h"
@@ -182,6 +183,11 @@ int RunWindow(World& world, const Options& options) {
     Log::Info("the game is running in its window");
 
     const bool evenSteps = !options.screenshot.empty() || script != nullptr;
+    // A fixed scale when asked for (and full size for screenshots); otherwise
+    // the board's scale follows the time each frame takes.
+    const bool dynamicScale = options.renderScale <= 0.0f && !evenSteps;
+    renderer->SetRenderScale(options.renderScale > 0.0f ? options.renderScale : 1.0f);
+    DynamicRenderScale scaler;
     Uint64 last = SDL_GetPerformanceCounter();
     const double tick = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
     bool running = true;
@@ -244,6 +250,12 @@ int RunWindow(World& world, const Options& options) {
         }
         const WindowMetrics& metrics = translator.Metrics();
         renderer->Present(metrics.drawableWidth, metrics.drawableHeight);
+        if (dynamicScale) {
+            // The work of the frame, drawing included, without the wait for the display.
+            glFinish();
+            const double worked = static_cast<double>(SDL_GetPerformanceCounter() - now) * tick;
+            renderer->SetRenderScale(scaler.Update(static_cast<float>(worked)));
+        }
         window->Swap();
         ++frame;
 

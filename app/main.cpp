@@ -85,6 +85,7 @@ int RunHeadlessGame(World& world, const Options& options) {
         if (options.seconds > 0.0) {
             request.timeLimit = static_cast<float>(options.seconds);
         }
+        request.frameLimit = options.frames;
         return RunHeadlessBattle(request);
     }
     const std::string scene = Paths::ContentPath() + "/Scenes/Game.scene";
@@ -152,10 +153,15 @@ int main(int argc, char** argv) {
                        ".json) and exit; frames then step evenly at 60 per game second (default: after 1 s)");
     app.add_flag("--dev-overlay", options.devOverlay, "Window: show the development overlay from the start (F3 toggles it)");
     auto* sizeOption = app.add_option("--window-size", windowSize, "Window: its size in window units, as WxH");
+    auto* scaleOption =
+        app.add_option("--render-scale", options.renderScale,
+                       "Window: draw the board at this share of the window's size, 0.25 to 1 (default: lowered and "
+                       "raised to hold 60 frames a second; 1 for screenshots)")
+            ->check(CLI::Range(0.25f, 1.0f));
     CLI11_PARSE(app, argc, argv);
 
-    if (options.headless && (screenshotOption->count() > 0 || sizeOption->count() > 0)) {
-        std::fprintf(stderr, "--screenshot and --window-size need the window; leave out --headless.\n");
+    if (options.headless && (screenshotOption->count() > 0 || sizeOption->count() > 0 || scaleOption->count() > 0)) {
+        std::fprintf(stderr, "--screenshot, --window-size and --render-scale need the window; leave out --headless.\n");
         return 2;
     }
     if (!windowSize.empty() && !ParseSize(windowSize, options.windowWidth, options.windowHeight)) {

@@ -39,6 +39,8 @@ glm::quat FacingOf(const glm::vec3& direction) {
 } // namespace
 
 void ItemPlayer::InitPlayer(int attackType_, int itemType_, const glm::vec3& originPos, const glm::vec3& direction) {
+    // Units are many small moving boxes: the physics world keeps them in its grid.
+    Physics::gridLayers |= 1 << UnitLayer;
     IsAlive = true;
     isDying = false;
     attackType = attackType_;

@@ -1,10 +1,11 @@
 // Cost of one fixed step of the battle with N units marching and meeting: two
 // armies of soldiers and tanks in facing columns walk into each other, every
 // unit sweeping ahead each step (the game's own code). Reported per unit, next
-// to a brute-force reference that tests every pair of units for a meeting on
-// the same formation in the same run.
+// to two references on the same formation in the same run: a brute-force one
+// that tests every pair of units for a meeting, and a plain uniform grid.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -133,9 +134,104 @@ void BM_AllPairsReference(benchmark::State& state) {
                                                            benchmark::Counter::kInvert);
 }
 
+// The plain grid reference: the same march and the same meeting rule, with the
+// units sorted into square cells of the sweep's reach every step, so each unit
+// looks only at the enemies of its own and the neighbouring cells.
+void BM_GridReference(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    std::vector<Placement> units = Formation(count);
+    std::vector<int> blood(units.size());
+    for (size_t i = 0; i < units.size(); ++i) {
+        blood[i] = units[i].kind == 1 ? 2 : 1;
+    }
+    const float step = 0.02f * 15.0f;
+    const float reach = 2.0f + 0.5f;
+    const float cell = reach;
+    std::vector<int> cellStart;
+    std::vector<int> cellUnits(units.size());
+    std::vector<int> unitCell(units.size());
+    int meetings = 0;
+    int fallen = 0;
+    for (auto _ : state) {
+        // Counting sort of the units into the cells over the formation's bounds.
+        float minX = 1e30f;
+        float minZ = 1e30f;
+        float maxX = -1e30f;
+        float maxZ = -1e30f;
+        for (const Placement& unit : units) {
+            minX = std::min(minX, unit.position.x);
+            maxX = std::max(maxX, unit.position.x);
+            minZ = std::min(minZ, unit.position.z);
+            maxZ = std::max(maxZ, unit.position.z);
+        }
+        const int columns = static_cast<int>((maxX - minX) / cell) + 3;
+        const int rows = static_cast<int>((maxZ - minZ + 2.0f * step) / cell) + 3;
+        const auto cellOf = [&](const glm::vec3& at) {
+            const int x = std::clamp(static_cast<int>((at.x - minX) / cell) + 1, 0, columns - 1);
+            const int z = std::clamp(static_cast<int>((at.z - minZ + step) / cell) + 1, 0, rows - 1);
+            return z * columns + x;
+        };
+        cellStart.assign(static_cast<size_t>(columns * rows + 1), 0);
+        for (size_t i = 0; i < units.size(); ++i) {
+            unitCell[i] = cellOf(units[i].position);
+            ++cellStart[static_cast<size_t>(unitCell[i]) + 1];
+        }
+        for (size_t c = 1; c < cellStart.size(); ++c) {
+            cellStart[c] += cellStart[c - 1];
+        }
+        std::vector<int> fill(cellStart.begin(), cellStart.end() - 1);
+        for (size_t i = 0; i < units.size(); ++i) {
+            cellUnits[static_cast<size_t>(fill[static_cast<size_t>(unitCell[i])]++)] = static_cast<int>(i);
+        }
+        for (size_t i = 0; i < units.size(); ++i) {
+            if (blood[i] <= 0) {
+                continue;
+            }
+            units[i].position += units[i].direction * step;
+            const int home = unitCell[i];
+            const int hx = home % columns;
+            const int hz = home / columns;
+            bool met = false;
+            for (int dz = -1; dz <= 1 && !met; ++dz) {
+                for (int dx = -1; dx <= 1 && !met; ++dx) {
+                    const int x = hx + dx;
+                    const int z = hz + dz;
+                    if (x < 0 || z < 0 || x >= columns || z >= rows) {
+                        continue;
+                    }
+                    const int c = z * columns + x;
+                    for (int k = cellStart[static_cast<size_t>(c)]; k < cellStart[static_cast<size_t>(c) + 1]; ++k) {
+                        const auto j = static_cast<size_t>(cellUnits[static_cast<size_t>(k)]);
+                        if (j == i || blood[j] <= 0 || units[j].color == units[i].color) {
+                            continue;
+                        }
+                        const glm::vec3 offset = units[j].position - units[i].position;
+                        const float ahead = glm::dot(offset, units[i].direction);
+                        if (ahead > 0.0f && ahead < reach && std::abs(offset.x) < 1.0f) {
+                            --blood[i];
+                            --blood[j];
+                            ++meetings;
+                            met = true;
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    benchmark::DoNotOptimize(meetings);
+    for (const int left : blood) {
+        fallen += left <= 0 ? 1 : 0;
+    }
+    state.counters["units"] = count;
+    state.counters["fallen"] = fallen;
+    state.counters["per_unit"] =
+        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
+}
+
 } // namespace
 
-BENCHMARK(BM_BattleFixedStep)->Arg(100)->Arg(1000)->Iterations(50)->Unit(benchmark::kMillisecond);
-// A step of 5000 takes seconds while every query walks all colliders; a few steps tell.
-BENCHMARK(BM_BattleFixedStep)->Arg(5000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleFixedStep)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllPairsReference)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridReference)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(50)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 // How fast a whole battle runs headless: simulated game seconds per wall-clock
-// second, for a campaign level and a PVP match played by the automatic player.
+// second, for every campaign level and PVP match played by the automatic
+// player. Making the world and loading the scene and tables are not timed.
 
 #include <filesystem>
 #include <string>
@@ -14,14 +15,15 @@
 
 namespace {
 
-BattleReport PlayOnce(const BattleRequest& request, const std::string& dataFolder) {
-    const GameWorld world(dataFolder);
-    return BattleRunner::Run(request);
-}
-
 void HeadlessBattle(benchmark::State& state) {
     Log::SetConsoleEnabled(false);
-    const auto folder = std::filesystem::temp_directory_path() /
+    // The player's data in memory where the system offers it: the battle runner
+    // saves the campaign level before and after the battle, and a busy disk's
+    // syncs would swamp the battle's own time.
+    std::error_code memoryMissing;
+    const std::filesystem::path memory("/dev/shm");
+    const auto folder = (std::filesystem::is_directory(memory, memoryMissing) ? memory
+                                                                            : std::filesystem::temp_directory_path()) /
                         ("towerconquest-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
 
@@ -32,9 +34,20 @@ void HeadlessBattle(benchmark::State& state) {
     request.seed = 1;
     double simulated = 0.0;
     for (auto _ : state) {
-        const BattleReport report = PlayOnce(request, folder.string());
-        simulated += report.time;
-        benchmark::DoNotOptimize(report.frames);
+        state.PauseTiming();
+        {
+            const GameWorld world(folder.string());
+            if (!BattleRunner::PrepareGame()) {
+                state.SkipWithError("the game's scene or tables are missing");
+                break;
+            }
+            state.ResumeTiming();
+            const BattleReport report = BattleRunner::Run(request);
+            state.PauseTiming();
+            simulated += report.time;
+            benchmark::DoNotOptimize(report.frames);
+        }
+        state.ResumeTiming();
     }
     state.counters["sim_s_per_wall_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
     state.SetLabel(request.pvpOpponents > 0 ? "pvp " + std::to_string(request.pvpOpponents)
@@ -45,4 +58,15 @@ void HeadlessBattle(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(HeadlessBattle)->Args({1, 0})->Args({10, 0})->Args({1, 3})->Unit(benchmark::kMillisecond)->UseRealTime();
+// Every campaign level (1 to 10) and every PVP match (1 to 3 opponents).
+BENCHMARK(HeadlessBattle)
+    ->Apply([](benchmark::internal::Benchmark* battle) {
+        for (int level = 1; level <= 10; ++level) {
+            battle->Args({level, 0});
+        }
+        for (int opponents = 1; opponents <= 3; ++opponents) {
+            battle->Args({1, opponents});
+        }
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

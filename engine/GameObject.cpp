@@ -77,7 +77,7 @@ void GameObject::SetLayer(int value) {
     objectLayer = value;
 }
 
-bool GameObject::activeInHierarchy() const {
+bool GameObject::ComputeActiveInHierarchy() const {
     if (isDestroyed) {
         return false;
     }
@@ -95,6 +95,7 @@ void GameObject::SetActive(bool value) {
     }
     const bool parentActive = objectTransform->parent() == nullptr || objectTransform->parent()->gameObject()->activeInHierarchy();
     isActiveSelf = value;
+    HierarchyChanged();
     if (!isTemplate && !isDestroyed && parentActive) {
         World::Current().OnActivationChanged(this, value);
     }

@@ -39,8 +39,17 @@ public:
     Transform* transform() const { return objectTransform; }
 
     bool activeSelf() const { return isActiveSelf; }
-    bool activeInHierarchy() const;
+    // Kept until any object is switched, re-parented or destroyed.
+    bool activeInHierarchy() const {
+        if (activeEpoch != hierarchyEpoch) {
+            activeCached = ComputeActiveInHierarchy();
+            activeEpoch = hierarchyEpoch;
+        }
+        return activeCached;
+    }
     void SetActive(bool value);
+    // Something changed that may change any object's activeInHierarchy.
+    static void HierarchyChanged() { ++hierarchyEpoch; }
 
     // Templates loaded from resources never run lifecycle hooks.
     bool IsTemplate() const { return isTemplate; }
@@ -81,6 +90,10 @@ private:
     bool isTemplate = false;
     bool isDestroyed = false;
     Transform* objectTransform = nullptr;
+    bool ComputeActiveInHierarchy() const;
+    static inline unsigned long long hierarchyEpoch = 1;
+    mutable unsigned long long activeEpoch = 0;
+    mutable bool activeCached = false;
     std::vector<std::unique_ptr<Component>> components;
 };
 

@@ -9,7 +9,6 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
-#include "engine/StaticReset.h"
 #include "engine/World.h"
 
 namespace {
@@ -98,6 +97,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         parentTransform->RemoveChild(this);
     }
     parentTransform = newParent;
+    GameObject::HierarchyChanged();
     if (newParent != nullptr) {
         newParent->childList.push_back(this);
     }
@@ -217,22 +217,71 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
     MarkChanged();
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPos) * glm::mat4_cast(localRot) *
-                      glm::scale(glm::mat4(1.0f), localScl);
+void Transform::ComputeWorld() const {
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPos) * glm::mat4_cast(localRot) *
+                            glm::scale(glm::mat4(1.0f), localScl);
     if (parentTransform == nullptr) {
-        return local;
+        worldMatrix = local;
+        worldRotation = localRot;
+        worldScale = localScl;
+    } else {
+        parentTransform->RefreshWorld();
+        worldMatrix = parentTransform->worldMatrix * local;
+        worldRotation = parentTransform->worldRotation * localRot;
+        worldScale = parentTransform->worldScale * localScl;
     }
-    return parentTransform->localToWorldMatrix() * local;
+    worldDirty = false;
+    inverseDirty = true;
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+void Transform::InvalidateWorld() {
+    worldDirty = true;
+    for (TransformWatcher* watcher : watchers) {
+        watcher->OnTransformMoved(this);
+    }
+    for (Transform* child : childList) {
+        if (!child->worldDirty) {
+            child->InvalidateWorld();
+        }
+    }
+}
+
+void Transform::AddWatcher(TransformWatcher* watcher) {
+    if (std::find(watchers.begin(), watchers.end(), watcher) == watchers.end()) {
+        watchers.push_back(watcher);
+    }
+}
+
+void Transform::RemoveWatcher(TransformWatcher* watcher) {
+    watchers.erase(std::remove(watchers.begin(), watchers.end(), watcher), watchers.end());
+}
+
+Transform::~Transform() {
+    for (TransformWatcher* watcher : watchers) {
+        watcher->OnTransformGone(this);
+    }
+}
+
+glm::mat4 Transform::localToWorldMatrix() const {
+    RefreshWorld();
+    return worldMatrix;
+}
+
+glm::mat4 Transform::worldToLocalMatrix() const {
+    RefreshWorld();
+    if (inverseDirty) {
+        inverseWorld = glm::inverse(worldMatrix);
+        inverseDirty = false;
+    }
+    return inverseWorld;
+}
 
 glm::vec3 Transform::position() const {
     if (parentTransform == nullptr) {
         return localPos;
     }
-    return glm::vec3(parentTransform->localToWorldMatrix() * glm::vec4(localPos, 1.0f));
+    RefreshWorld();
+    return glm::vec3(worldMatrix[3]);
 }
 
 void Transform::SetPosition(const glm::vec3& value) {
@@ -248,7 +297,8 @@ glm::quat Transform::rotation() const {
     if (parentTransform == nullptr) {
         return localRot;
     }
-    return parentTransform->rotation() * localRot;
+    RefreshWorld();
+    return worldRotation;
 }
 
 void Transform::SetRotation(const glm::quat& value) {
@@ -267,7 +317,8 @@ glm::vec3 Transform::lossyScale() const {
     if (parentTransform == nullptr) {
         return localScl;
     }
-    return parentTransform->lossyScale() * localScl;
+    RefreshWorld();
+    return worldScale;
 }
 
 glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
@@ -316,72 +367,4 @@ void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
     }
     // quatLookAtLH points +Z at the target, as the game's models face.
     SetRotation(glm::quatLookAtLH(glm::normalize(direction), upAxis));
-}
-
-namespace {
-
-constexpr size_t MaxListedChanges = 8192;
-
-struct ChangeList {
-    std::vector<Transform*> transforms;
-    std::vector<int> ids;
-    bool overflowed = true; // nothing was tracked before the first take
-};
-
-ChangeList& Changes() {
-    static ChangeList* list = [] {
-        static ChangeList changes;
-        StaticReset::Register([] {
-            changes = ChangeList();
-            Transform::TrackChanges(false);
-        });
-        return &changes;
-    }();
-    return *list;
-}
-
-} // namespace
-
-void Transform::TrackChanges(bool enabled) {
-    if (enabled && !changeTracking) {
-        // Whatever moved while nobody listened is unknown.
-        Changes().overflowed = true;
-    }
-    changeTracking = enabled;
-}
-
-void Transform::ListChange() {
-    ChangeList& changes = Changes();
-    if (changes.overflowed) {
-        return;
-    }
-    if (changes.transforms.size() >= MaxListedChanges) {
-        changes.overflowed = true;
-        return;
-    }
-    changeListed = true;
-    changes.transforms.push_back(this);
-    changes.ids.push_back(GetInstanceID());
-}
-
-bool Transform::TakeChanged(std::vector<Transform*>& out, std::vector<int>& ids) {
-    ChangeList& changes = Changes();
-    const bool complete = !changes.overflowed;
-    out.clear();
-    ids.clear();
-    // Only transforms that still exist are handed out (and may be touched).
-    World* world = World::CurrentOrNull();
-    for (size_t i = 0; i < changes.transforms.size(); ++i) {
-        if (world == nullptr || !world->IsAlive(changes.ids[i])) {
-            continue;
-        }
-        Transform* transform = changes.transforms[i];
-        transform->changeListed = false;
-        out.push_back(transform);
-        ids.push_back(changes.ids[i]);
-    }
-    changes.transforms.clear();
-    changes.ids.clear();
-    changes.overflowed = false;
-    return complete;
 }

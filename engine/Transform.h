@@ -1,7 +1,7 @@
 #pragma once
 // Position, rotation and scale of a game object, and its place in the hierarchy.
 // Local values are relative to the parent; world values are computed through the
-// parent chain.
+// parent chain and kept until the transform or one of its parents changes.
 
 #include <string>
 #include <vector>
@@ -12,13 +12,28 @@
 
 #include "engine/Component.h"
 
+class Transform;
+
+// Told when the world placement of the transform it watches goes out of date,
+// and when that transform goes away. A watcher never touches the transform
+// from either call.
+class TransformWatcher {
+public:
+    virtual void OnTransformMoved(Transform* moved) = 0;
+    virtual void OnTransformGone(Transform* gone) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
+
 class Transform : public ComponentOf<Transform> {
 public:
     static constexpr const char* Name = "Transform";
 
     Transform() = default;
     Transform(const Transform& other);
-    ~Transform() override = default;
+    ~Transform() override;
+    Transform& operator=(const Transform&) = delete;
 
     bool IsBehaviour() const override { return false; }
     void Deserialize(const nlohmann::json& data) override;
@@ -84,17 +99,16 @@ public:
     void Rotate(const glm::vec3& eulerDegrees, bool inWorldSpace = false);
     void LookAt(const glm::vec3& target, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
 
-    // Change tracking, so that the physics world moves only what moved. While
-    // tracking is on, every transform whose placement (or parent) changes is
-    // listed once until the list is taken.
-    static void TrackChanges(bool enabled);
-    // Hands out the listed transforms that still exist and empties the list.
-    // False when the list overflowed, or tracking was off for a while: then
-    // anything may have moved.
-    static bool TakeChanged(std::vector<Transform*>& out, std::vector<int>& ids);
+    // Watchers hear when the world placement goes out of date: once after it was
+    // last computed (so a moved watcher must read the placement to hear again).
+    void AddWatcher(TransformWatcher* watcher);
+    void RemoveWatcher(TransformWatcher* watcher);
+
+    // The local values (or the parent) changed: the world values of this
+    // transform and everything below it are out of date.
     void MarkChanged() {
-        if (changeTracking && !changeListed) {
-            ListChange();
+        if (!worldDirty) {
+            InvalidateWorld();
         }
     }
 
@@ -105,10 +119,29 @@ protected:
     virtual void OnParentChanged(bool /*worldPositionStays*/) {}
     void RemoveChild(Transform* child);
     void CopyPlacementFrom(const Transform& other);
-    void ListChange();
 
-    static inline bool changeTracking = false;
-    bool changeListed = false;
+private:
+    // Marks this transform and, below it, every transform not already marked.
+    // A transform whose world values are current has current parents, so the
+    // walk stops at the first one already out of date.
+    void InvalidateWorld();
+    // Brings the cached world values up to date, parents first.
+    void RefreshWorld() const {
+        if (worldDirty) {
+            ComputeWorld();
+        }
+    }
+    void ComputeWorld() const;
+
+    mutable glm::mat4 worldMatrix{1.0f};
+    mutable glm::mat4 inverseWorld{1.0f};
+    mutable bool inverseDirty = true;
+    mutable glm::quat worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 worldScale{1.0f};
+    mutable bool worldDirty = true;
+    std::vector<TransformWatcher*> watchers;
+
+protected:
 
     Transform* parentTransform = nullptr;
     std::vector<Transform*> childList;

@@ -89,6 +89,7 @@ GameObject* World::CloneTree(const GameObject* original, Transform* parent) {
         newTransform->parentTransform = parent;
         parent->childList.push_back(newTransform);
     }
+    GameObject::HierarchyChanged();
     for (const auto& component : original->components) {
         if (component.get() == original->transform() || component->destroyed) {
             continue;
@@ -328,6 +329,7 @@ void World::DestroyNow(GameObject* object) {
         alive.erase(component->GetInstanceID());
     }
     object->isDestroyed = true;
+    GameObject::HierarchyChanged();
     alive.erase(object->GetInstanceID());
     behavioursDirty = true;
 

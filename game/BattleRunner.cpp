@@ -102,13 +102,15 @@ BattleReport BattleRunner::Run(const BattleRequest& request) {
                 player->Feed(input, world.Time().time);
             }
         };
-        while (!manager->Outcome().decided && world.Time().time - start < request.timeLimit) {
+        const auto framesLeft = [&] { return request.frameLimit <= 0 || report.frames < request.frameLimit; };
+        while (!manager->Outcome().decided && world.Time().time - start < request.timeLimit && framesLeft()) {
             GameWorld::StepFrame(world, request.frameTime, feed);
             ++report.frames;
             if (request.onFrame) {
                 request.onFrame(world.Time().time - start);
             }
         }
+        report.frameLimited = !manager->Outcome().decided && !framesLeft();
 
         const BattleOutcome& outcome = manager->Outcome();
         report.decided = outcome.decided;
@@ -139,7 +141,7 @@ std::string BattleRunner::Describe(const BattleRequest& request, const BattleRep
     std::snprintf(time, sizeof(time), "%.1f", report.time);
     std::string line = name + (report.victory ? ": victory in " : ": defeat in ") + time + " s";
     if (!report.decided) {
-        line += " (time limit)";
+        line += report.frameLimited ? " (frame limit)" : " (time limit)";
     }
     return line;
 }

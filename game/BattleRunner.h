@@ -16,6 +16,7 @@ struct BattleRequest {
     bool seeded = false;       // seed the random generator with seed first
     std::uint64_t seed = 1;
     float timeLimit = 600.0f;  // game seconds; a battle still open then counts as a defeat
+    int frameLimit = 0;        // battle frames to play at most (0: no limit); stops like the time cap
     float frameTime = 1.0f / 60.0f;
     // Called after every frame of the battle with the game seconds since its start
     // (tests and tools watch the board through it).
@@ -28,6 +29,7 @@ struct BattleReport {
     bool victory = false;
     float time = 0.0f;         // game seconds from the start to the decision (or to the cap)
     int frames = 0;
+    bool frameLimited = false; // stopped by the frame limit before the board was decided
     float blueShare = 0.0f;    // the player's share of all troops at the decision
     std::string line;          // "level 1: victory in 84.2 s", "pvp 3: defeat in 131.0 s"
 };

@@ -1,7 +1,10 @@
 #include "engine/anim/AnimationClip.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
+#include <glm/trigonometric.hpp>
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
@@ -91,22 +94,102 @@ glm::vec3 AnimationClip::Evaluate(const Curve& curve, float time) {
     return previous->value + (next->value - previous->value) * fraction;
 }
 
+namespace {
+
+// The half angle's cosine and sine; a zero angle, as most axes of a curve
+// are, costs no trigonometry.
+void HalfTurn(float degrees, float& c, float& s) {
+    if (degrees == 0.0f) {
+        c = 1.0f;
+        s = 0.0f;
+        return;
+    }
+    const float half = glm::radians(degrees) * 0.5f;
+    c = std::cos(half);
+    s = std::sin(half);
+}
+
+} // namespace
+
+glm::quat AnimationClip::RotationOf(const glm::vec3& degrees) {
+    // Yaw, then pitch, then roll, as the transform's Euler angles turn: the
+    // product of the three axis turns written out.
+    float cx, sx, cy, sy, cz, sz;
+    HalfTurn(degrees.x, cx, sx);
+    HalfTurn(degrees.y, cy, sy);
+    HalfTurn(degrees.z, cz, sz);
+    const float w = cy * cx;
+    const float x = cy * sx;
+    const float y = sy * cx;
+    const float z = -sy * sx;
+    return glm::quat(w * cz - z * sz, cz * x + y * sz, cz * y - x * sz, w * sz + cz * z);
+}
+
+namespace {
+
+void Apply(Transform* target, AnimationClip::Property property, const glm::vec3& value) {
+    switch (property) {
+    case AnimationClip::Property::Position:
+        target->SetLocalPosition(value);
+        break;
+    case AnimationClip::Property::Rotation:
+        target->SetLocalEulerAngles(value);
+        break;
+    case AnimationClip::Property::Scale:
+        target->SetLocalScale(value);
+        break;
+    }
+}
+
+} // namespace
+
 void AnimationClip::Sample(Transform* root, float time) const {
     for (const Curve& curve : curves) {
-        Transform* target = curve.path.empty() ? root : root->Find(curve.path);
+        if (Transform* target = curve.path.empty() ? root : root->Find(curve.path)) {
+            Apply(target, curve.property, Evaluate(curve, time));
+        }
+    }
+}
+
+void AnimationClip::Bind(const Transform* root, std::vector<Transform*>& targets, std::vector<Applied>& applied) const {
+    targets.clear();
+    for (const Curve& curve : curves) {
+        targets.push_back(curve.path.empty() ? nullptr : root->Find(curve.path));
+    }
+    // Not a number: unlike any value, so the first sample sets every target.
+    const float unset = std::numeric_limits<float>::quiet_NaN();
+    applied.assign(curves.size(), Applied{glm::vec3(unset), glm::quat(unset, unset, unset, unset)});
+}
+
+void AnimationClip::SampleBound(Transform* root, const std::vector<Transform*>& targets,
+                                std::vector<Applied>& applied, float time) const {
+    const size_t count = std::min(curves.size(), std::min(targets.size(), applied.size()));
+    for (size_t i = 0; i < count; ++i) {
+        const Curve& curve = curves[i];
+        Transform* target = curve.path.empty() ? root : targets[i];
         if (target == nullptr) {
             continue;
         }
         const glm::vec3 value = Evaluate(curve, time);
+        Applied& last = applied[i];
         switch (curve.property) {
         case Property::Position:
-            target->SetLocalPosition(value);
-            break;
-        case Property::Rotation:
-            target->SetLocalEulerAngles(value);
+            if (target->localPosition() != value) {
+                target->SetLocalPosition(value);
+            }
             break;
         case Property::Scale:
-            target->SetLocalScale(value);
+            if (target->localScale() != value) {
+                target->SetLocalScale(value);
+            }
+            break;
+        case Property::Rotation:
+            // The same angles make the same rotation: spare the conversion.
+            if (value != last.value || target->localRotation() != last.rotation) {
+                target->SetLocalRotation(RotationOf(value));
+                last.value = value;
+                last.rotation = target->localRotation();
+            }
             break;
         }
     }

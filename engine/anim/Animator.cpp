@@ -1,11 +1,43 @@
 #include "engine/anim/Animator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
 #include "engine/Time.h"
+
+Animator::Animator(const Animator& other)
+    : ComponentOf<Animator>(other), speed(other.speed), states(other.states), defaultState(other.defaultState),
+      current(other.current), stateTime(other.stateTime) {}
+
+Animator::~Animator() { Unbind(); }
+
+void Animator::Unbind() {
+    for (Transform* target : targets) {
+        if (target != nullptr) {
+            target->RemoveWatcher(this);
+        }
+    }
+    targets.clear();
+    boundClip = nullptr;
+}
+
+void Animator::Bind() {
+    Unbind();
+    current->Bind(transform(), targets, applied);
+    for (Transform* target : targets) {
+        if (target != nullptr) {
+            target->AddWatcher(this);
+        }
+    }
+    boundClip = current;
+}
+
+void Animator::OnTransformGone(Transform* gone) {
+    std::replace(targets.begin(), targets.end(), gone, static_cast<Transform*>(nullptr));
+}
 
 void Animator::Deserialize(const nlohmann::json& data) {
     Component::Deserialize(data);
@@ -18,6 +50,7 @@ void Animator::Deserialize(const nlohmann::json& data) {
     if (data.contains("states") && data["states"].is_array()) {
         states.clear();
         current = nullptr;
+        Unbind();
         for (const auto& entry : data["states"]) {
             if (auto clip = AnimationClip::FromJson(entry, "Animator")) {
                 states.push_back(std::move(clip));
@@ -78,7 +111,10 @@ void Animator::Pose() {
     } else if (clipTime > current->length) {
         clipTime = current->length;
     }
-    current->Sample(transform(), clipTime);
+    if (boundClip != current) {
+        Bind();
+    }
+    current->SampleBound(transform(), targets, applied, clipTime);
 }
 
 AnimatorStateInfo Animator::GetCurrentState() const {

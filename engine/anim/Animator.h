@@ -1,7 +1,9 @@
 #pragma once
 // Plays named states, each a keyframe clip, on the object's child transforms.
 // One state plays at a time; Play switches at once (no blending). Time runs
-// at `speed` times the game clock.
+// at `speed` times the game clock. A clip's curves are bound to their target
+// transforms once, when it first poses after Play; they keep animating those transforms wherever they move in
+// the hierarchy, and a target that is destroyed drops out.
 //
 // Prefab: { "type": "Animator", "speed": 1, "defaultState": "Run",
 //           "states": [ { clip, see AnimationClip.h }, ... ] }
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Transform.h"
 #include "engine/anim/AnimationClip.h"
 
 struct AnimatorStateInfo {
@@ -22,9 +25,15 @@ struct AnimatorStateInfo {
     bool IsName(const std::string& stateName) const { return name == stateName; }
 };
 
-class Animator : public ComponentOf<Animator> {
+class Animator : public ComponentOf<Animator>, private TransformWatcher {
 public:
     static constexpr const char* Name = "Animator";
+
+    Animator() = default;
+    // A copy plays nothing yet: its curves bind to its own object's transforms.
+    Animator(const Animator& other);
+    Animator& operator=(const Animator&) = delete;
+    ~Animator() override;
 
     void Deserialize(const nlohmann::json& data) override;
     void OnEnable() override;
@@ -43,10 +52,18 @@ public:
 private:
     const AnimationClip* FindClip(const std::string& stateName) const;
     void Pose();
+    void Bind();
+    void Unbind();
+    void OnTransformMoved(Transform*) override {}
+    void OnTransformGone(Transform* gone) override;
 
     // Clips are read-only after loading, so copies of a template share them.
     std::vector<std::shared_ptr<const AnimationClip>> states;
     std::string defaultState;
     const AnimationClip* current = nullptr;
     float stateTime = 0.0f;
+    // The current clip's curve targets, watched so a destroyed one drops out.
+    std::vector<Transform*> targets;
+    std::vector<AnimationClip::Applied> applied;
+    const AnimationClip* boundClip = nullptr;
 };

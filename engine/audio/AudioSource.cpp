@@ -85,10 +85,12 @@ void AudioSource::Stop() {
         backend.Stop(voice);
         voice = 0;
     }
-    for (int shot : oneShots) {
-        backend.Stop(shot);
+    for (int& shot : oneShots) {
+        if (shot != 0) {
+            backend.Stop(shot);
+            shot = 0;
+        }
     }
-    oneShots.clear();
     playPosition = 0.0f;
 }
 
@@ -109,12 +111,25 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float v
         return;
     }
     AudioBackend& backend = AudioBackend::Current();
-    oneShots.erase(std::remove_if(oneShots.begin(), oneShots.end(), [&](int shot) { return !backend.IsPlaying(shot); }),
-                   oneShots.end());
-    const int shot = backend.Play(*oneShot, EffectiveVolume(volumeScale), false);
-    if (shot != 0) {
-        oneShots.push_back(shot);
+    // The slot of the oldest one-shot: whatever still plays there gives way.
+    int& slot = oneShots[static_cast<size_t>(nextShot)];
+    if (slot != 0) {
+        backend.Stop(slot);
+        slot = 0;
     }
+    slot = backend.Play(*oneShot, EffectiveVolume(volumeScale), false);
+    nextShot = (nextShot + 1) % MaxOneShots;
+}
+
+std::vector<int> AudioSource::OneShotVoices() const {
+    std::vector<int> voices;
+    for (int i = 0; i < MaxOneShots; ++i) {
+        const int shot = oneShots[static_cast<size_t>((nextShot + i) % MaxOneShots)];
+        if (shot != 0) {
+            voices.push_back(shot);
+        }
+    }
+    return voices;
 }
 
 bool AudioSource::isPlaying() const { return voice != 0 && AudioBackend::Current().IsPlaying(voice); }

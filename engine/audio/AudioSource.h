@@ -1,7 +1,9 @@
 #pragma once
-// A sound emitter on a game object: one voice at a time for Play, any number of
-// overlapping voices for PlayOneShot.
+// A sound emitter on a game object: one voice at a time for Play, and up to
+// MaxOneShots overlapping voices for PlayOneShot; a one-shot beyond that stops
+// the oldest, so the newest sounds are the ones heard.
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -11,6 +13,7 @@
 class AudioSource : public ComponentOf<AudioSource> {
 public:
     static constexpr const char* Name = "AudioSource";
+    static constexpr int MaxOneShots = 12;
 
     AudioSource() = default;
     AudioSource(const AudioSource& other);
@@ -42,6 +45,8 @@ public:
     void UnPause();
     void PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale = 1.0f);
     bool isPlaying() const;
+    // The voices of the one-shots started last, oldest first (some may have ended).
+    std::vector<int> OneShotVoices() const;
 
 private:
     float EffectiveVolume(float scale = 1.0f) const;
@@ -51,5 +56,7 @@ private:
     float playPosition = 0.0f;
     bool muted = false;
     int voice = 0;
-    std::vector<int> oneShots;
+    // A ring of the latest one-shot voices; nextShot is the oldest slot.
+    std::array<int, MaxOneShots> oneShots{};
+    int nextShot = 0;
 };

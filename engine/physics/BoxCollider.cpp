@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <glm/common.hpp>
+
 #include <btBulletCollisionCommon.h>
 #include <nlohmann/json.hpp>
 
@@ -31,8 +33,13 @@ void BoxCollider::SetSize(const glm::vec3& value) {
     MarkShapeDirty();
 }
 
+bool BoxCollider::BoxHalfExtents(const glm::vec3& scale, glm::vec3& half) const {
+    half = glm::max(boxSize * scale * 0.5f, glm::vec3(MinHalfExtent));
+    return true;
+}
+
 std::unique_ptr<btCollisionShape> BoxCollider::BuildShape(const glm::vec3& scale) const {
-    const glm::vec3 half = boxSize * scale * 0.5f;
-    return std::make_unique<btBoxShape>(btVector3(std::max(half.x, MinHalfExtent), std::max(half.y, MinHalfExtent),
-                                                  std::max(half.z, MinHalfExtent)));
+    glm::vec3 half;
+    BoxHalfExtents(scale, half);
+    return std::make_unique<btBoxShape>(btVector3(half.x, half.y, half.z));
 }

@@ -17,6 +17,7 @@ public:
 protected:
     std::unique_ptr<btCollisionShape> BuildShape(const glm::vec3& scale) const override;
     glm::vec3 ShapeCenter() const override { return boxCenter; }
+    bool BoxHalfExtents(const glm::vec3& scale, glm::vec3& half) const override;
 
 private:
     glm::vec3 boxCenter{0.0f};

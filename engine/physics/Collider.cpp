@@ -21,6 +21,7 @@ Collider::~Collider() {
     if (physicsWorld != nullptr) {
         physicsWorld->Remove(this);
     }
+    Watch(nullptr);
 }
 
 void Collider::Deserialize(const nlohmann::json& data) {
@@ -59,25 +60,29 @@ void Collider::RebuildShape(const glm::vec3& scale) {
     shape = std::move(rebuilt);
 }
 
-bool Collider::PlacementUnchanged() const {
-    if (placedChain.empty()) {
-        return false;
+void Collider::MarkShapeDirty() {
+    shapeDirty = true;
+    if (physicsWorld != nullptr) {
+        physicsWorld->MarkMoved(this);
     }
-    const Transform* link = transform();
-    for (const PlacedLink& placedLink : placedChain) {
-        if (link != placedLink.transform || link->localPosition() != placedLink.position ||
-            link->localRotation() != placedLink.rotation || link->localScale() != placedLink.scale) {
-            return false;
-        }
-        link = link->parent();
-    }
-    return link == nullptr;
 }
 
-void Collider::RememberPlacement() {
-    placedChain.clear();
-    for (const Transform* link = transform(); link != nullptr; link = link->parent()) {
-        placedChain.push_back({link, link->localPosition(), link->localRotation(), link->localScale()});
+void Collider::OnTransformMoved(Transform*) {
+    if (physicsWorld != nullptr) {
+        physicsWorld->MarkMoved(this);
+    }
+}
+
+void Collider::Watch(Transform* target) {
+    if (watched == target) {
+        return;
+    }
+    if (watched != nullptr) {
+        watched->RemoveWatcher(this);
+    }
+    watched = target;
+    if (watched != nullptr) {
+        watched->AddWatcher(this);
     }
 }
 

@@ -2,7 +2,8 @@
 // Base of the collider components. A collider is a shape in the physics world on
 // its object's layer while the object is active and the collider enabled. The
 // shape follows the object's world position and rotation and is sized by its
-// lossy scale; moves are picked up when the physics world synchronises.
+// lossy scale; moves are picked up when the physics world synchronises, which
+// touches only the colliders whose transforms told them they moved.
 //
 // Prefab keys shared by every collider: "isTrigger" (bool), "enabled" (bool).
 
@@ -13,12 +14,13 @@
 #include <glm/vec3.hpp>
 
 #include "engine/Component.h"
+#include "engine/Transform.h"
 
 class btCollisionObject;
 class btCollisionShape;
 class PhysicsWorld;
 
-class Collider : public Component {
+class Collider : public Component, private TransformWatcher {
 public:
     Collider();
     // A copy takes the settings only; it enters the physics world when it is enabled.
@@ -37,6 +39,8 @@ public:
     bool InPhysicsWorld() const { return physicsWorld != nullptr && inBulletWorld; }
     // The Bullet object, for the physics world only.
     btCollisionObject* BulletObject() const { return body.get(); }
+    // Whether the physics world keeps this collider in its grid of boxes rather than in Bullet.
+    bool InGrid() const { return gridIndex >= 0; }
 
 protected:
     // A new Bullet shape at the given (positive) world scale, or nothing when the
@@ -44,13 +48,14 @@ protected:
     virtual std::unique_ptr<btCollisionShape> BuildShape(const glm::vec3& scale) const = 0;
     // Where the shape sits in the object's local space.
     virtual glm::vec3 ShapeCenter() const { return glm::vec3(0.0f); }
-    // Settings changed: the shape is rebuilt at the next synchronisation.
-    void MarkShapeDirty() {
-        shapeDirty = true;
-        if (transform() != nullptr) {
-            transform()->MarkChanged();
-        }
+    // A box's half extents at the given world scale; false for other shapes.
+    virtual bool BoxHalfExtents(const glm::vec3& scale, glm::vec3& half) const {
+        (void)scale;
+        (void)half;
+        return false;
     }
+    // Settings changed: the shape is rebuilt at the next synchronisation.
+    void MarkShapeDirty();
 
     // Prefab readers that keep the fallback (and log the key) when a value has the wrong type.
     static glm::vec3 ReadVector(const nlohmann::json& data, const char* key, const glm::vec3& fallback);
@@ -59,24 +64,18 @@ protected:
 private:
     friend class PhysicsWorld;
     void RebuildShape(const glm::vec3& scale);
-    // Whether the object and its ancestors still hold the local values they had when
-    // the collider was last placed: the same world matrix, found far more cheaply.
-    bool PlacementUnchanged() const;
-    void RememberPlacement();
-
-    struct PlacedLink {
-        const Transform* transform;
-        glm::vec3 position;
-        glm::quat rotation;
-        glm::vec3 scale;
-    };
+    void OnTransformMoved(Transform* moved) override;
+    void OnTransformGone(Transform*) override { watched = nullptr; }
+    void Watch(Transform* target);
 
     std::unique_ptr<btCollisionObject> body;
     std::unique_ptr<btCollisionShape> shape;
     PhysicsWorld* physicsWorld = nullptr; // set while registered
+    Transform* watched = nullptr;         // the transform that tells of moves, while registered
     int worldIndex = -1;                  // slot in the physics world's list
+    int dirtyIndex = -1;                  // slot in the physics world's list of moved colliders
+    int gridIndex = -1;                   // entry in the physics world's grid of boxes
     bool inBulletWorld = false;
     bool shapeDirty = true;
-    std::vector<PlacedLink> placedChain; // this object first, then its parents to the root
     glm::vec3 builtScale{1.0f};
 };

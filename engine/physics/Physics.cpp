@@ -9,6 +9,7 @@
 
 bool Physics::autoSyncTransforms = true;
 bool Physics::queriesHitTriggers = true;
+int Physics::gridLayers = 0;
 
 namespace {
 

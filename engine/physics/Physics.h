@@ -44,6 +44,10 @@ public:
     // Reset to true, true between tests.
     static bool autoSyncTransforms;
     static bool queriesHitTriggers;
+    // Layers whose box colliders the physics world keeps in its grid rather than
+    // in Bullet: right for many small moving boxes. Answers are the same either
+    // way. Reset to none between tests.
+    static int gridLayers;
 
     // Brings the physics world up to date with every moved object.
     static void SyncTransforms();

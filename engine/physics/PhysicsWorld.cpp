@@ -26,8 +26,7 @@ Collider* ColliderOf(const btCollisionObject* object) {
 
 // The one filter of every query: the collider's current layer against the mask.
 // Layers are read here, not cached, so a SetLayer counts at once.
-bool Accepts(const btBroadphaseProxy* proxy, int layerMask) {
-    const Collider* collider = ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+bool AcceptsCollider(const Collider* collider, int layerMask) {
     if (collider == nullptr || collider->gameObject() == nullptr) {
         return false;
     }
@@ -37,6 +36,15 @@ bool Accepts(const btBroadphaseProxy* proxy, int layerMask) {
     const unsigned layerBit = 1u << static_cast<unsigned>(collider->gameObject()->layer());
     return (static_cast<unsigned>(layerMask) & layerBit) != 0;
 }
+
+bool Accepts(const btBroadphaseProxy* proxy, int layerMask) {
+    return AcceptsCollider(ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)), layerMask);
+}
+
+glm::vec2 Ground(const glm::vec3& v) { return glm::vec2(v.x, v.z); }
+
+// Bullet's default collision margin of convex shapes.
+constexpr float BoxMargin = 0.04f;
 
 bool ByColliderThenDistance(const RaycastHit& a, const RaycastHit& b) {
     const int idA = a.collider->GetInstanceID();
@@ -110,6 +118,33 @@ struct ContactCallback : btCollisionWorld::ContactResultCallback {
     std::vector<Collider*>& found;
 };
 
+// The broadphase entries whose boxes meet the query's, on the query's layers.
+struct CandidateCallback : btBroadphaseAabbCallback {
+    CandidateCallback(int mask, std::vector<btCollisionObject*>& out) : layerMask(mask), candidates(out) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (Accepts(proxy, layerMask)) {
+            candidates.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        }
+        return true;
+    }
+    int layerMask;
+    std::vector<btCollisionObject*>& candidates;
+};
+
+// A Bullet box as the shape Bullet sees: the box less its margin, rounded by the margin.
+OrientedBox BulletBox(const btCollisionObject& object, const btBoxShape& shape) {
+    const btTransform& placement = object.getWorldTransform();
+    OrientedBox box;
+    box.center = FromBullet(placement.getOrigin());
+    const btMatrix3x3& basis = placement.getBasis();
+    for (int axis = 0; axis < 3; ++axis) {
+        box.axes[axis] = FromBullet(basis.getColumn(axis));
+    }
+    box.half = FromBullet(shape.getHalfExtentsWithoutMargin());
+    box.rounding = shape.getMargin();
+    return box;
+}
+
 void SortUniqueById(std::vector<Collider*>& colliders, size_t from) {
     std::sort(colliders.begin() + from, colliders.end(),
               [](const Collider* a, const Collider* b) { return a->GetInstanceID() < b->GetInstanceID(); });
@@ -125,6 +160,7 @@ void RegisterResetOnce() {
     StaticReset::Register([] {
         Physics::autoSyncTransforms = true;
         Physics::queriesHitTriggers = true;
+        Physics::gridLayers = 0;
     });
 }
 
@@ -140,11 +176,9 @@ PhysicsWorld::PhysicsWorld()
     broadphase = std::move(dbvt);
     collisionWorld = std::make_unique<btCollisionWorld>(dispatcher.get(), broadphase.get(), configuration.get());
     RegisterResetOnce();
-    Transform::TrackChanges(true);
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    Transform::TrackChanges(false);
     // Colliders may outlive this system while their world is torn down.
     for (Collider* collider : colliders) {
         if (collider->inBulletWorld) {
@@ -153,6 +187,9 @@ PhysicsWorld::~PhysicsWorld() {
         collider->inBulletWorld = false;
         collider->physicsWorld = nullptr;
         collider->worldIndex = -1;
+        collider->dirtyIndex = -1;
+        collider->gridIndex = -1;
+        collider->Watch(nullptr);
     }
 }
 
@@ -178,17 +215,24 @@ void PhysicsWorld::Add(Collider* collider) {
     collider->physicsWorld = this;
     collider->worldIndex = static_cast<int>(colliders.size());
     colliders.push_back(collider);
-    Place(collider, true);
+    collider->Watch(collider->transform());
+    Place(collider);
 }
 
 void PhysicsWorld::Remove(Collider* collider) {
     if (collider->physicsWorld != this) {
         return;
     }
-    if (collider->inBulletWorld) {
-        collisionWorld->removeCollisionObject(collider->body.get());
-        collider->inBulletWorld = false;
+    LeaveBullet(collider);
+    LeaveGrid(collider);
+    if (collider->dirtyIndex >= 0) {
+        Collider* last = moved.back();
+        moved[static_cast<size_t>(collider->dirtyIndex)] = last;
+        last->dirtyIndex = collider->dirtyIndex;
+        moved.pop_back();
+        collider->dirtyIndex = -1;
     }
+    collider->Watch(nullptr);
     // Swap with the last: the list's order means nothing, queries sort their results.
     const int index = collider->worldIndex;
     colliders[index] = colliders.back();
@@ -198,69 +242,79 @@ void PhysicsWorld::Remove(Collider* collider) {
     collider->physicsWorld = nullptr;
 }
 
-bool PhysicsWorld::Place(Collider* collider, bool force) {
-    if (!force && !collider->shapeDirty && collider->PlacementUnchanged()) {
-        return false;
+void PhysicsWorld::MarkMoved(Collider* collider) {
+    if (collider->physicsWorld != this || collider->dirtyIndex >= 0) {
+        return;
     }
-    collider->RememberPlacement();
-    const glm::mat4 matrix = collider->transform()->localToWorldMatrix();
+    collider->dirtyIndex = static_cast<int>(moved.size());
+    moved.push_back(collider);
+}
 
+void PhysicsWorld::LeaveBullet(Collider* collider) {
+    if (collider->inBulletWorld) {
+        collisionWorld->removeCollisionObject(collider->body.get());
+        collider->inBulletWorld = false;
+    }
+}
+
+void PhysicsWorld::LeaveGrid(Collider* collider) {
+    if (collider->gridIndex < 0) {
+        return;
+    }
+    if (Collider* shifted = grid.Remove(collider->gridIndex)) {
+        shifted->gridIndex = collider->gridIndex;
+    }
+    collider->gridIndex = -1;
+}
+
+void PhysicsWorld::Place(Collider* collider) {
+    // Reading the placement is what lets the transform tell of its next move.
+    const glm::mat4 matrix = collider->transform()->localToWorldMatrix();
+    const glm::quat rotation = collider->transform()->rotation();
     const glm::vec3 scale = glm::abs(collider->transform()->lossyScale());
+    const glm::vec3 origin = glm::vec3(matrix * glm::vec4(collider->ShapeCenter(), 1.0f));
+
+    const unsigned layerBit = 1u << static_cast<unsigned>(collider->gameObject()->layer());
+    OrientedBox box;
+    if ((static_cast<unsigned>(Physics::gridLayers) & layerBit) != 0 && collider->BoxHalfExtents(scale, box.half)) {
+        LeaveBullet(collider);
+        box.center = origin;
+        box.axes = glm::mat3_cast(rotation);
+        // Bullet's boxes keep their size but round their edges by the collision
+        // margin (less for small boxes); the grid's boxes are the same shape.
+        box.rounding = std::min(BoxMargin, 0.1f * std::min(box.half.x, std::min(box.half.y, box.half.z)));
+        box.half -= glm::vec3(box.rounding);
+        if (collider->gridIndex >= 0) {
+            grid.Update(collider->gridIndex, box);
+        } else {
+            collider->gridIndex = grid.Add(collider, box);
+        }
+        return;
+    }
+    LeaveGrid(collider);
+
     if (collider->shapeDirty || scale != collider->builtScale) {
         // Bullet keeps facts about the shape in its broadphase entry: a new shape re-enters.
-        if (collider->inBulletWorld) {
-            collisionWorld->removeCollisionObject(collider->body.get());
-            collider->inBulletWorld = false;
-        }
+        LeaveBullet(collider);
         collider->RebuildShape(scale);
     }
-
-    const glm::vec3 origin = glm::vec3(matrix * glm::vec4(collider->ShapeCenter(), 1.0f));
-    collider->body->setWorldTransform(Placement(origin, collider->transform()->rotation()));
+    collider->body->setWorldTransform(Placement(origin, rotation));
     if (collider->inBulletWorld) {
         collisionWorld->updateSingleAabb(collider->body.get());
     } else if (collider->shape != nullptr) {
         collisionWorld->addCollisionObject(collider->body.get());
         collider->inBulletWorld = true;
     }
-    return true;
 }
 
 int PhysicsWorld::SyncTransforms() {
-    int moved = 0;
-    if (!Transform::TakeChanged(changedTransforms, changedIds)) {
-        // The change list overflowed (or was not kept): look at everything.
-        for (Collider* collider : colliders) {
-            if (Place(collider, false)) {
-                ++moved;
-            }
-        }
-        return moved;
+    const int count = static_cast<int>(moved.size());
+    for (Collider* collider : moved) {
+        collider->dirtyIndex = -1;
+        Place(collider);
     }
-    // Only colliders at or below a transform that changed can have moved.
-    for (Transform* changed : changedTransforms) {
-        walkStack.clear();
-        walkStack.push_back(changed);
-        while (!walkStack.empty()) {
-            Transform* at = walkStack.back();
-            walkStack.pop_back();
-            for (const auto& component : at->gameObject()->Components()) {
-                // Every object has its transform among its components, and it is never
-                // a collider: skipping it spares a failing cast per object walked.
-                if (component.get() == at) {
-                    continue;
-                }
-                auto* collider = dynamic_cast<Collider*>(component.get());
-                if (collider != nullptr && collider->physicsWorld == this && Place(collider, false)) {
-                    ++moved;
-                }
-            }
-            for (Transform* child : at->children()) {
-                walkStack.push_back(child);
-            }
-        }
-    }
-    return moved;
+    moved.clear();
+    return count;
 }
 
 void PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, int layerMask,
@@ -283,10 +337,26 @@ void PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& directio
         hits.push_back(hit);
     }
     KeepNearestPerCollider(hits, first);
+
+    const glm::vec3 end = origin + direction * maxDistance;
+    grid.ForEachNear(glm::min(Ground(origin), Ground(end)), glm::max(Ground(origin), Ground(end)),
+                     [&](Collider* collider, const OrientedBox& box) {
+                         RaycastHit hit;
+                         if (AcceptsCollider(collider, layerMask) &&
+                             BoxGrid::Ray(box, origin, direction, maxDistance, hit.distance, hit.normal)) {
+                             hit.collider = collider;
+                             hit.point = origin + direction * hit.distance;
+                             hits.push_back(hit);
+                         }
+                     });
 }
 
 void PhysicsWorld::SphereCastAll(const glm::vec3& origin, float radius, const glm::vec3& direction,
                                  float maxDistance, int layerMask, std::vector<RaycastHit>& hits) {
+    if (maxDistance <= 0.0f) {
+        // The grid's boxes the sphere touches where it stands.
+        SweepGrid(origin, radius, direction, 0.0f, layerMask, hits);
+    }
     // Bullet's sweep leaves out what the sphere already touches at its start; an
     // overlap test there finds those.
     scratch.clear();
@@ -303,10 +373,34 @@ void PhysicsWorld::SphereCastAll(const glm::vec3& origin, float radius, const gl
     }
 
     const size_t first = hits.size();
+    const glm::vec3 end = origin + direction * maxDistance;
     const btTransform from = Placement(origin, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    const btTransform to = Placement(origin + direction * maxDistance, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    const btTransform to = Placement(end, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     SweepCallback callback(layerMask, maxDistance, hits);
-    collisionWorld->convexSweepTest(&sphere, from, to, callback);
+    // The broadphase's candidates along the sweep; a box is met by geometry on
+    // Bullet's own rounded box, anything else by Bullet's cast.
+    CandidateCallback candidates(layerMask, candidateScratch);
+    candidateScratch.clear();
+    broadphase->aabbTest(ToBullet(glm::min(origin, end) - glm::vec3(radius)),
+                         ToBullet(glm::max(origin, end) + glm::vec3(radius)), candidates);
+    for (btCollisionObject* object : candidateScratch) {
+        const btCollisionShape* shape = object->getCollisionShape();
+        if (shape == nullptr) {
+            continue;
+        }
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            RaycastHit hit;
+            if (BoxGrid::SweepSphere(BulletBox(*object, *static_cast<const btBoxShape*>(shape)), origin, direction,
+                                     maxDistance, radius, hit.distance, hit.point, hit.normal) &&
+                hit.distance > 0.0f) {
+                hit.collider = ColliderOf(object);
+                hits.push_back(hit);
+            }
+            continue;
+        }
+        btCollisionWorld::objectQuerySingle(&sphere, from, to, object, shape, object->getWorldTransform(), callback,
+                                            0.0f);
+    }
 
     // A shape met at the start keeps its distance-0 entry only.
     hits.erase(std::remove_if(hits.begin() + first, hits.end(),
@@ -318,11 +412,36 @@ void PhysicsWorld::SphereCastAll(const glm::vec3& origin, float radius, const gl
                               }),
                hits.end());
     KeepNearestPerCollider(hits, first);
+    SweepGrid(origin, radius, direction, maxDistance, layerMask, hits);
+}
+
+void PhysicsWorld::SweepGrid(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
+                             int layerMask, std::vector<RaycastHit>& hits) const {
+    const glm::vec3 end = origin + direction * maxDistance;
+    const glm::vec2 widen(radius);
+    grid.ForEachNear(glm::min(Ground(origin), Ground(end)) - widen, glm::max(Ground(origin), Ground(end)) + widen,
+                     [&](Collider* collider, const OrientedBox& box) {
+                         RaycastHit hit;
+                         if (AcceptsCollider(collider, layerMask) &&
+                             BoxGrid::SweepSphere(box, origin, direction, maxDistance, radius, hit.distance,
+                                                  hit.point, hit.normal)) {
+                             hit.collider = collider;
+                             hits.push_back(hit);
+                         }
+                     });
 }
 
 void PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, int layerMask, std::vector<Collider*>& found) {
     btSphereShape sphere(radius);
+    const size_t first = found.size();
     Overlap(sphere, center, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), layerMask, found);
+    const glm::vec2 widen(radius);
+    grid.ForEachNear(Ground(center) - widen, Ground(center) + widen, [&](Collider* collider, const OrientedBox& box) {
+        if (AcceptsCollider(collider, layerMask) && BoxGrid::TouchesSphere(box, center, radius)) {
+            found.push_back(collider);
+        }
+    });
+    SortUniqueById(found, first);
 }
 
 bool PhysicsWorld::CheckBox(const glm::vec3& center, const glm::vec3& halfExtents, const glm::quat& orientation,
@@ -330,7 +449,20 @@ bool PhysicsWorld::CheckBox(const glm::vec3& center, const glm::vec3& halfExtent
     scratch.clear();
     btBoxShape box(ToBullet(halfExtents));
     Overlap(box, center, orientation, layerMask, scratch);
-    return !scratch.empty();
+    if (!scratch.empty()) {
+        return true;
+    }
+    OrientedBox probe;
+    probe.center = center;
+    probe.axes = glm::mat3_cast(orientation);
+    probe.half = halfExtents;
+    const float reach = glm::length(halfExtents);
+    bool touched = false;
+    grid.ForEachNear(Ground(center) - glm::vec2(reach), Ground(center) + glm::vec2(reach),
+                     [&](Collider* collider, const OrientedBox& other) {
+                         touched = touched || (AcceptsCollider(collider, layerMask) && BoxGrid::TouchesBox(probe, other));
+                     });
+    return touched;
 }
 
 void PhysicsWorld::Overlap(btCollisionShape& shape, const glm::vec3& center, const glm::quat& orientation,
@@ -340,6 +472,27 @@ void PhysicsWorld::Overlap(btCollisionShape& shape, const glm::vec3& center, con
     probe.setWorldTransform(Placement(center, orientation));
     const size_t first = found.size();
     ContactCallback callback(&probe, layerMask, found);
-    collisionWorld->contactTest(&probe, callback);
+    // The broadphase's candidates, then each pair: a sphere against a box is
+    // settled by geometry (Bullet's own rounded box), which spares Bullet's
+    // penetration search for every sphere that reaches into a box.
+    btVector3 low;
+    btVector3 high;
+    shape.getAabb(probe.getWorldTransform(), low, high);
+    CandidateCallback candidates(layerMask, candidateScratch);
+    candidateScratch.clear();
+    broadphase->aabbTest(low, high, candidates);
+    const bool sphere = shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+    for (btCollisionObject* object : candidateScratch) {
+        const btCollisionShape* other = object->getCollisionShape();
+        if (sphere && other != nullptr && other->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            const auto* box = static_cast<const btBoxShape*>(other);
+            if (BoxGrid::TouchesSphere(BulletBox(*object, *box), center,
+                                       static_cast<const btSphereShape&>(shape).getRadius())) {
+                found.push_back(ColliderOf(object));
+            }
+            continue;
+        }
+        collisionWorld->contactPairTest(&probe, object, callback);
+    }
     SortUniqueById(found, first);
 }

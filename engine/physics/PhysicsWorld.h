@@ -2,6 +2,9 @@
 // The Bullet collision world of one game world (collision queries only, no
 // dynamics). Colliders register here while they are active and enabled; queries
 // go through the Physics facade, which finds this system on the current world.
+// Box colliders on the grid layers (Physics::gridLayers: the battle's many
+// marching units) live in a grid of boxes instead of Bullet; every query asks
+// both, so where a collider lives changes no answer.
 
 #include <memory>
 #include <vector>
@@ -10,9 +13,11 @@
 #include <glm/vec3.hpp>
 
 #include "engine/World.h"
+#include "engine/physics/BoxGrid.h"
 
 class btBroadphaseInterface;
 class btCollisionConfiguration;
+class btCollisionObject;
 class btCollisionDispatcher;
 class btCollisionShape;
 class btCollisionWorld;
@@ -39,6 +44,9 @@ public:
     // Moves every collider whose world placement or settings changed since the last
     // call. Returns how many were moved.
     int SyncTransforms();
+    // The collider's transform or settings changed: it is placed at the next sync.
+    void MarkMoved(Collider* collider);
+    int GridCount() const { return grid.Count(); }
 
     // Raw queries: hits are appended unsorted, at most one per collider.
     // Directions are unit length; distances finite.
@@ -53,13 +61,12 @@ public:
     btCollisionWorld& Bullet() { return *collisionWorld; }
 
 private:
-    // Scratch lists of the transform sync, kept to avoid allocating per query.
-    std::vector<Transform*> changedTransforms;
-    std::vector<int> changedIds;
-    std::vector<Transform*> walkStack;
-    // Brings one collider's Bullet object up to its transform and settings; returns
-    // whether anything changed.
-    bool Place(Collider* collider, bool force);
+    // Brings one collider's Bullet object (or grid entry) up to its transform and settings.
+    void Place(Collider* collider);
+    void LeaveGrid(Collider* collider);
+    void LeaveBullet(Collider* collider);
+    void SweepGrid(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance, int layerMask,
+                   std::vector<RaycastHit>& hits) const;
     // Colliders touching the shape at the placement, appended in instance id order.
     void Overlap(btCollisionShape& shape, const glm::vec3& center, const glm::quat& orientation, int layerMask,
                  std::vector<Collider*>& found);
@@ -70,5 +77,8 @@ private:
     std::unique_ptr<btBroadphaseInterface> broadphase;
     std::unique_ptr<btCollisionWorld> collisionWorld;
     std::vector<Collider*> colliders;
+    std::vector<Collider*> moved;
     std::vector<Collider*> scratch;
+    std::vector<btCollisionObject*> candidateScratch;
+    BoxGrid grid;
 };

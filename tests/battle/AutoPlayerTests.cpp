@@ -245,3 +245,19 @@ TEST(BattleRunner, DescribesOutcomesAsOneLine) {
         EXPECT_EQ(BattleRunner::Describe(request, report), entry.line);
     }
 }
+
+TEST(BattleRunner, AFrameLimitStopsTheBattleAfterThatManyFrames) {
+    for (const int frames : {1, 90}) {
+        SCOPED_TRACE(frames);
+        TestWorld world;
+        BattleRequest request = Campaign(1, true);
+        request.frameLimit = frames;
+        const BattleReport report = BattleRunner::Run(request);
+        EXPECT_TRUE(report.placed);
+        EXPECT_FALSE(report.decided);
+        EXPECT_TRUE(report.frameLimited);
+        EXPECT_EQ(report.frames, frames);
+        EXPECT_NEAR(report.time, static_cast<float>(frames) * request.frameTime, 1e-3f);
+        EXPECT_NE(report.line.find("(frame limit)"), std::string::npos) << report.line;
+    }
+}

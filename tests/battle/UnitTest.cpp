@@ -12,6 +12,12 @@ namespace {
 const glm::vec3 North{0, 0, 1};
 const glm::vec3 South{0, 0, -1};
 
+// Units meet through the physics world's grid of boxes, not through Bullet.
+bool InGrid(const ItemPlayer* unit) {
+    const auto* box = unit->GetComponent<BoxCollider>();
+    return box != nullptr && box->InGrid();
+}
+
 class UnitTest : public ::testing::Test {
 protected:
     void SetUp() override { board.Place({Item({-40, 0, -40}, 5, 0), Item({40, 0, 40}, 5, 1)}); }
@@ -39,6 +45,9 @@ TEST_F(UnitTest, UnitsOfDifferentColoursThatMeetCostEachOtherOnePoint) {
         };
         ItemPlayer* blue = make(c.blueKind, 0, {0, 0, 0}, North);
         ItemPlayer* green = make(c.greenKind, 1, {0, 0, 8}, South);
+        board.world.Step();
+        EXPECT_TRUE(InGrid(blue));
+        EXPECT_TRUE(InGrid(green));
         board.world.Advance(0.5f);
         EXPECT_EQ(blue->BloodValue(), c.blueLeft);
         EXPECT_EQ(green->BloodValue(), c.greenLeft);
@@ -51,6 +60,44 @@ TEST_F(UnitTest, UnitsOfDifferentColoursThatMeetCostEachOtherOnePoint) {
         for (ItemPlayer* unit : {blue, green}) {
             unit->Dispose();
         }
+    }
+}
+
+TEST_F(UnitTest, UnitsInLanesUnderOneUnitApartMeetAndFartherApartPass) {
+    // The sweep's sphere (radius 0.5) reaches a box half a unit wide: lanes
+    // closer than one unit meet.
+    struct Lane {
+        float apart;
+        bool meet;
+    };
+    for (const Lane lane : {Lane{0.0f, true}, Lane{0.85f, true}, Lane{1.15f, false}, Lane{2.0f, false}}) {
+        SCOPED_TRACE(lane.apart);
+        ItemPlayer* blue = BattleBoard::Soldier(0, {0, 0, 0}, North);
+        ItemPlayer* green = BattleBoard::Soldier(1, {lane.apart, 0, 8}, South);
+        board.world.Step();
+        EXPECT_TRUE(InGrid(green));
+        board.world.Advance(0.6f);
+        EXPECT_EQ(blue->BloodValue(), lane.meet ? 0 : 1);
+        EXPECT_EQ(green->BloodValue(), lane.meet ? 0 : 1);
+        if (!lane.meet) {
+            EXPECT_GT(blue->transform()->position().z, 8.0f);
+        }
+        blue->Dispose();
+        green->Dispose();
+    }
+}
+
+TEST_F(UnitTest, AnArrowTowerCountsAUnitWhoseBoxFaceReachesIntoItsArea) {
+    // A level 2 arrow tower reaches 14; the soldier's box face is 0.5 before its centre.
+    for (const float distance : {14.45f, 14.55f}) {
+        SCOPED_TRACE(distance);
+        board.PlaceAndStart({Item({0, 0, 0}, 10, 1, ItemConfig::ArrowTower), Item({0, 0, -40}, 5, 0)});
+        ItemConfig* arrowTower = board.Tower(0);
+        ItemPlayer* soldier = BattleBoard::Soldier(0, {distance, 0, 0}, glm::vec3(0.0f));
+        board.world.Step();
+        EXPECT_TRUE(InGrid(soldier));
+        EXPECT_EQ(arrowTower->ArrowCount(), distance < 14.5f ? 1 : 0);
+        soldier->Dispose();
     }
 }
 
@@ -86,6 +133,7 @@ TEST_F(UnitTest, ThePooledSoldierThatHitATankOnceCannotHitItAgain) {
     ItemPlayer* again = BattleBoard::Soldier(1, ahead, South);
     ASSERT_EQ(again->InstanceId(), soldierId); // the pool handed out the same object
     board.world.Advance(0.5f);
+    EXPECT_TRUE(InGrid(tank));
     EXPECT_EQ(tank->BloodValue(), 1);
     EXPECT_EQ(again->BloodValue(), 0);
     EXPECT_TRUE(again->IsDying());

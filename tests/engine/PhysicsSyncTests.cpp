@@ -43,12 +43,12 @@ TEST(PhysicsSync, ACollidersParentMovingCarriesIt) {
     EXPECT_FALSE(HitsAt({20, 0, 0}));
 }
 
-TEST(PhysicsSync, MoreChangesThanTheListHoldsStillSyncEverything) {
+TEST(PhysicsSync, AMoveAmongThousandsOfOthersIsSynchronised) {
     TestWorld world;
     GameObject* box = Box({0, 0, 0});
     ASSERT_TRUE(HitsAt({0, 0, 0}));
-    // So many objects move between two queries that the change list gives up;
-    // the box's own move comes last, after the list is full.
+    // Thousands of objects without colliders move between two queries; the
+    // box's own move comes last.
     std::vector<GameObject*> crowd;
     for (int i = 0; i < 9000; ++i) {
         crowd.push_back(GameObject::Create("walker"));
@@ -67,4 +67,31 @@ TEST(PhysicsSync, AResizedColliderIsRebuiltWithoutMoving) {
     ASSERT_FALSE(HitsAt({2, 0, 0}));
     box->GetComponent<BoxCollider>()->SetSize({6, 1, 1});
     EXPECT_TRUE(HitsAt({2, 0, 0}));
+}
+
+TEST(PhysicsSync, OnlyCollidersUnderAMovedTransformArePlaced) {
+    TestWorld world;
+    PhysicsWorld& physics = PhysicsWorld::Of(*world);
+    GameObject* holder = GameObject::Create("holder");
+    std::vector<GameObject*> boxes;
+    for (int i = 0; i < 50; ++i) {
+        boxes.push_back(Box({static_cast<float>(i) * 3.0f, 0, 0}));
+    }
+    boxes[0]->transform()->SetParent(holder->transform(), false);
+    boxes[1]->transform()->SetParent(holder->transform(), false);
+    physics.SyncTransforms();
+    EXPECT_EQ(physics.SyncTransforms(), 0);
+
+    boxes[10]->transform()->SetPosition({30, 0, 5});
+    holder->transform()->SetPosition({0, 0, -5}); // carries two boxes
+    boxes[20]->GetComponent<BoxCollider>()->SetSize({2, 2, 2});
+    EXPECT_EQ(physics.SyncTransforms(), 4);
+    EXPECT_TRUE(HitsAt({30, 0, 5}));
+    EXPECT_TRUE(HitsAt({0, 0, -5}));
+
+    // Moving it twice before a sync places it once.
+    boxes[30]->transform()->SetPosition({90, 0, 1});
+    boxes[30]->transform()->SetPosition({90, 0, 2});
+    EXPECT_EQ(physics.SyncTransforms(), 1);
+    EXPECT_TRUE(HitsAt({90, 0, 2}));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -31,10 +32,15 @@ constexpr int BlockerLayer = 10;
 constexpr float Tolerance = 1.0e-3f;
 const glm::vec3 Forward(0.0f, 0.0f, 1.0f);
 
-class PhysicsTest : public ::testing::Test {
+// Every case runs twice: with box colliders in Bullet, and with them in the
+// physics world's grid of boxes, where the battle keeps its units.
+class PhysicsTest : public ::testing::TestWithParam<bool> {
 protected:
     struct ResetFirst {
-        ResetFirst() { StaticReset::ResetAll(); }
+        explicit ResetFirst(bool grid) {
+            StaticReset::ResetAll();
+            Physics::gridLayers = grid ? Physics::AllLayers : 0;
+        }
     };
 
     BoxCollider* Box(const std::string& name, const glm::vec3& position, int layer = 0,
@@ -68,11 +74,11 @@ protected:
         return Physics::Raycast(origin, direction, hit, 100.0f, Physics::AllLayers) && hit.collider == expected;
     }
 
-    ResetFirst reset;
+    ResetFirst reset{GetParam()};
     World world;
 };
 
-TEST_F(PhysicsTest, RaycastFindsTheClosestHitAndRaycastAllEveryHitNearestFirst) {
+TEST_P(PhysicsTest, RaycastFindsTheClosestHitAndRaycastAllEveryHitNearestFirst) {
     Box("far", {0, 0, 15});
     BoxCollider* near = Box("near", {0, 0, 5});
     Box("middle", {0, 0, 10});
@@ -99,7 +105,7 @@ TEST_F(PhysicsTest, RaycastFindsTheClosestHitAndRaycastAllEveryHitNearestFirst) 
     EXPECT_FALSE(Physics::Raycast(glm::vec3(0.0f), -Forward, hit));
 }
 
-TEST_F(PhysicsTest, EveryQueryFiltersByTheLayerMask) {
+TEST_P(PhysicsTest, EveryQueryFiltersByTheLayerMask) {
     // One box per layer in a row along z, all on the ray, the sweep and the overlap.
     const std::vector<int> layers = {0, SceneryLayer, TowerLayer, UnitLayer, RoadLayer, BlockerLayer};
     for (size_t i = 0; i < layers.size(); ++i) {
@@ -127,14 +133,14 @@ TEST_F(PhysicsTest, EveryQueryFiltersByTheLayerMask) {
     }
 }
 
-TEST_F(PhysicsTest, LayerChangesCountAtTheNextQuery) {
+TEST_P(PhysicsTest, LayerChangesCountAtTheNextQuery) {
     BoxCollider* box = Box("unit", {0, 0, 5}, UnitLayer);
     EXPECT_TRUE(Physics::RaycastAll({0, 0, 0}, Forward, 100.0f, 512).empty());
     box->gameObject()->SetLayer(RoadLayer);
     EXPECT_EQ(Physics::RaycastAll({0, 0, 0}, Forward, 100.0f, 512).size(), 1u);
 }
 
-TEST_F(PhysicsTest, LinecastReportsTheFirstHitAndIgnoresTheShapeItStartsIn) {
+TEST_P(PhysicsTest, LinecastReportsTheFirstHitAndIgnoresTheShapeItStartsIn) {
     BoxCollider* source = Box("source", {0, 0, 0}, TowerLayer, glm::vec3(2.0f));
     BoxCollider* target = Box("target", {10, 0, 0}, TowerLayer, glm::vec3(2.0f));
     const glm::vec3 from = source->transform()->position();
@@ -158,7 +164,7 @@ TEST_F(PhysicsTest, LinecastReportsTheFirstHitAndIgnoresTheShapeItStartsIn) {
     EXPECT_FALSE(Physics::Linecast(from, from, hit, 1152));
 }
 
-TEST_F(PhysicsTest, SphereCastReportsShapesTouchedAtTheStartAtDistanceZero) {
+TEST_P(PhysicsTest, SphereCastReportsShapesTouchedAtTheStartAtDistanceZero) {
     BoxCollider* self = Box("self", {0, 0, 0}, UnitLayer);
     BoxCollider* ahead = Box("ahead", {0, 0, 3}, TowerLayer);
     Box("behind", {0, 0, -3}, TowerLayer);
@@ -181,7 +187,7 @@ TEST_F(PhysicsTest, SphereCastReportsShapesTouchedAtTheStartAtDistanceZero) {
     EXPECT_TRUE(Physics::SphereCastAll({0, 5, 0}, 0.5f, Forward, 10.0f, -65).empty());
 }
 
-TEST_F(PhysicsTest, UnitSweepPassesAThinRowOfUnitsAndReportsEachOnce) {
+TEST_P(PhysicsTest, UnitSweepPassesAThinRowOfUnitsAndReportsEachOnce) {
     // A march step's sweep: a short sphere cast that meets several units at once.
     for (int i = 0; i < 4; ++i) {
         auto* unit = GameObject::Create("unit" + std::to_string(i));
@@ -193,7 +199,7 @@ TEST_F(PhysicsTest, UnitSweepPassesAThinRowOfUnitsAndReportsEachOnce) {
     EXPECT_EQ(Names(hits), (std::vector<std::string>{"unit0", "unit1", "unit2", "unit3"}));
 }
 
-TEST_F(PhysicsTest, OverlapSphereFindsTouchingShapesInInstanceIdOrder) {
+TEST_P(PhysicsTest, OverlapSphereFindsTouchingShapesInInstanceIdOrder) {
     Box("b", {0.5f, 0, 0}, TowerLayer);
     Box("a", {-1.2f, 0, 0}, UnitLayer);
     // Inside the sphere's bounding box but clear of the sphere itself.
@@ -213,7 +219,7 @@ TEST_F(PhysicsTest, OverlapSphereFindsTouchingShapesInInstanceIdOrder) {
     EXPECT_TRUE(Physics::OverlapSphere({0, 10, 0}, 1.0f).empty());
 }
 
-TEST_F(PhysicsTest, CheckBoxUsesTheBoxOrientation) {
+TEST_P(PhysicsTest, CheckBoxUsesTheBoxOrientation) {
     const glm::quat turn = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0));
     Box("post", turn * glm::vec3(2.5f, 0, 0), BlockerLayer, glm::vec3(0.4f));
     const glm::vec3 halfExtents(3.0f, 0.5f, 0.1f);
@@ -223,7 +229,7 @@ TEST_F(PhysicsTest, CheckBoxUsesTheBoxOrientation) {
     EXPECT_FALSE(Physics::CheckBox({0, 0, 0}, halfExtents, turn, 1 << TowerLayer));
 }
 
-TEST_F(PhysicsTest, MovedObjectsAreSynchronisedBeforeQueries) {
+TEST_P(PhysicsTest, MovedObjectsAreSynchronisedBeforeQueries) {
     BoxCollider* box = Box("mover", {0, 0, 5});
     auto* parent = GameObject::Create("parent");
     auto* child = Box("child", {0, 0, 0});
@@ -255,7 +261,7 @@ TEST_F(PhysicsTest, MovedObjectsAreSynchronisedBeforeQueries) {
     EXPECT_TRUE(HitsAt({0, 0, 0}, Forward, box));
 }
 
-TEST_F(PhysicsTest, InactiveObjectsAndDisabledCollidersAreNotHit) {
+TEST_P(PhysicsTest, InactiveObjectsAndDisabledCollidersAreNotHit) {
     auto* parent = GameObject::Create("group");
     BoxCollider* box = Box("box", {0, 0, 5});
     box->transform()->SetParent(parent->transform());
@@ -285,7 +291,7 @@ TEST_F(PhysicsTest, InactiveObjectsAndDisabledCollidersAreNotHit) {
     EXPECT_TRUE(HitsAt({0, 0, 0}, Forward, late));
 }
 
-TEST_F(PhysicsTest, DestroyedObjectsAndCollidersLeaveThePhysicsWorld) {
+TEST_P(PhysicsTest, DestroyedObjectsAndCollidersLeaveThePhysicsWorld) {
     BoxCollider* first = Box("first", {0, 0, 5});
     BoxCollider* second = Box("second", {0, 0, 8});
     BoxCollider* third = Box("third", {0, 0, 11});
@@ -304,7 +310,7 @@ TEST_F(PhysicsTest, DestroyedObjectsAndCollidersLeaveThePhysicsWorld) {
     EXPECT_EQ(physics.ColliderCount(), 0);
 }
 
-TEST_F(PhysicsTest, EqualDistancesAreOrderedByInstanceId) {
+TEST_P(PhysicsTest, EqualDistancesAreOrderedByInstanceId) {
     BoxCollider* older = Box("older", {0, 0, 5});
     Box("newer", {0, 0, 5});
     // Re-entering puts the older collider behind the newer one inside Bullet.
@@ -321,7 +327,7 @@ TEST_F(PhysicsTest, EqualDistancesAreOrderedByInstanceId) {
     EXPECT_EQ(hit.collider, older);
 }
 
-TEST_F(PhysicsTest, CollidersFollowScaleRotationAndCentre) {
+TEST_P(PhysicsTest, CollidersFollowScaleRotationAndCentre) {
     struct Case {
         const char* what;
         glm::vec3 scale;
@@ -353,7 +359,7 @@ TEST_F(PhysicsTest, CollidersFollowScaleRotationAndCentre) {
     }
 }
 
-TEST_F(PhysicsTest, SphereAndCapsuleSizesFollowTheirScaleRules) {
+TEST_P(PhysicsTest, SphereAndCapsuleSizesFollowTheirScaleRules) {
     auto* ball = GameObject::Create("ball");
     ball->transform()->SetLocalScale({1, 3, 1});
     ball->AddComponent<SphereCollider>()->SetRadius(0.5f);
@@ -381,7 +387,7 @@ TEST_F(PhysicsTest, SphereAndCapsuleSizesFollowTheirScaleRules) {
     EXPECT_NEAR(hit.distance, 9.0f, 0.01f);
 }
 
-TEST_F(PhysicsTest, MeshCollidersAreConvexHullsOrTriangleMeshes) {
+TEST_P(PhysicsTest, MeshCollidersAreConvexHullsOrTriangleMeshes) {
     auto* rock = GameObject::Create("rock");
     auto* hull = rock->AddComponent<MeshCollider>();
     // A pyramid: base corners at y = 0, apex at y = 2.
@@ -407,7 +413,7 @@ TEST_F(PhysicsTest, MeshCollidersAreConvexHullsOrTriangleMeshes) {
     EXPECT_EQ(Physics::OverlapSphere({20, 0.2f, 0}, 0.5f).size(), 1u);
 }
 
-TEST_F(PhysicsTest, BrokenMeshDataIsLoggedAndLeftOut) {
+TEST_P(PhysicsTest, BrokenMeshDataIsLoggedAndLeftOut) {
     LogCapture capture;
     auto* object = GameObject::Create("broken");
     auto* mesh = object->AddComponent<MeshCollider>();
@@ -426,7 +432,7 @@ TEST_F(PhysicsTest, BrokenMeshDataIsLoggedAndLeftOut) {
     EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 2.0f).size(), 1u);
 }
 
-TEST_F(PhysicsTest, PrefabCollidersAreReadFromTheirKeys) {
+TEST_P(PhysicsTest, PrefabCollidersAreReadFromTheirKeys) {
     LogCapture capture;
     GameObject* prefab = Resources::PrefabFromText(R"({
         "name": "Tower", "layer": 7,
@@ -478,7 +484,7 @@ TEST_F(PhysicsTest, PrefabCollidersAreReadFromTheirKeys) {
     EXPECT_EQ(PhysicsWorld::Of(world).ColliderCount(), 4);
 }
 
-TEST_F(PhysicsTest, TriggersAreHitUnlessQueriesSkipThem) {
+TEST_P(PhysicsTest, TriggersAreHitUnlessQueriesSkipThem) {
     BoxCollider* trigger = Box("trigger", {0, 0, 5});
     trigger->isTrigger = true;
     EXPECT_TRUE(HitsAt({0, 0, 0}, Forward, trigger));
@@ -487,7 +493,7 @@ TEST_F(PhysicsTest, TriggersAreHitUnlessQueriesSkipThem) {
     EXPECT_TRUE(Physics::OverlapSphere({0, 0, 5}, 1.0f).empty());
 }
 
-TEST_F(PhysicsTest, BadQueryArgumentsAreLoggedAndFindNothing) {
+TEST_P(PhysicsTest, BadQueryArgumentsAreLoggedAndFindNothing) {
     Box("box", {0, 0, 0});
     LogCapture capture;
     RaycastHit hit;
@@ -504,7 +510,7 @@ TEST_F(PhysicsTest, BadQueryArgumentsAreLoggedAndFindNothing) {
     EXPECT_EQ(warnings, 6);
 }
 
-TEST_F(PhysicsTest, InstantiatedCopiesCollideWhereTheyArePlaced) {
+TEST_P(PhysicsTest, InstantiatedCopiesCollideWhereTheyArePlaced) {
     BoxCollider* original = Box("unit", {0, 0, 5}, UnitLayer);
     GameObject* copy = world.Instantiate(original->gameObject());
     copy->transform()->SetPosition({0, 0, 9});
@@ -512,7 +518,7 @@ TEST_F(PhysicsTest, InstantiatedCopiesCollideWhereTheyArePlaced) {
               (std::vector<std::string>{"unit", "unit(Clone)"}));
 }
 
-TEST_F(PhysicsTest, ScreenRayOfTheTiltedBoardCameraHitsTheTowerDrawnThere) {
+TEST_P(PhysicsTest, ScreenRayOfTheTiltedBoardCameraHitsTheTowerDrawnThere) {
     Screen::SetSize(720, 1560);
     auto* cameraObject = GameObject::Create("GameCamera");
     cameraObject->transform()->SetPosition({0, 40, -30});
@@ -549,6 +555,188 @@ TEST_F(PhysicsTest, ScreenRayOfTheTiltedBoardCameraHitsTheTowerDrawnThere) {
     EXPECT_EQ(hit.collider, centre);
     // A point of empty board finds no tower.
     EXPECT_FALSE(Physics::Raycast(camera->ScreenPointToRay({20, 20, 0}), hit, 100.0f, 384));
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(BulletAndGrid, PhysicsTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) { return param.param ? "Grid" : "Bullet"; });
+
+namespace {
+
+// Units in the grid, towers in Bullet: one query orders both together.
+TEST(PhysicsGrid, HitsOfTheGridAndOfBulletComeNearestFirstThenByInstanceId) {
+    StaticReset::ResetAll();
+    World world;
+    Physics::gridLayers = 1 << UnitLayer;
+    const auto make = [](const std::string& name, float z, int layer) {
+        GameObject* object = GameObject::Create(name);
+        object->SetLayer(layer);
+        object->transform()->SetPosition({0, 0, z});
+        return object->AddComponent<BoxCollider>();
+    };
+    BoxCollider* towerFar = make("tower far", 6.0f, TowerLayer);
+    BoxCollider* unitNear = make("unit near", 2.0f, UnitLayer);
+    BoxCollider* tieOlder = make("tie older", 5.0f, UnitLayer);
+    BoxCollider* towerMiddle = make("tower middle", 3.5f, TowerLayer);
+    BoxCollider* tieNewer = make("tie newer", 5.0f, UnitLayer);
+    make("unit start", 0.0f, UnitLayer);
+    // Leaving and re-entering puts the older one after the newer in the grid's lists.
+    tieOlder->SetEnabled(false);
+    tieOlder->SetEnabled(true);
+    Physics::SyncTransforms();
+    EXPECT_TRUE(unitNear->InGrid());
+    EXPECT_TRUE(tieOlder->InGrid());
+    EXPECT_TRUE(tieNewer->InGrid());
+    EXPECT_FALSE(towerFar->InGrid());
+    EXPECT_FALSE(towerMiddle->InGrid());
+
+    const auto names = [](const std::vector<RaycastHit>& hits) {
+        std::vector<std::string> out;
+        for (const RaycastHit& hit : hits) {
+            out.push_back(hit.gameObject()->name());
+        }
+        return out;
+    };
+    // The sweep starts inside "unit start"; the tie goes to the older collider.
+    const auto hits = Physics::SphereCastAll({0, 0, 0}, 0.5f, Forward, 10.0f, -65);
+    EXPECT_EQ(names(hits), (std::vector<std::string>{"unit start", "unit near", "tower middle", "tie older",
+                                                     "tie newer", "tower far"}));
+    ASSERT_EQ(hits.size(), 6u);
+    EXPECT_EQ(hits[0].distance, 0.0f);
+    EXPECT_NEAR(hits[1].distance, 1.0f, Tolerance);
+    EXPECT_NEAR(hits[2].distance, 2.5f, Tolerance);
+    EXPECT_EQ(hits[3].distance, hits[4].distance);
+    // A ray does not hit the box it starts in.
+    EXPECT_EQ(names(Physics::RaycastAll({0, 0, 0}, Forward, 10.0f, -1)),
+              (std::vector<std::string>{"unit near", "tower middle", "tie older", "tie newer", "tower far"}));
+}
+
+struct Answer {
+    std::string name;
+    float distance;
+};
+
+// Boxes turned every way and the battle's queries among them, answered by
+// Bullet or by the grid; widen grows (or shrinks) every query by that much.
+std::vector<std::vector<Answer>> AnswersOfOneBoard(bool grid, float widen = 0.0f) {
+    StaticReset::ResetAll();
+    World world;
+    Physics::gridLayers = grid ? Physics::AllLayers : 0;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> place(-8.0f, 8.0f);
+    std::uniform_real_distribution<float> angle(0.0f, 360.0f);
+    std::uniform_real_distribution<float> extent(0.3f, 2.0f);
+    for (int i = 0; i < 40; ++i) {
+        GameObject* object = GameObject::Create("box" + std::to_string(i));
+        object->transform()->SetPosition({place(random), place(random) * 0.1f, place(random)});
+        object->transform()->SetRotation(EulerToQuat({i % 3 == 0 ? angle(random) : 0.0f, angle(random), 0.0f}));
+        object->AddComponent<BoxCollider>()->SetSize({extent(random), extent(random), extent(random)});
+    }
+    const auto collect = [](const std::vector<RaycastHit>& hits) {
+        std::vector<Answer> out;
+        for (const RaycastHit& hit : hits) {
+            out.push_back({hit.gameObject()->name(), hit.distance});
+        }
+        return out;
+    };
+    std::vector<std::vector<Answer>> answers;
+    for (int i = 0; i < 300; ++i) {
+        const glm::vec3 from(place(random), place(random) * 0.1f, place(random));
+        const float heading = glm::radians(angle(random));
+        const glm::vec3 along(std::sin(heading), 0.0f, std::cos(heading));
+        answers.push_back(collect(Physics::SphereCastAll(from, 0.5f + widen, along, 3.0f, -1)));
+        // A ray cannot shrink. Grown, it is a thin sphere, thicker than the
+        // edge rounding that rays (unlike spheres) do not see.
+        answers.push_back(collect(widen > 0.0f ? Physics::SphereCastAll(from, 0.04f + widen, along, 6.0f, -1)
+                                               : Physics::RaycastAll(from, along, 6.0f, -1)));
+        std::vector<Answer> touching;
+        for (const Collider* collider : Physics::OverlapSphere(from, 1.5f + widen)) {
+            touching.push_back({collider->name(), 0.0f});
+        }
+        answers.push_back(touching);
+    }
+    return answers;
+}
+
+const Answer* Named(const std::vector<Answer>& answers, const std::string& name) {
+    for (const Answer& answer : answers) {
+        if (answer.name == name) {
+            return &answer;
+        }
+    }
+    return nullptr;
+}
+
+TEST(PhysicsGrid, TheGridAnswersAsBulletDoesButForHairsBreadthGrazes) {
+    // Bullet's casts are exact to a few thousandths: a query that grazes a box
+    // may be a hit for one and a miss for the other, and nothing else may differ.
+    constexpr float Hair = 0.005f;
+    const auto bullet = AnswersOfOneBoard(false);
+    const auto grid = AnswersOfOneBoard(true);
+    const auto grown = AnswersOfOneBoard(true, Hair);
+    const auto shrunk = AnswersOfOneBoard(true, -Hair);
+    ASSERT_EQ(bullet.size(), grid.size());
+    int agreed = 0;
+    int grazes = 0;
+    for (size_t i = 0; i < bullet.size(); ++i) {
+        SCOPED_TRACE(i);
+        for (const Answer& answer : bullet[i]) {
+            // A grown query meets the box no later than Bullet, a shrunk one no sooner.
+            const Answer* early = Named(grown[i], answer.name);
+            ASSERT_NE(early, nullptr) << answer.name;
+            EXPECT_LE(early->distance, answer.distance + 1.0e-4f);
+            const Answer* late = Named(i % 3 == 1 ? grid[i] : shrunk[i], answer.name);
+            if (late != nullptr) {
+                EXPECT_GE(late->distance + 1.0e-4f, answer.distance) << answer.name;
+            }
+            if (Named(grid[i], answer.name) != nullptr) {
+                ++agreed;
+            } else {
+                ++grazes;
+            }
+        }
+        for (const Answer& answer : grid[i]) {
+            if (Named(bullet[i], answer.name) == nullptr) {
+                // Rays are not shrunk: only sweeps and overlaps say here.
+                EXPECT_TRUE(i % 3 == 1 || Named(shrunk[i], answer.name) == nullptr) << answer.name;
+                ++grazes;
+            }
+        }
+    }
+    EXPECT_GT(agreed, 300);
+    EXPECT_LT(grazes, agreed / 50);
+}
+
+TEST(PhysicsGrid, BoxesFarOutsideTheGridAreStillFound) {
+    StaticReset::ResetAll();
+    World world;
+    Physics::gridLayers = Physics::AllLayers;
+    std::vector<GameObject*> boxes;
+    for (int i = 0; i < 40; ++i) {
+        GameObject* object = GameObject::Create("near" + std::to_string(i));
+        object->transform()->SetPosition({static_cast<float>(i % 8) * 2.0f, 0, static_cast<float>(i / 8) * 2.0f});
+        object->AddComponent<BoxCollider>();
+        boxes.push_back(object);
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit, 10.0f, -1));
+    // One box far off, then most of them: the grid folds them onto its border
+    // and then lays its bounds anew.
+    boxes[0]->transform()->SetPosition({5000, 0, -3000});
+    ASSERT_TRUE(Physics::Raycast({5000, 5, -3000}, {0, -1, 0}, hit, 10.0f, -1));
+    EXPECT_EQ(hit.gameObject(), boxes[0]);
+    for (int i = 1; i < 35; ++i) {
+        boxes[i]->transform()->SetPosition({-4000.0f - 2.0f * i, 0, 9000});
+    }
+    for (int i = 1; i < 40; ++i) {
+        const glm::vec3 at = boxes[i]->transform()->position();
+        ASSERT_TRUE(Physics::Raycast(at + glm::vec3(0, 5, 0), {0, -1, 0}, hit, 10.0f, -1)) << i;
+        EXPECT_EQ(hit.gameObject(), boxes[i]);
+    }
+    EXPECT_TRUE(Physics::Raycast({5000, 5, -3000}, {0, -1, 0}, hit, 10.0f, -1));
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit, 10.0f, -1));
+    EXPECT_EQ(PhysicsWorld::Of(world).GridCount(), 40);
 }
 
 } // namespace

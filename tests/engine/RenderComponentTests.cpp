@@ -1,6 +1,8 @@
 // Renderers, particles, trails and the animator, headless: their data and
 // their behaviour over frames.
 
+#include <cmath>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -267,4 +269,40 @@ TEST(RenderComponents, AnimatorCopiesPlayOnTheirOwnTransforms) {
     EXPECT_TRUE(first->GetComponent<Animator>()->GetCurrentState().IsName("Run"));
     EXPECT_NEAR(second->transform()->Find("Body")->localEulerAngles().x, 90.0f, 0.5f);
     EXPECT_NEAR(first->transform()->Find("Body")->localEulerAngles().x, 0.0f, 0.01f);
+}
+
+TEST(RenderComponents, ABoundCurveFollowsItsTargetWhenItIsReParentedAndDropsItWhenItIsDestroyed) {
+    TestWorld world;
+    GameObject* unit = FromPrefab(world, UnitPrefab);
+    ASSERT_NE(unit, nullptr);
+    Transform* body = unit->transform()->Find("Body");
+    world.Advance(0.25f);
+    ASSERT_TRUE(Near(body->localPosition(), glm::vec3(0, 1, 0), 0.05f));
+
+    // Under a new parent the path "Body" no longer leads to it; the bound curve still does.
+    GameObject* holder = GameObject::Create("holder");
+    holder->transform()->SetParent(unit->transform(), false);
+    body->SetParent(holder->transform(), false);
+    ASSERT_EQ(unit->transform()->Find("Body"), nullptr);
+    world.Advance(0.25f);
+    // The bounce peaks half way: 2 units up.
+    const float cycle = std::fmod(unit->GetComponent<Animator>()->GetCurrentState().normalizedTime, 1.0f);
+    ASSERT_GT(cycle, 0.3f);
+    EXPECT_NEAR(body->localPosition().y, 4.0f * std::min(cycle, 1.0f - cycle), 0.01f);
+
+    // A destroyed target drops out; the clip plays on without it.
+    world->DestroyImmediate(body->gameObject());
+    world.Advance(0.5f);
+    EXPECT_TRUE(unit->GetComponent<Animator>()->GetCurrentState().IsName("Run"));
+}
+
+TEST(RenderComponents, ACurvesRotationIsTheTransformsEulerRotation) {
+    for (const glm::vec3 degrees : {glm::vec3(0.0f), glm::vec3(20, 0, 0), glm::vec3(0, -135, 0), glm::vec3(0, 0, 400),
+                                    glm::vec3(30, 60, -90), glm::vec3(-10, 200, 5)}) {
+        const glm::quat fast = AnimationClip::RotationOf(degrees);
+        const glm::quat full = EulerToQuat(degrees);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(fast[i], full[i], 1e-6f) << degrees.x << " " << degrees.y << " " << degrees.z;
+        }
+    }
 }

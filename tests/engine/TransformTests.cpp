@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/epsilon.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
@@ -130,4 +131,79 @@ TEST(RectTransform, AnchoredPositionAndRectFollowTheParent) {
     boxRect->SetOffsetMin({-150, -400});
     EXPECT_FLOAT_EQ(boxRect->rect().width, 250);
     ExpectNear(boxRect->GetWorldCorners()[2], {100, 530, 0});
+}
+
+TEST(Transform, KeptWorldValuesFollowEveryMoveOfAParentAndAReParenting) {
+    TestWorld world;
+    GameObject* root = GameObject::Create("root");
+    GameObject* middle = GameObject::Create("middle");
+    GameObject* leaf = GameObject::Create("leaf");
+    middle->transform()->SetParent(root->transform(), false);
+    leaf->transform()->SetParent(middle->transform(), false);
+    middle->transform()->SetLocalPosition({0, 0, 2});
+    leaf->transform()->SetLocalPosition({1, 0, 0});
+    // Read once, so the leaf's world values are kept from here on.
+    ExpectNear(leaf->transform()->position(), {1, 0, 2});
+
+    const auto expected = [](const Transform* t) {
+        glm::mat4 matrix(1.0f);
+        for (const Transform* at = t; at != nullptr; at = at->parent()) {
+            matrix = glm::translate(glm::mat4(1.0f), at->localPosition()) * glm::mat4_cast(at->localRotation()) *
+                     glm::scale(glm::mat4(1.0f), at->localScale()) * matrix;
+        }
+        return matrix;
+    };
+    const auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        const glm::mat4 want = expected(leaf->transform());
+        const glm::mat4 kept = leaf->transform()->localToWorldMatrix();
+        for (int c = 0; c < 4; ++c) {
+            for (int r = 0; r < 4; ++r) {
+                EXPECT_NEAR(kept[c][r], want[c][r], 1e-4f);
+            }
+        }
+        ExpectNear(leaf->transform()->position(), glm::vec3(want[3]));
+        ExpectNear(leaf->transform()->InverseTransformPoint(glm::vec3(want[3])), glm::vec3(0.0f));
+    };
+    root->transform()->SetPosition({5, 0, 0});
+    check("the root moved");
+    root->transform()->SetLocalEulerAngles({0, 90, 0});
+    check("the root turned");
+    ExpectNear(leaf->transform()->forward(), {1, 0, 0});
+    middle->transform()->SetLocalScale({2, 2, 2});
+    check("the middle grew");
+    ExpectNear(leaf->transform()->lossyScale(), {2, 2, 2});
+    GameObject* other = GameObject::Create("other");
+    other->transform()->SetPosition({0, 7, 0});
+    leaf->transform()->SetParent(other->transform(), false);
+    check("the leaf changed parents");
+    other->transform()->Translate({0, 1, 0}, true);
+    check("its new parent moved");
+    root->transform()->SetPosition({-5, 0, 0});
+    check("its old parent moved");
+}
+
+TEST(Transform, AKeptActiveInHierarchyFollowsSwitchesReParentingAndDestruction) {
+    TestWorld world;
+    GameObject* root = GameObject::Create("root");
+    GameObject* child = GameObject::Create("child");
+    GameObject* other = GameObject::Create("other");
+    child->transform()->SetParent(root->transform(), false);
+    ASSERT_TRUE(child->activeInHierarchy()); // read once: kept from here on
+    root->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    child->transform()->SetParent(other->transform(), false);
+    EXPECT_TRUE(child->activeInHierarchy());
+    other->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    other->SetActive(true);
+    EXPECT_TRUE(child->activeInHierarchy());
+    GameObject* copy = world->Instantiate(child, root->transform());
+    EXPECT_FALSE(copy->activeInHierarchy()) << "a copy under a switched-off parent";
+    root->SetActive(true);
+    EXPECT_TRUE(copy->activeInHierarchy());
+    // Destroying the copy's old sibling's parent leaves the copy as it was.
+    world->DestroyImmediate(other);
+    EXPECT_TRUE(copy->activeInHierarchy());
+    EXPECT_EQ(root->transform()->childCount(), 1);
 }

@@ -31,3 +31,11 @@ add_test(NAME game.headless_battle_autoplay
 set_tests_properties(game.headless_battle_autoplay PROPERTIES
   PASS_REGULAR_EXPRESSION "level 1: victory in"
   TIMEOUT 300)
+
+# --frames holds for a battle too: one frame of a PVP match, then the report.
+add_test(NAME game.headless_battle_frames
+  COMMAND game --headless --pvp 2 --autoplay --seed 1 --frames 1
+          --data-dir ${CMAKE_CURRENT_BINARY_DIR}/program-data/headless-battle-frames)
+set_tests_properties(game.headless_battle_frames PROPERTIES
+  PASS_REGULAR_EXPRESSION "pvp 2: defeat in 0.0 s \\(frame limit\\)"
+  TIMEOUT 120)

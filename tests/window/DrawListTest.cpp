@@ -193,6 +193,37 @@ TEST_F(DrawListTest, AnUntintedPartKeepsItsColourBesideATeamColouredOne) {
     EXPECT_EQ(instances[1].params.y, 1.0f) << "and both are lit";
 }
 
+TEST_F(DrawListTest, RoundShapesSmallOnScreenAreDrawnCoarse) {
+    // The game's board camera: 40 units from the bottom of the screen to the top.
+    camera->orthographicSize = 20.0f;
+    Unit({0, 0, 0}, 0);
+    GameObject* crate = GameObject::Create("crate");
+    crate->AddComponent<MeshRenderer>()->mesh.primitive = Mesh::Primitive::Box;
+    const auto coarseShapes = [&] {
+        std::vector<Mesh::Primitive> shapes;
+        for (const auto& [key, batch] : list.Opaque()) {
+            if (!batch.instances.empty() && key.coarse) {
+                shapes.push_back(key.primitive);
+            }
+        }
+        return shapes;
+    };
+    // At full scale a unit is some 40 pixels tall: drawn fine.
+    list.Collect(*world, *camera);
+    EXPECT_TRUE(coarseShapes().empty());
+    EXPECT_EQ(NonEmptyBatches(), 3);
+    // At a quarter of the pixels its round parts are a few pixels across; a box has no coarse cut.
+    list.Collect(*world, *camera, 0.25f);
+    EXPECT_EQ(coarseShapes(), (std::vector<Mesh::Primitive>{Mesh::Primitive::Sphere, Mesh::Primitive::Capsule}));
+    EXPECT_EQ(list.OpaqueInstanceCount(), 3);
+
+    for (const Mesh::Primitive shape : {Mesh::Primitive::Sphere, Mesh::Primitive::Capsule, Mesh::Primitive::Cylinder}) {
+        EXPECT_LT(PrimitiveMesh::Build(shape, {0.7f, 1.2f, 0.7f}, true).vertices.size() * 2,
+                  PrimitiveMesh::Build(shape, {0.7f, 1.2f, 0.7f}).vertices.size())
+            << Mesh::PrimitiveName(shape);
+    }
+}
+
 TEST(MaterialTeamTint, ReadFromPrefabJsonWithTintTheDefault) {
     struct Case {
         const char* json;
@@ -218,10 +249,12 @@ TEST(MaterialTeamTint, ReadFromPrefabJsonWithTintTheDefault) {
 }
 
 TEST(PrimitiveMesh, EveryShapeWindsItsFacesOutwards) {
+    for (const bool coarse : {false, true})
     for (const Mesh::Primitive shape : {Mesh::Primitive::Box, Mesh::Primitive::Cylinder, Mesh::Primitive::Cone,
                                         Mesh::Primitive::Sphere, Mesh::Primitive::Capsule, Mesh::Primitive::Strip,
                                         Mesh::Primitive::Quad}) {
-        const MeshData mesh = PrimitiveMesh::Build(shape, {0.7f, 1.2f, 0.7f});
+        SCOPED_TRACE(coarse ? "coarse" : "fine");
+        const MeshData mesh = PrimitiveMesh::Build(shape, {0.7f, 1.2f, 0.7f}, coarse);
         ASSERT_FALSE(mesh.indices.empty()) << Mesh::PrimitiveName(shape);
         int outward = 0;
         int inward = 0;

@@ -89,8 +89,11 @@ int DrawList::OpaqueInstanceCount() const {
     return count;
 }
 
-void DrawList::Collect(const World& world, const Camera& camera) {
+void DrawList::Collect(const World& world, const Camera& camera, float pixelScale) {
     Clear();
+    pixelsPerUnit = camera.orthographic && camera.orthographicSize > 0.0f
+                        ? pixelScale * static_cast<float>(camera.pixelHeight()) / (2.0f * camera.orthographicSize)
+                        : 0.0f;
     for (const GameObject* root : world.Roots()) {
         if (root != nullptr && !root->IsTemplate() && root->activeSelf()) {
             Visit(*root, camera);
@@ -171,6 +174,13 @@ void DrawList::AddMesh(const Renderer& renderer, const Mesh& mesh, const glm::ma
     key.primitive = mesh.primitive;
     key.size = scaled ? glm::vec3(1.0f) : mesh.size;
     key.mirrored = glm::determinant(glm::mat3(instance.model)) < 0.0f;
+    if (pixelsPerUnit > 0.0f && PrimitiveMesh::IsRound(mesh.primitive)) {
+        // The widest axis of the shape in the world, in drawn pixels.
+        const glm::mat3 linear(instance.model);
+        const float reach = std::max(glm::length(linear[0]), std::max(glm::length(linear[1]), glm::length(linear[2])));
+        const float across = reach * (scaled ? 1.0f : std::max(mesh.size.x, std::max(mesh.size.y, mesh.size.z)));
+        key.coarse = across * pixelsPerUnit < CoarseBelowPixels;
+    }
 
     if (instance.color.a < 0.999f) {
         // A flat see-through disc is an area marker: its edge is drawn stronger.

@@ -39,10 +39,11 @@ struct MeshKey {
     Mesh::Primitive primitive = Mesh::Primitive::Box;
     glm::vec3 size{1.0f}; // only shapes built at their real size keep it
     bool mirrored = false; // a negative scale turns the winding round
+    bool coarse = false;   // a round shape small on screen, cut into fewer pieces
 
     bool operator<(const MeshKey& other) const {
-        return std::tie(primitive, size.x, size.y, size.z, mirrored) <
-               std::tie(other.primitive, other.size.x, other.size.y, other.size.z, other.mirrored);
+        return std::tie(primitive, size.x, size.y, size.z, mirrored, coarse) <
+               std::tie(other.primitive, other.size.x, other.size.y, other.size.z, other.mirrored, other.coarse);
     }
 };
 
@@ -72,7 +73,11 @@ public:
     // Team colours by "_Index": blue, green, grey, red, yellow.
     static glm::vec4 TeamColor(int index);
 
-    void Collect(const World& world, const Camera& camera);
+    // Round shapes smaller than this many pixels across are drawn coarse.
+    static constexpr float CoarseBelowPixels = 18.0f;
+
+    // pixelScale: drawn pixels per screen pixel (the render scale).
+    void Collect(const World& world, const Camera& camera, float pixelScale = 1.0f);
 
     // Batches in a stable order; empty batches stay for reuse and have no instances.
     const std::map<MeshKey, MeshBatch>& Opaque() const { return opaque; }
@@ -98,5 +103,6 @@ private:
     std::vector<RibbonVertex> ribbons;
     std::vector<ParticleInstance> particles;
     std::vector<glm::vec3> scratchPoints;
+    float pixelsPerUnit = 0.0f; // of the orthographic camera being collected; 0 for perspective
     std::vector<RibbonVertex> scratchEdge;
 };

@@ -1,6 +1,7 @@
 #include "engine/render/gl/GlRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -263,7 +264,7 @@ const GlRenderer::GpuMesh& GlRenderer::MeshFor(const MeshKey& key) {
     if (it != meshes.end()) {
         return it->second;
     }
-    const MeshData data = PrimitiveMesh::Build(key.primitive, key.size);
+    const MeshData data = PrimitiveMesh::Build(key.primitive, key.size, key.coarse);
     GpuMesh mesh;
     glGenVertexArrays(1, &mesh.vao);
     glGenBuffers(1, &mesh.vertices);
@@ -306,16 +307,15 @@ const GlRenderer::GpuMesh& GlRenderer::MeshFor(const MeshKey& key) {
     return meshes.emplace(shapeKey, mesh).first->second;
 }
 
+void GlRenderer::SetRenderScale(float scale) {
+    renderScale = std::isfinite(scale) ? std::clamp(scale, 0.25f, 1.0f) : 1.0f;
+}
+
 void GlRenderer::Render(const World& world, int width, int height) {
     stats = RenderStats{};
     if (!frameTarget.Resize(width, height)) {
         return;
     }
-    frameTarget.Bind();
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
     cameras.clear();
     for (const GameObject* root : world.Roots()) {
         if (root != nullptr && !root->IsTemplate()) {
@@ -324,15 +324,40 @@ void GlRenderer::Render(const World& world, int width, int height) {
     }
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+
+    const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * renderScale)));
+    const int sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * renderScale)));
+    const bool scaled = (sceneWidth < width || sceneHeight < height) && sceneTarget.Resize(sceneWidth, sceneHeight);
+    const float pixelScale = scaled ? static_cast<float>(sceneHeight) / static_cast<float>(height) : 1.0f;
+
+    (scaled ? sceneTarget : frameTarget).Bind();
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (const Camera* camera : cameras) {
-        DrawCamera(world, *camera);
+        if (!scaled || !camera->clearDepthOnly) {
+            DrawCamera(world, *camera, pixelScale);
+        }
+    }
+    if (scaled) {
+        // The board stretched onto the frame, then the overlays at full size.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget.Framebuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameTarget.Framebuffer());
+        glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        // Each overlay clears the depth it draws on.
+        frameTarget.Bind();
+        for (const Camera* camera : cameras) {
+            if (camera->clearDepthOnly) {
+                DrawCamera(world, *camera, 1.0f);
+            }
+        }
     }
     glBindVertexArray(0);
     glUseProgram(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void GlRenderer::DrawCamera(const World& world, const Camera& camera) {
+void GlRenderer::DrawCamera(const World& world, const Camera& camera, float pixelScale) {
     if (camera.clearDepthOnly) {
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -342,7 +367,7 @@ void GlRenderer::DrawCamera(const World& world, const Camera& camera) {
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    drawList.Collect(world, camera);
+    drawList.Collect(world, camera, pixelScale);
     const glm::mat4 viewProjection = camera.ProjectionMatrix() * camera.ViewMatrix();
 
     glEnable(GL_DEPTH_TEST);

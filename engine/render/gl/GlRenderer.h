@@ -4,6 +4,11 @@
 // enabled camera draws in order of depth with its culling mask; the target is
 // then shown on the window and stays readable for screen captures.
 //
+// The board can be drawn at a render scale below the frame's size and scaled
+// up: every camera but the overlays (cameras that only clear depth, as the UI
+// does) draws into a smaller target, which is stretched onto the frame before
+// the overlays draw on it at full size.
+//
 // Opaque meshes of one shape are drawn together with glDrawElementsInstanced
 // (model matrix, colour, tiling and colour index per instance), so a board full
 // of units costs a handful of draw calls. `instancing = false` draws them one by
@@ -46,6 +51,9 @@ public:
     void InstallCapture();
 
     const GlRenderTarget& FrameTarget() const { return frameTarget; }
+    // Share of the frame's width and height the board is drawn at: 0.25 to 1.
+    void SetRenderScale(float scale);
+    float RenderScale() const { return renderScale; }
     const RenderStats& Stats() const { return stats; }
     bool instancing = true;
 
@@ -59,7 +67,7 @@ private:
 
     GlRenderer() = default;
     bool Init();
-    void DrawCamera(const World& world, const Camera& camera);
+    void DrawCamera(const World& world, const Camera& camera, float pixelScale);
     const GpuMesh& MeshFor(const MeshKey& key);
     void DrawInstances(const GpuMesh& mesh, const MeshInstance* instances, int count);
     void DrawOneByOne(const GpuMesh& mesh, const MeshInstance* instances, int count);
@@ -71,6 +79,8 @@ private:
     GlShader ribbonShader;
     GlShader particleShader;
     GlRenderTarget frameTarget;
+    GlRenderTarget sceneTarget; // the board below full scale
+    float renderScale = 1.0f;
     std::map<MeshKey, GpuMesh> meshes;
     GLuint instanceBuffer = 0;
     GLuint ribbonVao = 0;

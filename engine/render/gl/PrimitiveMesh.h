@@ -32,7 +32,13 @@ struct MeshData {
 
 class PrimitiveMesh {
 public:
-    static MeshData Build(Mesh::Primitive primitive, const glm::vec3& size = glm::vec3(1.0f));
+    // coarse: round shapes cut into fewer pieces, for when they are small on screen.
+    static MeshData Build(Mesh::Primitive primitive, const glm::vec3& size = glm::vec3(1.0f), bool coarse = false);
+    // Whether the shape has a coarse cut (the round ones).
+    static bool IsRound(Mesh::Primitive primitive) {
+        return primitive == Mesh::Primitive::Sphere || primitive == Mesh::Primitive::Cylinder ||
+               primitive == Mesh::Primitive::Cone || primitive == Mesh::Primitive::Capsule;
+    }
     // True when the shape is built at unit size and the size goes into the model matrix.
     static bool ScalesBySize(Mesh::Primitive primitive) { return primitive != Mesh::Primitive::Capsule; }
 };

@@ -1,0 +1,110 @@
+#pragma once
+// Many small moving boxes (the battle's units) in a uniform grid over the
+// ground plane (x and z): a query near a point looks only at the boxes of the
+// cells around it. The physics world keeps the box colliders of its grid layers
+// here instead of in Bullet and asks the grid beside Bullet in every query.
+//
+// A box sits in the cell of its centre; a query widens its area by the largest
+// reach of any box from its centre, so no box is missed. Cells outside the
+// grid's bounds fold onto its border cells, which keeps every query right and
+// only slows it; when many boxes lie outside, the bounds are laid anew.
+//
+// The geometry is exact: a swept sphere first touches a box where the squared
+// distance from the sphere's centre to the inner box, a piecewise quadratic
+// along the sweep, reaches (r + rounding)²; a ray enters a box where its slabs
+// overlap, and meets the box's sharp corners, as Bullet's rays do.
+
+#include <algorithm>
+#include <vector>
+
+#include <glm/mat3x3.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+class Collider;
+
+// A box with rounded edges: the points within `rounding` of the inner box
+// (centre, axes and half extents). Bullet rounds its boxes the same way.
+struct OrientedBox {
+    glm::vec3 center{0.0f};
+    glm::mat3 axes{1.0f}; // columns: the box's unit axes in the world
+    glm::vec3 half{0.5f}; // of the inner box
+    float rounding = 0.0f;
+};
+
+class BoxGrid {
+public:
+    static constexpr float CellSize = 2.0f;
+
+    // Returns the box's entry index.
+    int Add(Collider* collider, const OrientedBox& box);
+    void Update(int index, const OrientedBox& box);
+    // Removes the entry; returns the collider whose entry moved into its index
+    // (nullptr when none did), so its owner can take the new index.
+    Collider* Remove(int index);
+    int Count() const { return static_cast<int>(entries.size()); }
+    const OrientedBox& Box(int index) const { return entries[static_cast<size_t>(index)].box; }
+
+    // Calls visit(collider, box) for every box that may reach into the area
+    // from lo to hi on the ground plane (x, z).
+    template <typename Visit>
+    void ForEachNear(const glm::vec2& lo, const glm::vec2& hi, Visit&& visit) const {
+        if (entries.empty()) {
+            return;
+        }
+        const int x0 = CellX(lo.x - maxReach);
+        const int x1 = CellX(hi.x + maxReach);
+        const int z0 = CellZ(lo.y - maxReach);
+        const int z1 = CellZ(hi.y + maxReach);
+        for (int z = z0; z <= z1; ++z) {
+            for (int x = x0; x <= x1; ++x) {
+                for (const int index : cells[static_cast<size_t>(z * columns + x)]) {
+                    const Entry& entry = entries[static_cast<size_t>(index)];
+                    // Boxes that do not reach the area are passed over cheaply.
+                    if (entry.box.center.x + entry.reach.x >= lo.x && entry.box.center.x - entry.reach.x <= hi.x &&
+                        entry.box.center.z + entry.reach.y >= lo.y && entry.box.center.z - entry.reach.y <= hi.y) {
+                        visit(entry.collider, entry.box);
+                    }
+                }
+            }
+        }
+    }
+
+    // Where a sphere of the radius swept from origin along the unit direction
+    // first touches the box: true with the distance (0 when it touches at the
+    // start), the touching point and the normal there.
+    static bool SweepSphere(const OrientedBox& box, const glm::vec3& origin, const glm::vec3& direction, float length,
+                            float radius, float& distance, glm::vec3& point, glm::vec3& normal);
+    // Where a ray enters the box (sharp-cornered) within length; a ray that
+    // starts inside hits nothing.
+    static bool Ray(const OrientedBox& box, const glm::vec3& origin, const glm::vec3& direction, float length,
+                    float& distance, glm::vec3& normal);
+    static bool TouchesSphere(const OrientedBox& box, const glm::vec3& center, float radius);
+    static bool TouchesBox(const OrientedBox& a, const OrientedBox& b);
+
+private:
+    struct Entry {
+        Collider* collider;
+        OrientedBox box;
+        glm::vec2 reach; // from the centre along x and z
+        int cell;
+        int slot;
+        bool outside;
+    };
+
+    int CellX(float x) const;
+    int CellZ(float z) const;
+    // The cell of the box; outside tells whether it was folded onto the border.
+    int CellOf(const OrientedBox& box, bool& outside) const;
+    void Place(int index);
+    void Unplace(int index);
+    void Rebuild();
+
+    std::vector<Entry> entries;
+    std::vector<std::vector<int>> cells;
+    glm::vec2 origin{0.0f};
+    int columns = 0;
+    int rows = 0;
+    float maxReach = 0.0f;
+    int outsideCount = 0;
+};
