@@ -8,6 +8,7 @@
 #include "battle/LevelConfigScriptObject.h"
 #include "core/PanelOpener.h"
 #include "engine/Log.h"
+#include "ui/UIPanelManager.h"
 
 LevelFlow::LevelFlow(const Request& value) : request(value) {
     if (request.autoplay) {
@@ -18,6 +19,11 @@ LevelFlow::LevelFlow(const Request& value) : request(value) {
 LevelFlow::~LevelFlow() = default;
 
 bool LevelFlow::Begin() {
+    if (!HasBattle()) {
+        return true;
+    }
+    // Straight into the battle: the loading screen never hands over to the home screen.
+    UIPanelManager::Instance()->ClosePanel(PanelType::LoadingPanel);
     trialLevel = request.pvpOpponents == 0 && request.level > 0 ? request.level : 0;
     return Place();
 }
@@ -55,6 +61,9 @@ void LevelFlow::BeforeStep(Input& input, double now) {
 }
 
 void LevelFlow::AfterStep() {
+    if (!HasBattle()) {
+        return;
+    }
     GameCtrl* game = GameCtrl::Instance();
     if (startPending) {
         startPending = false;
@@ -62,6 +71,11 @@ void LevelFlow::AfterStep() {
         PanelOpener::Open(PanelType::BattlePanel);
         game->GameState = GameState::GameStart;
         game->GameStart();
+        return;
+    }
+    // A result screen leads back home from here.
+    const UIPanelManager* panels = UIPanelManager::Instance();
+    if (panels->IsOpen(PanelType::CelebratePanel) || panels->IsOpen(PanelType::PVPSettlementPanel)) {
         return;
     }
     const BattleOutcome& outcome = ItemConfigManager::Instance()->Outcome();

@@ -1,8 +1,12 @@
 #pragma once
-// Keeps a battle going on the board while the screens around it do not exist
-// yet: places the requested battle (a campaign level or a PVP match) and starts
-// it, lets the automatic player feed the pointer if asked, and after each
-// result hand-over places and starts the next battle.
+// What keeps the game going around the screens, by the command line:
+// - no battle option: the screens lead (loading, home, the battles the home
+//   screen starts); with --autoplay the automatic player plays the blue side of
+//   every battle while it runs, so a script can press through the real flow;
+// - --battle N or --pvp K: that battle is placed and started at once (the
+//   loading and home screens are skipped), the automatic player plays it if
+//   asked, and after each result hand-over the next one starts, unless a
+//   result screen opened, which then leads back to the home screen.
 //
 // A battle chosen on the command line is a trial: the player's saved campaign
 // level is neither used nor written, as in the headless runner. Each battle
@@ -30,8 +34,8 @@ public:
     LevelFlow(const LevelFlow&) = delete;
     LevelFlow& operator=(const LevelFlow&) = delete;
 
-    // Needs the scene and the tables (BattleRunner::PrepareGame); false when
-    // nothing could be placed. The battle starts after the next frame.
+    // Needs the scene and the tables (BattleRunner::PrepareGame); false when a
+    // requested battle could not be placed. The battle starts after the next frame.
     bool Begin();
     // Before the world steps: the automatic player's pointer.
     void BeforeStep(Input& input, double now);
@@ -40,10 +44,11 @@ public:
     void AfterStep();
 
 private:
+    bool HasBattle() const { return request.level > 0 || request.pvpOpponents > 0; }
     bool Place();
 
     Request request;
-    // The battle's messages reach somebody while there are no screens.
+    // The battle's messages reach somebody while a screen for them is missing.
     ScreenStandIn screens;
     std::unique_ptr<AutoPlayer> player;
     int trialLevel = 0; // the campaign level a trial plays; 0: the player's own

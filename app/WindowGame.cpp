@@ -56,6 +56,8 @@ void ApplyDrawableSize(Window& window, WindowInput& translator) {
 // The picture and, beside it, where each tower stands on it, so a checker can
 // look for the towers' colours without knowing the camera.
 bool WriteScreenshot(const GlRenderer& renderer, const std::string& path) {
+    // Every draw of the frame finished before its pixels are read.
+    glFinish();
     Texture2D picture(Screen::width(), Screen::height(), Texture2D::Format::RGB24);
     const Rect all{0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
     if (!renderer.FrameTarget().Read(all, picture)) {

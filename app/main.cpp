@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/LevelFlow.h"
 #include "app/Options.h"
 #include "app/ScriptedRun.h"
 #include "app/WindowGame.h"
@@ -33,6 +34,17 @@ int RunHeadless(World& world, const Options& options) {
     if (exitCode != 0) {
         return exitCode;
     }
+    LevelFlow::Request request;
+    request.autoplay = options.autoplay;
+    request.seed = static_cast<std::uint64_t>(options.seed >= 0 ? options.seed : 1);
+    LevelFlow flow(request);
+    flow.Begin();
+    const auto feed = [&](Input& input) {
+        if (script) {
+            script->BeforeFrame(world);
+        }
+        flow.BeforeStep(input, world.Time().time);
+    };
     using Clock = std::chrono::steady_clock;
     auto next = Clock::now();
     const auto frameDuration = std::chrono::duration<double>(HeadlessFrameTime);
@@ -46,14 +58,13 @@ int RunHeadless(World& world, const Options& options) {
         if (Application::quitRequested) {
             break;
         }
+        GameWorld::StepFrame(world, HeadlessFrameTime, feed);
+        flow.AfterStep();
         if (script) {
-            GameWorld::StepFrame(world, HeadlessFrameTime, [&](Input&) { script->BeforeFrame(world); });
             script->AfterFrame(world);
             if (script->status() != UiScript::Status::Running) {
                 break;
             }
-        } else {
-            GameWorld::StepFrame(world, HeadlessFrameTime);
         }
         if (options.realtime) {
             next += std::chrono::duration_cast<Clock::duration>(frameDuration);

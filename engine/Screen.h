@@ -19,7 +19,8 @@ public:
     static bool isPlaying;
     static bool logMessageEnabled;
     static const char* platform() { return "Linux"; }
-    static const char* identifier() { return "com.studio.towerconquest"; }
+    // The package identifier, a build setting.
+    static const char* identifier() { return GAME_PACKAGE_ID; }
     static void Quit() { quitRequested = true; }
     static bool quitRequested;
 };

@@ -6,6 +6,7 @@
 #include "battle/AutoPlayer.h"
 #include "battle/GameCtrl.h"
 #include "battle/ItemConfigManager.h"
+#include "core/PanelOpener.h"
 #include "data/catalogue/ConfigData.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -74,6 +75,8 @@ BattleReport BattleRunner::Run(const BattleRequest& request) {
     // The level is played as a trial: the player's saved level is never written,
     // so a kill or a full disk during the battle cannot leave the trial's level behind.
     const ScreenStandIn screen;
+    // A battle played straight away skips the loading screen's hand-over to the home screen.
+    PanelOpener::Close(PanelType::LoadingPanel);
     GameCtrl* game = GameCtrl::Instance();
     ItemConfigManager* manager = ItemConfigManager::Instance();
     if (request.pvpOpponents > 0) {

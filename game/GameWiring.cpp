@@ -6,6 +6,7 @@
 #include "game/GameComponents.h"
 #include "services/AtlasManager.h"
 #include "services/AudioManager.h"
+#include "ui/UIPanelManager.h"
 
 void InstallGameWiring() {
     RegisterGameComponents();
@@ -23,7 +24,6 @@ void InstallGameWiring() {
     // once the scene has one.
     AdWiring::InstallGate();
 
-    // The battle opens screens through core's panel port. The panel manager
-    // installs itself here as the panel service; until it is built, screens stay
-    // closed.
+    // The battle opens screens through core's panel port: the panel manager.
+    InstallPanelService();
 }

@@ -3,5 +3,6 @@
 // The game, every test world and the benchmarks install the same wiring.
 
 // Registers the game's component types and connects the seams: the player
-// record's gold cue plays the coin sound. Safe to call again after a reset.
+// record's gold cue plays the coin sound, and the panel manager opens the
+// screens the battle asks for. Safe to call again after a reset.
 void InstallGameWiring();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/PanelOpener.h"
+
 #include "ads/AdManager.h"
 #include "ads/HouseAdLayer.h"
 #include "ads/sdk/LocalAdNetwork.h"
@@ -40,6 +42,8 @@ protected:
         AdService::Install(network);
         SceneLoader::LoadScene(std::string(GAME_CONTENT_DIR) + "/Scenes/Game.scene");
         world.Step();
+        // No hand-over to the home screen: the screens would switch the banner themselves.
+        PanelOpener::Close(PanelType::LoadingPanel);
         manager = AdWiring::AddAdManager();
         world.Advance(3.0f); // the banner, rewarded and interstitial ads have loaded
     }

@@ -15,6 +15,7 @@
 #include "battle/ItemConfigManager.h"
 #include "battle/TowerData.h"
 #include "core/MessageManager.h"
+#include "core/PanelOpener.h"
 #include "data/save/JsonDataTool.h"
 #include "data/save/UserDataManager.h"
 #include "engine/platform/KeyValueStore.h"
@@ -37,6 +38,8 @@ BattleRequest Campaign(int level, bool autoplay, std::uint64_t seed = 1) {
 TEST(AutoPlayer, FirstGestureLaysARoadToTheWeakestTowerInSight) {
     TestWorld world;
     ASSERT_TRUE(BattleRunner::PrepareGame());
+    // Straight into the battle, as the runner goes: the loading screen would take the presses.
+    PanelOpener::Close(PanelType::LoadingPanel);
     UserDataManager::Instance()->SetLevelID(1);
     GameCtrl::Instance()->GameReady(-1);
     GameCtrl::Instance()->GameState = GameState::GameStart;

@@ -37,9 +37,13 @@ private:
 } // namespace
 
 TEST(PanelOpener, OpensThroughTheInstalledServiceAndIsSilentWithoutOne) {
-    TestWorld world;
+    StaticReset::ResetAll();
     EXPECT_FALSE(PanelOpener::IsInstalled());
     PanelOpener::Open(PanelType::DiePanel); // nobody to open it: nothing happens
+
+    // The game's wiring installs the panel manager.
+    TestWorld world;
+    EXPECT_TRUE(PanelOpener::IsInstalled());
 
     std::vector<std::string> calls;
     PanelOpener::Install(std::make_unique<Recording>(calls));

@@ -3,10 +3,22 @@
 #include "engine/TypeRegistry.h"
 #include "ui/panels/battle/BattlePanel.h"
 #include "ui/panels/common/TipPanel.h"
+#include "ui/panels/home/CommonPanel.h"
+#include "ui/panels/home/GamePanel.h"
+#include "ui/panels/home/LoadingPanel.h"
 #include "ui/panels/result/CelebratePanel.h"
+#include "ui/panels/settings/LackPanel.h"
+#include "ui/panels/settings/RatePanel.h"
+#include "ui/panels/settings/SettingPanel.h"
 
 void RegisterPanelViews() {
     TypeRegistry<BasePanel>::Register<TipPanel>();
+    TypeRegistry<BasePanel>::Register<LoadingPanel>();
+    TypeRegistry<BasePanel>::Register<CommonPanel>();
+    TypeRegistry<BasePanel>::Register<GamePanel>();
+    TypeRegistry<BasePanel>::Register<SettingPanel>();
+    TypeRegistry<BasePanel>::Register<RatePanel>();
+    TypeRegistry<BasePanel>::Register<LackPanel>();
     TypeRegistry<BasePanel>::Register<BattlePanel>();
     TypeRegistry<BasePanel>::Register<CelebratePanel>();
 }

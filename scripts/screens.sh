@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Photographs every screen for docs/: plays the first level from start-up through
+# the screens (the smoke script of tests/fixtures/scripts/smoke, with the
+# automatic player) under SDL's offscreen driver, and opens the dialogs nothing
+# in the flow opens. Writes docs/screens-<name>.png.
+#   scripts/screens.sh [GAME_BINARY] [WxH]     (default: build/debug/game, 720x1560)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+game=$(realpath "${1:-build/debug/game}")
+size=${2:-720x1560}
+scripts=tests/fixtures/scripts/smoke
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+
+cat "$scripts/home.script" > "$work/smoke.script"
+if [[ -f content/Resources/UI/CelebratePanel.prefab ]]; then
+  cat "$scripts/result.script" >> "$work/smoke.script"
+else
+  cat "$scripts/no-result.script" >> "$work/smoke.script"
+fi
+(cd "$work" && "$game" --autoplay --seed 1 --window-size "$size" --script smoke.script --data-dir data)
+
+for panel in RatePanel LackPanel; do
+  name=$(echo "${panel%Panel}" | tr '[:upper:]' '[:lower:]')
+  printf 'wait-until GamePanel/StartBtn 5\nwait 0.5\nscreenshot screens-%s.png\n' "$name" > "$work/$name.script"
+  rm -rf "$work/data"
+  (cd "$work" && "$game" --panel "$panel" --seed 1 --window-size "$size" --script "$name.script" --data-dir data)
+done
+
+cp "$work"/screens-*.png docs/
+ls docs/screens-*.png

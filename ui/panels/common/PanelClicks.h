@@ -1,0 +1,24 @@
+#pragma once
+// Small helpers every screen uses when it wires its widgets.
+
+#include <functional>
+
+#include "engine/tween/Tween.h"
+
+class Button;
+class Transform;
+
+namespace PanelClicks {
+
+// Adds the handler to the button's clicks; nothing for a missing button (its
+// lookup has logged already).
+void OnClick(Button* button, std::function<void()> handler);
+
+// The endless attention pulse of a primary button: up to 1.1 times its size
+// over a second and back, again and again.
+TweenPtr Pulse(Transform* transform);
+
+// A dialog's entrance: from a little smaller to its size, with a small overshoot.
+TweenPtr PopIn(Transform* transform);
+
+} // namespace PanelClicks
