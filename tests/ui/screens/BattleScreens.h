@@ -28,6 +28,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(BattleRunner::PrepareGame());
         InstallPanelService();
+        // These battles start straight away: the loading screen never hands over.
+        Panels()->ClosePanel(PanelType::LoadingPanel);
         EventSystem::Get(); // on the input's pointer path from the first frame
         // Rewarded advertisements: watched to the end while adReady, else none ready.
         PanelAds::Install(

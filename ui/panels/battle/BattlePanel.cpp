@@ -15,7 +15,7 @@
 #include "engine/ui/Text.h"
 #include "ui/UIPanelManager.h"
 #include "ui/panels/common/PanelAds.h"
-#include "ui/panels/common/PanelButtons.h"
+#include "ui/panels/common/PanelClicks.h"
 
 namespace {
 
@@ -48,9 +48,9 @@ void BattlePanel::OnAwaken() {
     handTrans = Get<RectTransform>("HandTrans");
 
     // The bomb is not armed yet: its press only clicks.
-    PanelButtons::OnClick(bombBtn, nullptr);
-    PanelButtons::OnClick(backBtn, [this] { OnHandleBack(); });
-    PanelButtons::OnClick(boostBtn, [this] { OnHandleBoost(); });
+    PanelClicks::OnClickSounded(bombBtn, nullptr);
+    PanelClicks::OnClickSounded(backBtn, [this] { OnHandleBack(); });
+    PanelClicks::OnClickSounded(boostBtn, [this] { OnHandleBoost(); });
     Listen<float>("OnHandleBloodMessage", Delegate<float>(this, &BattlePanel::OnHandleBloodMessage));
     Listen<>("OnHandleDisposeRoad", Delegate<>(this, &BattlePanel::OnHandleDisposeRoad));
 }
@@ -59,7 +59,7 @@ void BattlePanel::Init() {
     towerDic.clear();
     Listen<TowerData>("OnHandleTowerData", Delegate<TowerData>(this, &BattlePanel::OnHandleTowerData));
     if (boostBtn != nullptr) {
-        PanelButtons::Pulse(boostBtn->transform());
+        PanelClicks::Pulse(boostBtn->transform());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "engine/Transform.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Selectable.h"
+#include "services/AudioManager.h"
 
 namespace PanelClicks {
 
@@ -10,6 +11,15 @@ void OnClick(Button* button, std::function<void()> handler) {
     if (button != nullptr) {
         button->onClick.AddListener(std::move(handler));
     }
+}
+
+void OnClickSounded(Button* button, std::function<void()> handler) {
+    OnClick(button, [handler = std::move(handler)] {
+        AudioManager::Instance()->PlayAudio("UI_Click");
+        if (handler) {
+            handler();
+        }
+    });
 }
 
 TweenPtr Pulse(Transform* transform) {

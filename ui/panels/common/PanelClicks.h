@@ -11,8 +11,12 @@ class Transform;
 namespace PanelClicks {
 
 // Adds the handler to the button's clicks; nothing for a missing button (its
-// lookup has logged already).
+// lookup has logged already). The handler plays the click sound itself, where
+// the screen's rules want one.
 void OnClick(Button* button, std::function<void()> handler);
+
+// The same, with "UI_Click" played before the handler at every press.
+void OnClickSounded(Button* button, std::function<void()> handler);
 
 // The endless attention pulse of a primary button: up to 1.1 times its size
 // over a second and back, again and again.

@@ -17,7 +17,7 @@
 #include "ui/UIPanelManager.h"
 #include "ui/panels/battle/BattlePanel.h"
 #include "ui/panels/common/PanelAds.h"
-#include "ui/panels/common/PanelButtons.h"
+#include "ui/panels/common/PanelClicks.h"
 
 namespace {
 
@@ -50,20 +50,20 @@ void CelebratePanel::OnAwaken() {
     sceneMaskImage = Get<Image>("SceneMask");
     maskText = Get<Text>("MaskText");
 
-    PanelButtons::OnClick(boostBtn, [this] { OnHandleBoost(); });
-    PanelButtons::OnClick(goldBtn, [this] { OnHandleGold(); });
-    PanelButtons::OnClick(nextBtn, [this] { Leave(); });
-    PanelButtons::OnClick(againBtn, [this] { Leave(); });
+    PanelClicks::OnClickSounded(boostBtn, [this] { OnHandleBoost(); });
+    PanelClicks::OnClickSounded(goldBtn, [this] { OnHandleGold(); });
+    PanelClicks::OnClickSounded(nextBtn, [this] { Leave(); });
+    PanelClicks::OnClickSounded(againBtn, [this] { Leave(); });
     Listen<bool>("SetFailObjState", Delegate<bool>(this, &CelebratePanel::SetFailObjState));
     Listen<>("OnHandleGoldMessage", Delegate<>(this, &CelebratePanel::OnHandleGoldMessage));
 }
 
 void CelebratePanel::Init() {
     if (goldBtn != nullptr) {
-        PanelButtons::Pulse(goldBtn->transform());
+        PanelClicks::Pulse(goldBtn->transform());
     }
     if (boostBtn != nullptr) {
-        PanelButtons::Pulse(boostBtn->transform());
+        PanelClicks::Pulse(boostBtn->transform());
     }
 }
 
