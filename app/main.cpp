@@ -75,6 +75,11 @@ int RunHeadless(World& world, const Options& options) {
 }
 
 int RunHeadlessGame(World& world, const Options& options) {
+    if ((options.battle > 0 || options.pvp > 0) && !options.script.empty()) {
+        // The headless battle runner plays the board alone; a script would go unread.
+        std::fprintf(stderr, "--script with --battle or --pvp needs the window; leave out --headless.\n");
+        return 2;
+    }
     if (options.battle > 0 || options.pvp > 0) {
         BattleRequest request;
         request.level = options.battle > 0 ? options.battle : 1;

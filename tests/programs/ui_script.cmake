@@ -16,3 +16,10 @@ add_test(NAME game.script_missing_widget_fails
 set_tests_properties(game.script_missing_widget_fails PROPERTIES
   PASS_REGULAR_EXPRESSION "script failed: line 2: expect-active TipPanel/NoSuchWidget true: no widget TipPanel/NoSuchWidget"
   TIMEOUT 120)
+# A script with a battle played straight away needs the window: headless, the
+# battle runner would play alone and leave the script unread.
+add_test(NAME game.script_with_headless_battle_is_refused
+  COMMAND game --headless --battle 1 --script ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/scripts/tip.script
+          --data-dir ${uiScriptFolder}/battle)
+set_tests_properties(game.script_with_headless_battle_is_refused PROPERTIES
+  PASS_REGULAR_EXPRESSION "--script with --battle or --pvp needs the window" TIMEOUT 60)
