@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "battle/AutoPlayer.h"
+#include "battle/BattleTrace.h"
 #include "battle/GameCtrl.h"
 #include "battle/ItemConfigManager.h"
 #include "data/catalogue/ConfigData.h"
@@ -93,6 +94,10 @@ BattleReport BattleRunner::Run(const BattleRequest& request) {
         if (request.autoplay) {
             player = std::make_unique<AutoPlayer>(request.seed);
         }
+        std::unique_ptr<BattleTrace> trace;
+        if (request.trace != nullptr) {
+            trace = std::make_unique<BattleTrace>(*request.trace);
+        }
         const double start = world.Time().time;
         const auto feed = [&player, &world](Input& input) {
             if (player) {
@@ -105,6 +110,9 @@ BattleReport BattleRunner::Run(const BattleRequest& request) {
             ++report.frames;
             if (request.onFrame) {
                 request.onFrame(world.Time().time - start);
+            }
+            if (trace) {
+                trace->Sample(static_cast<float>(world.Time().time - start));
             }
         }
         report.frameLimited = !manager->Outcome().decided && !framesLeft();

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 
 struct BattleRequest {
@@ -21,6 +22,7 @@ struct BattleRequest {
     // Called after every frame of the battle with the game seconds since its start
     // (tests and tools watch the board through it).
     std::function<void(double sinceStart)> onFrame;
+    std::ostream* trace = nullptr; // one JSON line per game second (BattleTrace); not owned
 };
 
 struct BattleReport {
