@@ -1,11 +1,13 @@
 #include "game/BattleRunner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 #include "battle/AutoPlayer.h"
 #include "battle/BattleTrace.h"
 #include "battle/GameCtrl.h"
+#include "battle/ItemConfig.h"
 #include "battle/ItemConfigManager.h"
 #include "data/catalogue/ConfigData.h"
 #include "engine/GameObject.h"
@@ -24,6 +26,8 @@ namespace {
 constexpr int TableWaitFrames = 600;
 // After the decision the game waits, shows an interstitial and clears the board.
 constexpr float HandOverWait = 10.0f;
+// Seconds after the start from which the player's lowest share is watched.
+constexpr float ShareSettleTime = 10.0f;
 
 bool TablesArrived() {
     // Before the first frame the catalogue does not exist yet; asking for it
@@ -114,6 +118,10 @@ BattleReport BattleRunner::Run(const BattleRequest& request) {
             if (trace) {
                 trace->Sample(static_cast<float>(world.Time().time - start));
             }
+            // The opening share says little: every side starts apart.
+            if (world.Time().time - start >= ShareSettleTime) {
+                report.lowestShare = std::min(report.lowestShare, screen.LastShare());
+            }
         }
         report.frameLimited = !manager->Outcome().decided && !framesLeft();
 
@@ -122,6 +130,11 @@ BattleReport BattleRunner::Run(const BattleRequest& request) {
         report.victory = outcome.decided && outcome.playerWon;
         report.time = static_cast<float>(outcome.decided ? outcome.decisionTime - start : world.Time().time - start);
         report.blueShare = screen.LastShare();
+        for (const auto& ref : manager->Items()) {
+            if (const ItemConfig* tower = ref.Get(); tower != nullptr && tower->ItemType() == ItemConfig::PlayerColor) {
+                report.blueTroops += tower->BloodValue();
+            }
+        }
 
         // Let the game reach its result screen, so the board is cleared as after
         // a battle the player watched to the end.

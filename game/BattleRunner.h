@@ -33,6 +33,8 @@ struct BattleReport {
     int frames = 0;
     bool frameLimited = false; // stopped by the frame limit before the board was decided
     float blueShare = 0.0f;    // the player's share of all troops at the decision
+    float lowestShare = 1.0f;  // the smallest share the player held from the tenth second on
+    int blueTroops = 0;        // the player's troops at the decision
     std::string line;          // "level 1: victory in 84.2 s", "pvp 3: defeat in 131.0 s"
 };
 
