@@ -172,6 +172,7 @@ std::vector<std::pair<int, Zone>> OpponentZones(int green, int red, int yellow) 
 
 glm::vec3 MirrorPoint(glm::vec3 p) { return {-p.x, 0.0f, -p.z}; }
 glm::vec3 MirrorX(glm::vec3 p) { return {-p.x, 0.0f, p.z}; }
+glm::vec3 MirrorZ(glm::vec3 p) { return {p.x, 0.0f, -p.z}; }
 
 } // namespace
 
@@ -197,7 +198,8 @@ std::vector<std::string> BoardMaker::Check(const LevelConfig& level, int opponen
 }
 
 bool BoardMaker::MakeCampaign(const LevelPlan& plan, LevelConfig& level, std::vector<std::string>& faults) {
-    BoardRandom random(seed * 1000003ull + static_cast<std::uint64_t>(plan.id));
+    BoardRandom random(seed * 1000003ull + static_cast<std::uint64_t>(plan.id) +
+                       static_cast<std::uint64_t>(plan.layout) * 7919ull);
     for (int attempt = 0; attempt < Tries; ++attempt) {
         std::vector<Wanted> wanted;
         // Blue: the first tower strongest, the full ones nearest the middle.
@@ -263,7 +265,8 @@ bool BoardMaker::MakeCampaign(const LevelPlan& plan, LevelConfig& level, std::ve
 
 bool BoardMaker::MakePvp(const PvpPlan& plan, LevelConfig& level, std::vector<std::string>& faults) {
     const int opponents = plan.id / 1000;
-    BoardRandom random(seed * 1000003ull + static_cast<std::uint64_t>(plan.id));
+    BoardRandom random(seed * 1000003ull + static_cast<std::uint64_t>(plan.id) +
+                       static_cast<std::uint64_t>(plan.layout) * 7919ull);
     for (int attempt = 0; attempt < Tries; ++attempt) {
         // One side's towers: the first strongest, tanks last.
         std::vector<std::pair<int, int>> side; // kind, troops
@@ -277,8 +280,11 @@ bool BoardMaker::MakePvp(const PvpPlan& plan, LevelConfig& level, std::vector<st
         std::vector<LevelItem>& towers = candidate.ItemArr;
         bool room = true;
 
-        // Blue's side, and a mirror of it for each opponent where the board allows.
-        const Zone blueZone = opponents == 2 ? Zone{-4.0f, 4.0f, MinZ, -8.0f} : Zone{MinX, MaxX, MinZ, -8.0f};
+        // Blue's side, and mirrors of it: one opponent faces blue across the
+        // middle; three hold the other corners; two share the top between them.
+        const Zone blueZone = opponents == 3   ? Zone{MinX, -3.25f, MinZ, -6.5f}
+                              : opponents == 2 ? Zone{-4.0f, 4.0f, MinZ, -8.0f}
+                                               : Zone{MinX, MaxX, MinZ, -8.0f};
         std::vector<glm::vec3> bluePoints;
         for (const auto& [kind, troops] : side) {
             glm::vec3 point;
@@ -288,16 +294,21 @@ bool BoardMaker::MakePvp(const PvpPlan& plan, LevelConfig& level, std::vector<st
                 bluePoints.push_back(point);
             }
         }
-        if (opponents == 1 || opponents == 3) {
-            const int color = opponents == 1 ? Green : Yellow;
+        const auto mirrorSide = [&](int color, glm::vec3 (*mirror)(glm::vec3)) {
             for (size_t i = 0; room && i < side.size(); ++i) {
-                const glm::vec3 point = MirrorPoint(bluePoints[i]);
+                const glm::vec3 point = mirror(bluePoints[i]);
                 room = NearestTower(towers, point) >= TowerSpacing;
                 towers.push_back(Tower(point, color, side[i].first, side[i].second));
             }
-        }
-        if (opponents >= 2) {
-            const Zone left = opponents == 2 ? Zone{MinX, -2.0f, 3.0f, MaxZ} : Zone{MinX, -3.0f, -4.5f, 6.5f};
+        };
+        if (opponents == 1) {
+            mirrorSide(Green, MirrorPoint);
+        } else if (opponents == 3) {
+            mirrorSide(Green, MirrorX);
+            mirrorSide(Red, MirrorZ);
+            mirrorSide(Yellow, MirrorPoint);
+        } else {
+            const Zone left{MinX, -2.0f, 3.0f, MaxZ};
             for (size_t i = 0; room && i < side.size(); ++i) {
                 glm::vec3 point;
                 room = PlacePoint(random, left, towers, point);
@@ -316,10 +327,11 @@ bool BoardMaker::MakePvp(const PvpPlan& plan, LevelConfig& level, std::vector<st
         for (int i = 0; room && i < plan.grey; ++i) {
             const int kind = i < plan.greyArrows ? ItemConfig::ArrowTower : ItemConfig::SoldierTower;
             const int troops = plan.greyTroops;
-            // Three opponents leave room for grey towers on the middle line only.
-            const bool pair = opponents != 3 && i + 1 < plan.grey;
-            const Zone middle = opponents == 1 ? Zone{-0.01f, 0.01f, -0.01f, 0.01f} : Zone{-0.01f, 0.01f, -5.0f, 5.0f};
-            const Zone zone = pair ? Zone{-7.5f, -2.5f, -6.0f, 6.0f} : middle;
+            // With three opponents the grey towers keep to the line between the corners.
+            const bool pair = i + 1 < plan.grey;
+            const Zone middle = opponents == 2 ? Zone{-0.01f, 0.01f, -5.0f, 5.0f} : Zone{-0.01f, 0.01f, -0.01f, 0.01f};
+            const Zone sides = opponents == 3 ? Zone{-7.5f, -4.0f, -0.01f, 0.01f} : Zone{-7.5f, -2.5f, -6.0f, 6.0f};
+            const Zone zone = pair ? sides : middle;
             glm::vec3 point;
             room = PlacePoint(random, zone, towers, point);
             if (!room) {

@@ -14,6 +14,7 @@ struct LevelPlan {
     int obstacles;
     int fullBlue;
     const char* idea; // the new idea the level brings, or nullptr
+    int layout = 0;   // another layout of the same plan, when one plays badly
 };
 
 struct PvpPlan {
@@ -21,6 +22,7 @@ struct PvpPlan {
     int towers, tanks, troops;
     int grey, greyArrows, greyTroops;
     int obstacles;
+    int layout = 0; // another layout of the same plan, when one plays badly
 };
 
 const std::vector<LevelPlan>& CampaignPlans();
