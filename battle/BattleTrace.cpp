@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "battle/GameCtrl.h"
 #include "battle/ItemConfig.h"
 #include "battle/ItemConfigManager.h"
 #include "battle/ItemPlayer.h"
@@ -20,9 +21,9 @@ constexpr std::array<std::pair<int, const char*>, 4> UnitColors = {
 
 } // namespace
 
-void BattleTrace::Sample(float elapsed) {
+void BattleTrace::Sample(double elapsed) {
     // A small tolerance: frame times add up to a whole second only roughly.
-    while (elapsed + 1e-4f >= static_cast<float>(nextSecond)) {
+    while (elapsed + 1e-4 >= static_cast<double>(nextSecond)) {
         out << Line(nextSecond) << '\n';
         ++nextSecond;
     }
@@ -74,4 +75,22 @@ std::string BattleTrace::Line(int second) {
     }
     line["units"] = std::move(live);
     return line.dump();
+}
+
+void BattleTraceRecorder::AfterFrame(double now) {
+    if (finished) {
+        return;
+    }
+    const bool running = GameCtrl::Instance()->GameState == GameState::GameRunning;
+    if (start < 0.0) {
+        if (running) {
+            start = now;
+        }
+        return;
+    }
+    if (!running || ItemConfigManager::Instance()->Outcome().decided) {
+        finished = true;
+        return;
+    }
+    trace.Sample(now - start);
 }

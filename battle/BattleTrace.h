@@ -18,7 +18,7 @@ public:
 
     // Call once per frame with the game seconds since the battle started; writes
     // the line of every whole second reached since the last call.
-    void Sample(float elapsed);
+    void Sample(double elapsed);
 
     // The line for the board as it stands now, without the line break.
     static std::string Line(int second);
@@ -28,4 +28,19 @@ public:
 private:
     std::ostream& out;
     int nextSecond = 1;
+};
+
+// Follows the first battle as the game runs it, wherever the screens start it:
+// from the frame it starts running until it is decided.
+class BattleTraceRecorder {
+public:
+    explicit BattleTraceRecorder(std::ostream& out) : trace(out) {}
+
+    // Call after every frame with the game time.
+    void AfterFrame(double now);
+
+private:
+    BattleTrace trace;
+    double start = -1.0;
+    bool finished = false;
 };

@@ -116,7 +116,7 @@ BattleReport BattleRunner::Run(const BattleRequest& request) {
                 request.onFrame(world.Time().time - start);
             }
             if (trace) {
-                trace->Sample(static_cast<float>(world.Time().time - start));
+                trace->Sample(world.Time().time - start);
             }
             // The opening share says little: every side starts apart.
             if (world.Time().time - start >= ShareSettleTime) {
