@@ -523,10 +523,44 @@ bool AutoPlayer::CanReach(const ItemConfig& source, const ItemConfig& target) {
     if (&source == &target || RoadTo(source, target.InstanceID()) != nullptr) {
         return false;
     }
-    if (target.ItemType() == source.ItemType() && RoadTo(target, source.InstanceID()) != nullptr) {
+    if (target.ItemType() == source.ItemType() && FeedsBack(target, source)) {
         return false;
     }
     return Sees(source, target);
+}
+
+bool AutoPlayer::FeedsBack(const ItemConfig& from, const ItemConfig& to) {
+    // Full towers pass troops on along their roads, so a ring of feeding roads
+    // among full towers would send the same troops round for ever while every
+    // road keeps adding more.
+    std::vector<const ItemConfig*> open = {&from};
+    std::vector<const ItemConfig*> seen = {&from};
+    const auto& items = ItemConfigManager::Instance()->Items();
+    while (!open.empty()) {
+        const ItemConfig* tower = open.back();
+        open.pop_back();
+        for (const auto& ref : tower->Roads()) {
+            const ItemRoad* road = ref.Get();
+            if (!IsLive(road)) {
+                continue;
+            }
+            for (const auto& item : items) {
+                const ItemConfig* next = item.Get();
+                if (next == nullptr || next->InstanceID() != road->ItemInstanceID ||
+                    next->ItemType() != from.ItemType()) {
+                    continue;
+                }
+                if (next == &to) {
+                    return true;
+                }
+                if (std::find(seen.begin(), seen.end(), next) == seen.end()) {
+                    seen.push_back(next);
+                    open.push_back(next);
+                }
+            }
+        }
+    }
+    return false;
 }
 
 bool AutoPlayer::Sees(const ItemConfig& from, const ItemConfig& to) {

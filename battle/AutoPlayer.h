@@ -66,6 +66,7 @@ private:
     static bool CutAt(const ItemRoad& road, Move& move);
     static bool HasFreeSlot(const ItemConfig& tower);
     static bool CanReach(const ItemConfig& source, const ItemConfig& target);
+    static bool FeedsBack(const ItemConfig& from, const ItemConfig& to);
     static bool Sees(const ItemConfig& from, const ItemConfig& to);
     static bool TowerPoint(const ItemConfig& tower, glm::vec2& point);
     float NextDelay();
