@@ -68,7 +68,8 @@ std::string DifficultyPage(const std::vector<BoardResult>& results, const std::v
     page += "- **Troops**: the player's troops when the board was decided (median).\n";
     page += "- **Difficulty**: median seconds × (1 − lowest share), plus 100 × the share of battles lost.\n";
     page += "- **Towers**: blue / grey / opponent towers at the start.\n\n";
-    page += "![The campaign's difficulty, level by level](" + chartName + ")\n\n";
+    page += "![The campaign's difficulty, level by level, with the mean of the ten levels around each](" +
+            chartName + ")\n\n";
     page += "## Campaign\n\n";
     page += "| Level | New idea | Towers | Won | Median s | Longest s | Lowest share | Troops | Difficulty |\n";
     page += "|---:|---|---|---:|---:|---:|---:|---:|---:|\n";
@@ -140,7 +141,22 @@ std::string DifficultyChart(const std::vector<BoardResult>& results) {
     for (const auto& [level, value] : points) {
         line += Format("%.1f", x(static_cast<float>(level))) + "," + Format("%.1f", y(value)) + " ";
     }
-    svg += "  <polyline fill=\"none\" stroke=\"#2b6cb0\" stroke-width=\"2\" points=\"" + line + "\"/>\n";
+    svg += "  <polyline fill=\"none\" stroke=\"#2b6cb0\" stroke-width=\"1.5\" points=\"" + line + "\"/>\n";
+    // The trend: the mean over the ten levels around each one.
+    std::string trend;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const size_t from = i >= 5 ? i - 5 : 0;
+        const size_t to = std::min(points.size(), i + 5);
+        float sum = 0.0f;
+        for (size_t j = from; j < to; ++j) {
+            sum += points[j].second;
+        }
+        trend += Format("%.1f", x(static_cast<float>(points[i].first))) + "," +
+                 Format("%.1f", y(sum / static_cast<float>(to - from))) + " ";
+    }
+    svg += "  <polyline fill=\"none\" stroke=\"#dd6b20\" stroke-width=\"3\" points=\"" + trend + "\"/>\n";
+    svg += "  <text x=\"" + Format("%.1f", Left + 10.0f) + "\" y=\"" + Format("%.1f", Top + 4.0f) +
+           "\" fill=\"#dd6b20\">mean of the ten levels around each</text>\n";
     for (const auto& [level, value] : points) {
         svg += "  <circle cx=\"" + Format("%.1f", x(static_cast<float>(level))) + "\" cy=\"" +
                Format("%.1f", y(value)) + "\" r=\"2.5\" fill=\"#2b6cb0\"/>\n";
