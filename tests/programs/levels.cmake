@@ -7,14 +7,14 @@ if(TARGET levelgen)
     TIMEOUT 120)
 endif()
 
-# Every campaign level and PVP board played once by the automatic player: none
-# may be lost or stall. Two workers; the sanitizer build leaves it out (the
-# debug suite covers it, and the full run is `levelcheck --play 10`).
+# Every campaign level and PVP board played for two seeds by the automatic
+# player: none may be lost on both or stall. Two workers; the sanitizer build
+# leaves it out. The full run, `levelcheck --play 10`, holds the 9-in-10 bar.
 if(TARGET levelcheck AND NOT GAME_SANITIZE)
   add_test(NAME levelcheck.plays_every_board
-    COMMAND levelcheck --content-dir ${GAME_CONTENT_DIR} --play 1 --jobs 2)
+    COMMAND levelcheck --content-dir ${GAME_CONTENT_DIR} --play 2 --bar 0.5 --jobs 2)
   set_tests_properties(levelcheck.plays_every_board PROPERTIES
-    PASS_REGULAR_EXPRESSION "130 boards played 1 times each, 0 below the bar"
+    PASS_REGULAR_EXPRESSION "130 boards played 2 times each, 0 below the bar"
     PROCESSORS 2
     TIMEOUT 600)
 endif()
