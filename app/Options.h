@@ -23,6 +23,8 @@ struct Options {
     std::string ads;
     // Window only: shows this ad as soon as it has loaded (interstitial, rewarded, app-open, inspector).
     std::string adPreview;
+    std::string levelFile; // a level record to play as its campaign level
+    std::string traceFile; // one JSON line per game second of the battle
     // Window only.
     std::string screenshot;
     int windowWidth = 0;

@@ -15,6 +15,8 @@
 #include "app/ScriptedRun.h"
 #include "game/AdWiring.h"
 #include "game/BattleRunner.h"
+#include "game/LevelFile.h"
+#include "battle/BattleTrace.h"
 #include "battle/ItemConfig.h"
 #include "battle/ItemConfigManager.h"
 #include "core/Common.h"
@@ -150,6 +152,19 @@ int RunWindow(World& world, const Options& options) {
 
     LevelFlow::Request request;
     request.level = options.battle;
+    if (!options.levelFile.empty() && !InstallLevelFile(options.levelFile, request.level)) {
+        return 2;
+    }
+    std::ofstream traceFile;
+    std::unique_ptr<BattleTraceRecorder> trace;
+    if (!options.traceFile.empty()) {
+        traceFile.open(options.traceFile, std::ios::trunc);
+        if (!traceFile) {
+            std::fprintf(stderr, "Cannot write the trace %s.\n", options.traceFile.c_str());
+            return 2;
+        }
+        trace = std::make_unique<BattleTraceRecorder>(traceFile);
+    }
     request.pvpOpponents = options.pvp;
     request.autoplay = options.autoplay;
     request.seed = static_cast<std::uint64_t>(options.seed >= 0 ? options.seed : 1);
@@ -242,6 +257,9 @@ int RunWindow(World& world, const Options& options) {
         AudioBackend::Current().Update(delta);
         flow.AfterStep();
         preview.AfterStep();
+        if (trace) {
+            trace->AfterFrame(world.Time().time);
+        }
         if (script) {
             script->AfterFrame(world);
             if (script->status() != UiScript::Status::Running) {

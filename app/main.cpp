@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -14,6 +16,7 @@
 #include "app/ScriptedRun.h"
 #include "app/WindowGame.h"
 #include "ads/sdk/AdSdk.h"
+#include "battle/BattleTrace.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
@@ -22,13 +25,14 @@
 #include "engine/platform/Paths.h"
 #include "game/AdWiring.h"
 #include "game/BattleRunner.h"
+#include "game/LevelFile.h"
 #include "game/GameWorld.h"
 
 namespace {
 
 constexpr float HeadlessFrameTime = 1.0f / 60.0f;
 
-int RunHeadless(World& world, const Options& options) {
+int RunHeadless(World& world, const Options& options, BattleTraceRecorder* trace) {
     int exitCode = 0;
     std::unique_ptr<UiScript> script = LoadScript(options, exitCode);
     if (exitCode != 0) {
@@ -66,6 +70,9 @@ int RunHeadless(World& world, const Options& options) {
                 break;
             }
         }
+        if (trace != nullptr) {
+            trace->AfterFrame(world.Time().time);
+        }
         if (options.realtime) {
             next += std::chrono::duration_cast<Clock::duration>(frameDuration);
             std::this_thread::sleep_until(next);
@@ -75,14 +82,33 @@ int RunHeadless(World& world, const Options& options) {
 }
 
 int RunHeadlessGame(World& world, const Options& options) {
-    if ((options.battle > 0 || options.pvp > 0) && !options.script.empty()) {
+    const bool battleNow = options.battle > 0 || options.pvp > 0 || !options.levelFile.empty();
+    if (battleNow && !options.script.empty()) {
         // The headless battle runner plays the board alone; a script would go unread.
-        std::fprintf(stderr, "--script with --battle or --pvp needs the window; leave out --headless.\n");
+        std::fprintf(stderr, "--script with --battle or --pvp needs the window; leave out --headless.
+");
         return 2;
     }
-    if (options.battle > 0 || options.pvp > 0) {
+    if (battleNow) {
         BattleRequest request;
         request.level = options.battle > 0 ? options.battle : 1;
+        if (!options.levelFile.empty()) {
+            if (!BattleRunner::PrepareGame()) {
+                return 1;
+            }
+            if (!InstallLevelFile(options.levelFile, request.level)) {
+                return 2;
+            }
+        }
+        std::ofstream trace;
+        if (!options.traceFile.empty()) {
+            trace.open(options.traceFile, std::ios::trunc);
+            if (!trace) {
+                std::fprintf(stderr, "Cannot write the trace %s.\n", options.traceFile.c_str());
+                return 2;
+            }
+            request.trace = &trace;
+        }
         request.pvpOpponents = options.pvp;
         request.autoplay = options.autoplay;
         request.seeded = options.seed >= 0;
@@ -103,7 +129,17 @@ int RunHeadlessGame(World& world, const Options& options) {
     if (!OpenStartPanel(options)) {
         return 2;
     }
-    return RunHeadless(world, options);
+    std::ofstream traceFile;
+    std::unique_ptr<BattleTraceRecorder> trace;
+    if (!options.traceFile.empty()) {
+        traceFile.open(options.traceFile, std::ios::trunc);
+        if (!traceFile) {
+            std::fprintf(stderr, "Cannot write the trace %s.\n", options.traceFile.c_str());
+            return 2;
+        }
+        trace = std::make_unique<BattleTraceRecorder>(traceFile);
+    }
+    return RunHeadless(world, options, trace.get());
 }
 
 // "720x1560" into its two numbers.
@@ -138,6 +174,13 @@ int main(int argc, char** argv) {
     auto* pvpOption = app.add_option("--pvp", options.pvp, "Play a PVP match against K opponents straight away")
                           ->check(CLI::Range(1, 3));
     battleOption->excludes(pvpOption);
+    app.add_option("--level-file", options.levelFile,
+                   "Play the level record in this JSON file (one entry of LevelConfig.json) as its campaign level")
+        ->excludes(battleOption)
+        ->excludes(pvpOption);
+    app.add_option("--trace", options.traceFile,
+                   "Write one JSON line per game second of the battle to this file: every tower's colour, kind, "
+                   "level, troops and roads, and the live units by colour");
     app.add_flag("--autoplay", options.autoplay, "Let the automatic player play the blue side");
     app.add_option("--log-file", options.logFile, "Also write the log to this file");
     app.add_option("--script", options.script,

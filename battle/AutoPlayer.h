@@ -1,9 +1,14 @@
 #pragma once
-// Plays the blue side the way a person does: it presses one of its towers on
-// the screen, drags over to the target and lets go there. Every second or two
-// it helps a blue tower that enemy roads are draining low, or else sends, from
-// its strongest tower with a free road slot, a road to the weakest enemy or
-// neutral tower in sight, or else to a much weaker blue tower.
+// Plays the blue side the way a person does, through the pointer only: it
+// presses one of its towers on the screen, drags over to the target and lets go
+// there, and it cuts its own roads by swiping across them.
+//
+// Every half second or so it reads the board as flows of troops: each road sends
+// one unit every two seconds (a soldier is worth one troop, a tank two), roads
+// that meet head on cancel, an idle tower grows. From that it picks one move:
+// save a blue tower that is about to fall, cut a road that only feeds a tower
+// with troops to spare, then bring every free road to bear on the enemy or grey
+// tower that falls soonest, and else feed the blue tower that most needs it.
 // Its own generator makes the timing vary with the seed and leaves the game's
 // random draws alone, so a seeded battle repeats exactly.
 
@@ -15,6 +20,7 @@
 
 class Input;
 class ItemConfig;
+class ItemRoad;
 
 class AutoPlayer {
 public:
@@ -25,27 +31,50 @@ public:
     void Feed(Input& input, double now);
 
     int GesturesStarted() const { return gestures; }
+    int RoadsCut() const { return cuts; }
+
+    // The board as flows of troops per second, tower by tower, in the battle
+    // manager's order. Exposed for the tests and the level checker.
+    struct Flow {
+        ItemConfig* tower = nullptr;
+        float gain = 0.0f;   // own-colour roads arriving, and growth when idle
+        float loss = 0.0f;   // other colours' roads arriving, less what head-on roads cancel
+        float Net() const { return gain - loss; }
+    };
+    static std::vector<Flow> ReadFlows(const std::vector<ItemConfig*>& towers);
 
 private:
     enum class Phase { Idle, Pressed, Dragging, Releasing };
 
-    struct Choice {
-        ItemConfig* source = nullptr;
-        ItemConfig* target = nullptr;
+    struct Move {
+        bool cut = false;
+        glm::vec2 from{0.0f};
+        glm::vec2 to{0.0f};
     };
 
-    Choice Choose() const;
-    Choice Defend(const std::vector<ItemConfig*>& towers, const std::vector<ItemConfig*>& sources) const;
-    static int AttackersOf(const ItemConfig& tower, const std::vector<ItemConfig*>& towers);
+    bool Choose(Move& move) const;
+    bool Defend(const std::vector<ItemConfig*>& towers, const std::vector<Flow>& flows, Move& move) const;
+    bool CutWaste(const std::vector<ItemConfig*>& towers, const std::vector<Flow>& flows, const std::vector<int>& front,
+                  Move& move) const;
+    bool Attack(const std::vector<ItemConfig*>& towers, const std::vector<Flow>& flows, Move& move) const;
+    bool Reinforce(const std::vector<ItemConfig*>& towers, const std::vector<int>& front, Move& move) const;
+    static std::vector<int> FrontDistances(const std::vector<ItemConfig*>& towers);
+    bool Counter(const std::vector<ItemConfig*>& towers, Move& move) const;
+    bool Refocus(const std::vector<ItemConfig*>& towers, const std::vector<Flow>& flows, Move& move) const;
+
+    static bool Lay(ItemConfig& source, ItemConfig& target, Move& move);
+    static bool CutAt(const ItemRoad& road, Move& move);
+    static bool HasFreeSlot(const ItemConfig& tower);
     static bool CanReach(const ItemConfig& source, const ItemConfig& target);
+    static bool FeedsBack(const ItemConfig& from, const ItemConfig& to);
     static bool Sees(const ItemConfig& from, const ItemConfig& to);
-    static glm::vec2 ScreenPoint(const ItemConfig& tower);
+    static bool TowerPoint(const ItemConfig& tower, glm::vec2& point);
     float NextDelay();
 
     std::uint64_t state;
     Phase phase = Phase::Idle;
     double nextDecision = -1.0;
-    glm::vec2 from{0.0f};
-    glm::vec2 to{0.0f};
+    Move current;
     int gestures = 0;
+    int cuts = 0;
 };

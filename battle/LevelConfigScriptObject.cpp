@@ -25,6 +25,11 @@ void LevelConfigScriptObject::LoadFromText(const std::string& text, const std::s
     }
 }
 
+void LevelConfigScriptObject::AddLevel(const LevelConfig& level) {
+    levelArr.push_back(level);
+    BuildDic();
+}
+
 void LevelConfigScriptObject::BuildDic() {
     levelDic.clear();
     // A later level with the same number replaces an earlier one.

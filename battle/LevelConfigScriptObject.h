@@ -27,6 +27,8 @@ public:
     // Replaces the table with the levels of a table text (tools and tests use it).
     // A malformed text logs one line and leaves the table empty.
     void LoadFromText(const std::string& text, const std::string& sourceName);
+    // Adds a level after the others; it takes the place of one with the same number.
+    void AddLevel(const LevelConfig& level);
 
     std::vector<LevelConfig> levelArr;
 

@@ -1,10 +1,13 @@
 #include "game/BattleRunner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 #include "battle/AutoPlayer.h"
+#include "battle/BattleTrace.h"
 #include "battle/GameCtrl.h"
+#include "battle/ItemConfig.h"
 #include "battle/ItemConfigManager.h"
 #include "core/PanelOpener.h"
 #include "data/catalogue/ConfigData.h"
@@ -24,6 +27,8 @@ namespace {
 constexpr int TableWaitFrames = 600;
 // After the decision the game waits, shows an interstitial and clears the board.
 constexpr float HandOverWait = 10.0f;
+// Seconds after the start from which the player's lowest share is watched.
+constexpr float ShareSettleTime = 10.0f;
 
 bool TablesArrived() {
     // Before the first frame the catalogue does not exist yet; asking for it
@@ -96,6 +101,10 @@ BattleReport BattleRunner::Run(const BattleRequest& request) {
         if (request.autoplay) {
             player = std::make_unique<AutoPlayer>(request.seed);
         }
+        std::unique_ptr<BattleTrace> trace;
+        if (request.trace != nullptr) {
+            trace = std::make_unique<BattleTrace>(*request.trace);
+        }
         const double start = world.Time().time;
         const auto feed = [&player, &world](Input& input) {
             if (player) {
@@ -109,6 +118,13 @@ BattleReport BattleRunner::Run(const BattleRequest& request) {
             if (request.onFrame) {
                 request.onFrame(world.Time().time - start);
             }
+            if (trace) {
+                trace->Sample(world.Time().time - start);
+            }
+            // The opening share says little: every side starts apart.
+            if (world.Time().time - start >= ShareSettleTime) {
+                report.lowestShare = std::min(report.lowestShare, screen.LastShare());
+            }
         }
         report.frameLimited = !manager->Outcome().decided && !framesLeft();
 
@@ -117,6 +133,11 @@ BattleReport BattleRunner::Run(const BattleRequest& request) {
         report.victory = outcome.decided && outcome.playerWon;
         report.time = static_cast<float>(outcome.decided ? outcome.decisionTime - start : world.Time().time - start);
         report.blueShare = screen.LastShare();
+        for (const auto& ref : manager->Items()) {
+            if (const ItemConfig* tower = ref.Get(); tower != nullptr && tower->ItemType() == ItemConfig::PlayerColor) {
+                report.blueTroops += tower->BloodValue();
+            }
+        }
 
         // Let the game reach its result screen, so the board is cleared as after
         // a battle the player watched to the end.

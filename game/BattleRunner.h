@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 
 struct BattleRequest {
@@ -21,6 +22,7 @@ struct BattleRequest {
     // Called after every frame of the battle with the game seconds since its start
     // (tests and tools watch the board through it).
     std::function<void(double sinceStart)> onFrame;
+    std::ostream* trace = nullptr; // one JSON line per game second (BattleTrace); not owned
 };
 
 struct BattleReport {
@@ -31,6 +33,8 @@ struct BattleReport {
     int frames = 0;
     bool frameLimited = false; // stopped by the frame limit before the board was decided
     float blueShare = 0.0f;    // the player's share of all troops at the decision
+    float lowestShare = 1.0f;  // the smallest share the player held from the tenth second on
+    int blueTroops = 0;        // the player's troops at the decision
     std::string line;          // "level 1: victory in 84.2 s", "pvp 3: defeat in 131.0 s"
 };
 

@@ -20,7 +20,13 @@
 #include "data/save/UserDataManager.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/Log.h"
+#include "battle/LevelConfigScriptObject.h"
 #include "support/TestWorld.h"
+
+#include <tuple>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -161,8 +167,8 @@ TEST(BattleRunner, TheOpponentsFirstRoadComesAfterTheirIntervalAndTowersReportTh
         int pvp;
         double firstRoad; // game seconds from the start; 0: the interval times the lowest opponent level
     };
-    // Level 8 has a level-1 opponent; level 3's opponent is at level 2.
-    const Case cases[] = {{8, 0, 8.0}, {3, 0, 16.0}, {0, 1, 0.0}, {0, 3, 0.0}};
+    // Level 5 has a level-1 opponent with a tower in sight; level 8's lowest opponent is at level 2.
+    const Case cases[] = {{5, 0, 8.0}, {8, 0, 16.0}, {0, 1, 0.0}, {0, 3, 0.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + " pvp " + std::to_string(c.pvp));
         TestWorld world;
@@ -260,4 +266,73 @@ TEST(BattleRunner, AFrameLimitStopsTheBattleAfterThatManyFrames) {
         EXPECT_NEAR(report.time, static_cast<float>(frames) * request.frameTime, 1e-3f);
         EXPECT_NE(report.line.find("(frame limit)"), std::string::npos) << report.line;
     }
+}
+
+namespace {
+
+// A campaign table of one small board on the game's own prefabs, as level 1.
+void PlaceSmallBoard(const std::vector<std::tuple<float, float, int, int, int>>& towers) {
+    nlohmann::json items = nlohmann::json::array();
+    for (const auto& [x, z, blood, color, kind] : towers) {
+        items.push_back({{"ItemPos", {x, 0, z}},
+                         {"ItemAngle", {0, 0, 0}},
+                         {"ItemPrefabName", kind == ItemConfig::TankTower ? "TankTower_001" : "SoldierTower_001"},
+                         {"ItemBlood", blood},
+                         {"ItemColor", color},
+                         {"ItemAttack", kind}});
+    }
+    const nlohmann::json table = {
+        {"levelArr", {{{"LeveleID", 1}, {"SceneID", 1}, {"ItemArr", items}, {"BlockArr", nlohmann::json::array()}}}}};
+    LevelConfigScriptObject::Instance()->LoadFromText(table.dump(), "test");
+}
+
+} // namespace
+
+TEST(AutoPlayer, WinsASmallBoardThatDoingNothingLoses) {
+    // Two blue towers against two green ones, a grey one between them.
+    const std::vector<std::tuple<float, float, int, int, int>> board = {
+        {-4, -12, 22, 0, 0}, {4, -12, 10, 0, 1}, {-5, 10, 12, 1, 0}, {5, 10, 8, 1, 1}, {0, 0, 6, 2, 0}};
+    struct Case {
+        bool autoplay;
+        bool victory;
+    };
+    for (const Case entry : {Case{true, true}, Case{false, false}}) {
+        TestWorld world;
+        ASSERT_TRUE(BattleRunner::PrepareGame());
+        PlaceSmallBoard(board);
+        for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+            const BattleReport report = BattleRunner::Run(Campaign(1, entry.autoplay, seed));
+            EXPECT_TRUE(report.decided) << report.line;
+            EXPECT_EQ(report.victory, entry.victory) << report.line;
+            // Well within the time limit either way.
+            EXPECT_LT(report.time, 300.0f) << report.line;
+        }
+    }
+}
+
+TEST(AutoPlayer, CutsARoadThatOnlyFeedsAFullTower) {
+    // Two blue towers, the second full; a grey tower to take. The first one's
+    // road into the full tower carries nothing anywhere, so it is cut.
+    TestWorld world;
+    ASSERT_TRUE(BattleRunner::PrepareGame());
+    PlaceSmallBoard({{-5, -12, 20, 0, 0}, {5, -12, 64, 0, 0}, {0, 8, 30, 2, 0}});
+    UserDataManager::Instance()->SetLevelID(1);
+    GameCtrl::Instance()->GameReady(-1);
+    world.Step();
+    GameCtrl::Instance()->GameState = GameState::GameStart;
+    GameCtrl::Instance()->GameStart();
+    ItemConfig* feeder = ItemConfigManager::Instance()->GetItem(0);
+    ItemConfig* full = ItemConfigManager::Instance()->GetItem(1);
+    ASSERT_NE(feeder->LayRoadTo(full), nullptr);
+    ASSERT_EQ(feeder->GetRoadIndex(full->InstanceID()), 0);
+
+    AutoPlayer player(3);
+    for (int frame = 0; frame < 200 && player.RoadsCut() == 0; ++frame) {
+        GameWorld::StepFrame(*world, 0.02f, [&](Input& input) { player.Feed(input, world->Time().time); });
+    }
+    for (int frame = 0; frame < 5; ++frame) {
+        GameWorld::StepFrame(*world, 0.02f, [&](Input& input) { player.Feed(input, world->Time().time); });
+    }
+    EXPECT_EQ(player.RoadsCut(), 1);
+    EXPECT_EQ(feeder->GetRoadIndex(full->InstanceID()), -1);
 }

@@ -3,10 +3,17 @@
 #include <cstdio>
 #include <set>
 
+#include <unistd.h>
+
+#include "game/BattleRunner.h"
 #include "core/Common.h"
+#include "game/GameComponents.h"
 #include "core/GameTools.h"
 #include "data/catalogue/ConfigData.h"
 #include "engine/Camera.h"
+#include "engine/Log.h"
+#include "engine/Screen.h"
+#include "engine/platform/Paths.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
 #include "engine/physics/Collider.h"
@@ -29,6 +36,26 @@ std::string Format(const glm::vec3& v) {
 bool IsOpponentColor(int color) { return color == 1 || color == 3 || color == 4; }
 
 } // namespace
+
+CheckerWorld::CheckerWorld(const std::string& contentDir) {
+    if (!contentDir.empty()) {
+        Paths::SetContentPath(std::filesystem::absolute(contentDir).string());
+    }
+    dataFolder = std::filesystem::temp_directory_path() / ("towerconquest-levels-" + std::to_string(::getpid()));
+    std::error_code error;
+    std::filesystem::create_directories(dataFolder, error);
+    Paths::SetPersistentDataPath(dataFolder.string());
+    Screen::SetSize(720, 1560);
+    world = std::make_unique<World>();
+    RegisterGameComponents();
+    ready = BattleRunner::PrepareGame();
+}
+
+CheckerWorld::~CheckerWorld() {
+    world.reset();
+    std::error_code error;
+    std::filesystem::remove_all(dataFolder, error);
+}
 
 void LevelChecker::Fault(const LevelConfig& level, const std::string& text) {
     faults.push_back("level " + std::to_string(level.LeveleID) + ": " + text);
@@ -116,24 +143,58 @@ GameObject* LevelChecker::Place(const std::string& path, const glm::vec3& positi
 
 void LevelChecker::CheckSight(const LevelConfig& level, const std::vector<GameObject*>& towers) {
     Physics::SyncTransforms();
+    std::vector<std::vector<bool>> sees(towers.size(), std::vector<bool>(towers.size(), false));
     for (std::size_t i = 0; i < towers.size(); ++i) {
         if (towers[i] == nullptr) {
             continue;
         }
         bool seesOne = false;
-        for (std::size_t j = 0; j < towers.size() && !seesOne; ++j) {
+        for (std::size_t j = 0; j < towers.size(); ++j) {
             if (i == j || towers[j] == nullptr) {
                 continue;
             }
             RaycastHit hit;
             if (Physics::Linecast(level.ItemArr[i].ItemPos, level.ItemArr[j].ItemPos, hit, SightMask)) {
-                seesOne = hit.gameObject() == towers[j];
+                sees[i][j] = hit.gameObject() == towers[j];
+                seesOne = seesOne || sees[i][j];
             }
         }
         if (!seesOne) {
             Fault(level, "tower " + std::to_string(i) + " at " + Format(level.ItemArr[i].ItemPos) +
                              " sees no other tower");
         }
+    }
+    CheckGroups(level, sees);
+}
+
+// Roads follow sight, so towers that no chain of sight links can never reach
+// each other: the battle would stall with both groups alive.
+void LevelChecker::CheckGroups(const LevelConfig& level, const std::vector<std::vector<bool>>& sees) {
+    if (sees.empty()) {
+        return;
+    }
+    std::vector<int> group(sees.size(), -1);
+    int groups = 0;
+    for (std::size_t start = 0; start < sees.size(); ++start) {
+        if (group[start] != -1) {
+            continue;
+        }
+        std::vector<std::size_t> open = {start};
+        group[start] = groups;
+        while (!open.empty()) {
+            const std::size_t i = open.back();
+            open.pop_back();
+            for (std::size_t j = 0; j < sees.size(); ++j) {
+                if (group[j] == -1 && (sees[i][j] || sees[j][i])) {
+                    group[j] = groups;
+                    open.push_back(j);
+                }
+            }
+        }
+        ++groups;
+    }
+    if (groups > 1) {
+        Fault(level, "the towers fall into " + std::to_string(groups) + " groups that cannot see each other");
     }
 }
 

@@ -3,12 +3,35 @@
 // an otherwise empty board and looked at the way the battle will see it. Each
 // fault is one line naming the level and what is wrong.
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "battle/LevelConfig.h"
 
 class GameObject;
+class World;
+
+// The board the level tools work on: a world holding the scene "Game" with its
+// tables, at the portrait screen the boards are made for, writing its player
+// data to a folder of its own that goes with it (nothing touches a player's save).
+class CheckerWorld {
+public:
+    // contentDir: the shipped content, or empty for the built-in path.
+    explicit CheckerWorld(const std::string& contentDir);
+    ~CheckerWorld();
+    CheckerWorld(const CheckerWorld&) = delete;
+    CheckerWorld& operator=(const CheckerWorld&) = delete;
+
+    // False (logged) when the scene or its tables cannot be had.
+    bool Ready() const { return ready; }
+
+private:
+    std::filesystem::path dataFolder;
+    std::unique_ptr<World> world;
+    bool ready = false;
+};
 
 class LevelChecker {
 public:
@@ -16,6 +39,7 @@ public:
     void CheckLevel(const LevelConfig& level, int opponents);
 
     const std::vector<std::string>& Faults() const { return faults; }
+    void ClearFaults() { faults.clear(); }
     int CheckedLevels() const { return checkedLevels; }
 
 private:
@@ -23,6 +47,7 @@ private:
     GameObject* Place(const std::string& path, const glm::vec3& position, const glm::vec3& angle,
                       class Transform* parent);
     void CheckSight(const LevelConfig& level, const std::vector<GameObject*>& towers);
+    void CheckGroups(const LevelConfig& level, const std::vector<std::vector<bool>>& sees);
     void CheckView(const LevelConfig& level);
     void ClearBoard();
     void Fault(const LevelConfig& level, const std::string& text);

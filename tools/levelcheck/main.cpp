@@ -1,14 +1,20 @@
 // Checks the shipped level tables: every level is placed on the board of the
 // scene "Game" and each fault (a prefab that does not load, a tower that sees no
-// other, a tower or obstacle outside the camera's view, a bad record) is printed
-// on one line. Exits 1 when any fault was found.
+// other, towers that fall into groups out of each other's sight, a tower or
+// obstacle outside the camera's view, a bad record) is printed on one line.
+// Exits 1 when any fault was found.
 //
-//   levelcheck [--content-dir DIR] [--levels FILE] [--pvp FILE] [--play]
+//   levelcheck [--content-dir DIR] [--levels FILE] [--pvp FILE]
+//              [--play N] [--jobs J] [--bar RATE] [--report FILE]
 //
-// --play then plays every campaign level and every PVP group headless, once
-// with the automatic player and once with nobody on the blue side, and prints
-// one line per battle: a quick look at how hard the levels are.
+// --play N then plays every campaign level and every PVP board headless with
+// the automatic player, seeds 1 to N, and prints one line per board: how often
+// it was won, median and longest battle time, the player's lowest share of the
+// troops, the troops at the end and a difficulty figure. A board won less often
+// than the bar (0.9), or any battle that reaches the time limit, is a fault.
+// --report writes the difficulty page there (and its chart beside it, .svg).
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,19 +22,18 @@
 #include <string>
 #include <vector>
 
+
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
 
+#include "DifficultyReport.h"
 #include "LevelChecker.h"
-#include "game/BattleRunner.h"
+#include "LevelPlayer.h"
 #include "battle/LevelConfigScriptObject.h"
 #include "battle/PVPConfigScriptObject.h"
-#include "game/GameComponents.h"
 #include "engine/Log.h"
-#include "engine/Screen.h"
-#include "engine/World.h"
-#include "engine/platform/Paths.h"
 
 namespace {
 
@@ -43,27 +48,66 @@ bool ReadFile(const std::string& path, std::string& text) {
     return true;
 }
 
-void PlayAll(const LevelConfigScriptObject& campaign) {
-    std::vector<BattleRequest> requests;
+bool WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+    return static_cast<bool>(file);
+}
+
+// Places every level and prints its faults; the number of faults.
+int CheckStatically(const LevelConfigScriptObject& campaign, const PVPConfigScriptObject& pvp, int& logErrors,
+                    bool& counting) {
+    LevelChecker checker;
     for (const LevelConfig& level : campaign.levelArr) {
-        BattleRequest request;
-        request.level = level.LeveleID;
-        requests.push_back(request);
+        checker.CheckLevel(level, 0);
     }
-    for (int opponents = 1; opponents <= 3; ++opponents) {
-        BattleRequest request;
-        request.pvpOpponents = opponents;
-        requests.push_back(request);
+    for (const LevelConfig& level : pvp.pvpArr) {
+        checker.CheckLevel(level, level.LeveleID / 1000);
     }
-    for (BattleRequest request : requests) {
-        request.seeded = true;
-        for (bool autoplay : {true, false}) {
-            request.autoplay = autoplay;
-            const BattleReport report = BattleRunner::Run(request);
-            std::printf("%-12s %s\n", autoplay ? "autoplay" : "nobody", report.line.c_str());
-            std::fflush(stdout);
+    counting = false;
+    for (const auto& [empty, name] : {std::pair<bool, const char*>(campaign.levelArr.empty(), "campaign"),
+                                      std::pair<bool, const char*>(pvp.pvpArr.empty(), "PVP")}) {
+        if (empty) {
+            std::printf("the %s table holds no level\n", name);
+            ++logErrors;
         }
     }
+    for (const std::string& fault : checker.Faults()) {
+        std::printf("%s\n", fault.c_str());
+    }
+    const int faults = static_cast<int>(checker.Faults().size()) + logErrors;
+    std::printf("levelcheck: %d levels, %d faults\n", checker.CheckedLevels(), faults);
+    std::fflush(stdout);
+    return faults;
+}
+
+// Plays every board and prints its line; the number of boards that fail the bar.
+int PlayAndReport(const LevelConfigScriptObject& campaign, const PVPConfigScriptObject& pvp,
+                  const PlayOptions& options, float bar, const std::string& reportFile, const std::string& command) {
+    const std::vector<BoardResult> results = PlayBoards(campaign.levelArr, pvp.pvpArr, options);
+    int failing = 0;
+    for (const BoardResult& result : results) {
+        const bool fails = static_cast<int>(result.runs.size()) != options.seeds || result.WinRate() < bar ||
+                           result.Stalls() > 0;
+        failing += fails ? 1 : 0;
+        std::printf("%s%s\n", DescribeResult(result).c_str(), fails ? "  FAILS" : "");
+    }
+    if (!reportFile.empty()) {
+        const std::filesystem::path page(reportFile);
+        const std::filesystem::path chart = std::filesystem::path(page).replace_extension(".svg");
+        const ReportSettings settings{options.seeds, bar, command};
+        if (!WriteFile(page.string(), DifficultyPage(results, campaign.levelArr, pvp.pvpArr, settings,
+                                                     chart.filename().string())) ||
+            !WriteFile(chart.string(), DifficultyChart(results))) {
+            std::printf("levelcheck: cannot write %s\n", reportFile.c_str());
+            ++failing;
+        } else {
+            std::printf("levelcheck: wrote %s and %s\n", page.string().c_str(), chart.string().c_str());
+        }
+    }
+    std::printf("levelcheck: %zu boards played %d times each, %d below the bar\n", results.size(), options.seeds,
+                failing);
+    return failing;
 }
 
 } // namespace
@@ -72,23 +116,23 @@ int main(int argc, char** argv) {
     std::string contentDir;
     std::string levelsFile;
     std::string pvpFile;
-    CLI::App app{"Checks the level tables: prefabs, lines of sight between towers, the camera's view."};
+    PlayOptions play;
+    play.seeds = 0;
+    float bar = 0.9f;
+    std::string reportFile;
+    CLI::App app{"Checks the level tables: prefabs, lines of sight between towers, the camera's view; and plays them."};
     app.add_option("--content-dir", contentDir, "Folder of the shipped content (scenes and resources)");
     app.add_option("--levels", levelsFile, "A campaign table to check in place of the shipped one");
     app.add_option("--pvp", pvpFile, "A PVP table to check in place of the shipped one");
-    bool play = false;
-    app.add_flag("--play", play, "Also play every level with the automatic player and with nobody");
+    app.add_option("--play", play.seeds, "Also play every board with the automatic player, seeds 1 to N")
+        ->check(CLI::Range(1, 1000));
+    app.add_option("--jobs", play.jobs, "Worker processes for --play")->check(CLI::Range(1, 64));
+    app.add_option("--bar", bar, "Lowest win rate a board may have")->check(CLI::Range(0.0f, 1.0f));
+    app.add_option("--time-limit", play.timeLimit, "Game seconds after which a battle counts as stalled")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--report", reportFile, "Write the difficulty page (Markdown, with an SVG chart beside it)");
     CLI11_PARSE(app, argc, argv);
 
-    if (!contentDir.empty()) {
-        Paths::SetContentPath(std::filesystem::absolute(contentDir).string());
-    }
-    // Nothing the checker does may touch a player's own save.
-    const auto dataFolder =
-        std::filesystem::temp_directory_path() / ("towerconquest-levelcheck-" + std::to_string(::getpid()));
-    std::error_code error;
-    std::filesystem::create_directories(dataFolder, error);
-    Paths::SetPersistentDataPath(dataFolder.string());
     Log::SetConsoleEnabled(false);
     // Errors logged while the levels are placed (a malformed prefab, a missing
     // scene record) are faults of the content too.
@@ -101,11 +145,8 @@ int main(int argc, char** argv) {
         }
     });
 
-    // The portrait screen the boards are made for.
-    Screen::SetSize(720, 1560);
-    World world;
-    RegisterGameComponents();
-    if (!BattleRunner::PrepareGame()) {
+    const CheckerWorld board(contentDir);
+    if (!board.Ready()) {
         std::printf("levelcheck: the game cannot be prepared\n");
         return 1;
     }
@@ -130,29 +171,24 @@ int main(int argc, char** argv) {
         }
     }
 
-    LevelChecker checker;
-    for (const LevelConfig& level : campaign->levelArr) {
-        checker.CheckLevel(level, 0);
-    }
-    for (const LevelConfig& level : pvp->pvpArr) {
-        checker.CheckLevel(level, level.LeveleID / 1000);
+    // The static checks place every board; they run in a copy of this process
+    // so that the battles below start from the board as the game prepares it.
+    std::fflush(stdout);
+    const pid_t checking = ::fork();
+    if (checking == 0) {
+        ::_exit(std::min(CheckStatically(*campaign, *pvp, logErrors, counting), 255));
     }
     counting = false;
-    for (const auto& [empty, name] : {std::pair<bool, const char*>(campaign->levelArr.empty(), "campaign"),
-                                      std::pair<bool, const char*>(pvp->pvpArr.empty(), "PVP")}) {
-        if (empty) {
-            std::printf("the %s table holds no level\n", name);
-            ++logErrors;
+    int status = 0;
+    int faults = checking > 0 && ::waitpid(checking, &status, 0) == checking && WIFEXITED(status)
+                     ? WEXITSTATUS(status)
+                     : 1;
+    if (play.seeds > 0 && faults == 0) {
+        std::string command = "levelcheck --play " + std::to_string(play.seeds);
+        if (!reportFile.empty()) {
+            command += " --report " + std::filesystem::path(reportFile).filename().string();
         }
+        faults += PlayAndReport(*campaign, *pvp, play, bar, reportFile, command);
     }
-    for (const std::string& fault : checker.Faults()) {
-        std::printf("%s\n", fault.c_str());
-    }
-    const int faults = static_cast<int>(checker.Faults().size()) + logErrors;
-    std::printf("levelcheck: %d levels, %d faults\n", checker.CheckedLevels(), faults);
-    if (play && faults == 0) {
-        PlayAll(*campaign);
-    }
-    std::filesystem::remove_all(dataFolder, error);
     return faults == 0 ? 0 : 1;
 }

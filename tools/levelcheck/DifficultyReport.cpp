@@ -1,0 +1,166 @@
+#include "DifficultyReport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "../levelgen/LevelPlans.h"
+
+namespace {
+
+std::string Format(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof(text), format, value);
+    return text;
+}
+
+// "3 / 2 / 4": blue, grey and opponent towers.
+std::string TowerCounts(const LevelConfig& level) {
+    int blue = 0;
+    int grey = 0;
+    int opponents = 0;
+    for (const LevelItem& item : level.ItemArr) {
+        blue += item.ItemColor == 0 ? 1 : 0;
+        grey += item.ItemColor == 2 ? 1 : 0;
+        opponents += item.ItemColor != 0 && item.ItemColor != 2 ? 1 : 0;
+    }
+    return std::to_string(blue) + " / " + std::to_string(grey) + " / " + std::to_string(opponents);
+}
+
+const LevelConfig* FindLevel(const std::vector<LevelConfig>& levels, int id) {
+    for (const LevelConfig& level : levels) {
+        if (level.LeveleID == id) {
+            return &level;
+        }
+    }
+    return nullptr;
+}
+
+std::string Row(const BoardResult& result, const LevelConfig* level, const std::string& first,
+                const std::string& idea) {
+    return "| " + first + " | " + idea + " | " + (level != nullptr ? TowerCounts(*level) : "") + " | " +
+           std::to_string(result.Wins()) + "/" + std::to_string(result.runs.size()) + " | " +
+           Format("%.1f", result.MedianTime()) + " | " + Format("%.1f", result.LongestTime()) + " | " +
+           Format("%.2f", result.MedianLowestShare()) + " | " + std::to_string(result.MedianTroops()) + " | " +
+           Format("%.1f", result.Difficulty()) + " |\n";
+}
+
+} // namespace
+
+std::string DifficultyPage(const std::vector<BoardResult>& results, const std::vector<LevelConfig>& campaign,
+                           const std::vector<LevelConfig>& pvp, const ReportSettings& settings,
+                           const std::string& chartName) {
+    std::map<int, const char*> ideas;
+    for (const LevelPlan& plan : CampaignPlans()) {
+        if (plan.idea != nullptr) {
+            ideas[plan.id] = plan.idea;
+        }
+    }
+    std::string page = "# Difficulty of the campaign and the PVP boards\n\n";
+    page += "Every board played headless by the automatic player, " + std::to_string(settings.seeds) +
+            " seeds each (seeds 1 to " + std::to_string(settings.seeds) + "), made with:\n\n    " +
+            settings.command + "\n\n";
+    page += "- **Won**: battles won of those played; a board passes at " + Format("%.0f", settings.bar * 100.0) +
+            " % or more, and no battle may reach the time limit.\n";
+    page += "- **Median** and **longest**: game seconds to the decision (the median over the won battles).\n";
+    page += "- **Lowest share**: the smallest share of all troops the player held from the tenth second on "
+            "(median over the seeds): how close the battle came to being lost.\n";
+    page += "- **Troops**: the player's troops when the board was decided (median).\n";
+    page += "- **Difficulty**: median seconds × (1 − lowest share), plus 100 × the share of battles lost.\n";
+    page += "- **Towers**: blue / grey / opponent towers at the start.\n\n";
+    page += "![The campaign's difficulty, level by level, with the mean of the ten levels around each](" +
+            chartName + ")\n\n";
+    page += "## Campaign\n\n";
+    page += "| Level | New idea | Towers | Won | Median s | Longest s | Lowest share | Troops | Difficulty |\n";
+    page += "|---:|---|---|---:|---:|---:|---:|---:|---:|\n";
+    for (const BoardResult& result : results) {
+        if (result.opponents == 0) {
+            const auto idea = ideas.find(result.id);
+            page += Row(result, FindLevel(campaign, result.id), std::to_string(result.id),
+                        idea != ideas.end() ? idea->second : "");
+        }
+    }
+    page += "\n## PVP boards\n\n";
+    page += "| Board | Opponents | Towers | Won | Median s | Longest s | Lowest share | Troops | Difficulty |\n";
+    page += "|---:|---|---|---:|---:|---:|---:|---:|---:|\n";
+    for (const BoardResult& result : results) {
+        if (result.opponents > 0) {
+            page += Row(result, FindLevel(pvp, result.id), std::to_string(result.id),
+                        std::to_string(result.opponents));
+        }
+    }
+    return page;
+}
+
+std::string DifficultyChart(const std::vector<BoardResult>& results) {
+    std::vector<std::pair<int, float>> points;
+    for (const BoardResult& result : results) {
+        if (result.opponents == 0) {
+            points.push_back({result.id, result.Difficulty()});
+        }
+    }
+    constexpr float Width = 900.0f;
+    constexpr float Height = 360.0f;
+    constexpr float Left = 60.0f;
+    constexpr float Right = 20.0f;
+    constexpr float Top = 30.0f;
+    constexpr float Bottom = 50.0f;
+    int lastLevel = 1;
+    float highest = 10.0f;
+    for (const auto& [level, value] : points) {
+        lastLevel = std::max(lastLevel, level);
+        highest = std::max(highest, value);
+    }
+    // A round top for the axis, in steps of ten.
+    const float top = static_cast<float>(static_cast<int>(highest / 10.0f) + 1) * 10.0f;
+    auto x = [&](float level) { return Left + (level - 1.0f) / std::max(1, lastLevel - 1) * (Width - Left - Right); };
+    auto y = [&](float value) { return Height - Bottom - value / top * (Height - Top - Bottom); };
+
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"900\" height=\"360\" viewBox=\"0 0 900 "
+                      "360\" font-family=\"sans-serif\" font-size=\"12\">\n";
+    svg += "  <rect width=\"900\" height=\"360\" fill=\"#ffffff\"/>\n";
+    svg += "  <text x=\"450\" y=\"18\" text-anchor=\"middle\" font-size=\"14\">Campaign difficulty by level</text>\n";
+    for (int step = 0; step <= 5; ++step) {
+        const float value = top * static_cast<float>(step) / 5.0f;
+        svg += "  <line x1=\"" + Format("%.1f", Left) + "\" y1=\"" + Format("%.1f", y(value)) + "\" x2=\"" +
+               Format("%.1f", Width - Right) + "\" y2=\"" + Format("%.1f", y(value)) +
+               "\" stroke=\"#dddddd\"/>\n";
+        svg += "  <text x=\"" + Format("%.1f", Left - 8.0f) + "\" y=\"" + Format("%.1f", y(value) + 4.0f) +
+               "\" text-anchor=\"end\">" + Format("%.0f", value) + "</text>\n";
+    }
+    for (int level = 1; level <= lastLevel; level += level == 1 ? 9 : 10) {
+        svg += "  <text x=\"" + Format("%.1f", x(static_cast<float>(level))) + "\" y=\"" +
+               Format("%.1f", Height - Bottom + 18.0f) + "\" text-anchor=\"middle\">" + std::to_string(level) +
+               "</text>\n";
+    }
+    svg += "  <text x=\"450\" y=\"" + Format("%.1f", Height - 10.0f) + "\" text-anchor=\"middle\">level</text>\n";
+    svg += "  <text x=\"16\" y=\"" + Format("%.1f", Height / 2.0f) +
+           "\" text-anchor=\"middle\" transform=\"rotate(-90 16 " + Format("%.1f", Height / 2.0f) +
+           ")\">difficulty</text>\n";
+    std::string line;
+    for (const auto& [level, value] : points) {
+        line += Format("%.1f", x(static_cast<float>(level))) + "," + Format("%.1f", y(value)) + " ";
+    }
+    svg += "  <polyline fill=\"none\" stroke=\"#2b6cb0\" stroke-width=\"1.5\" points=\"" + line + "\"/>\n";
+    // The trend: the mean over the ten levels around each one.
+    std::string trend;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const size_t from = i >= 5 ? i - 5 : 0;
+        const size_t to = std::min(points.size(), i + 5);
+        float sum = 0.0f;
+        for (size_t j = from; j < to; ++j) {
+            sum += points[j].second;
+        }
+        trend += Format("%.1f", x(static_cast<float>(points[i].first))) + "," +
+                 Format("%.1f", y(sum / static_cast<float>(to - from))) + " ";
+    }
+    svg += "  <polyline fill=\"none\" stroke=\"#dd6b20\" stroke-width=\"3\" points=\"" + trend + "\"/>\n";
+    svg += "  <text x=\"" + Format("%.1f", Left + 10.0f) + "\" y=\"" + Format("%.1f", Top + 4.0f) +
+           "\" fill=\"#dd6b20\">mean of the ten levels around each</text>\n";
+    for (const auto& [level, value] : points) {
+        svg += "  <circle cx=\"" + Format("%.1f", x(static_cast<float>(level))) + "\" cy=\"" +
+               Format("%.1f", y(value)) + "\" r=\"2.5\" fill=\"#2b6cb0\"/>\n";
+    }
+    svg += "</svg>\n";
+    return svg;
+}
