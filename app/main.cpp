@@ -85,8 +85,7 @@ int RunHeadlessGame(World& world, const Options& options) {
     const bool battleNow = options.battle > 0 || options.pvp > 0 || !options.levelFile.empty();
     if (battleNow && !options.script.empty()) {
         // The headless battle runner plays the board alone; a script would go unread.
-        std::fprintf(stderr, "--script with --battle or --pvp needs the window; leave out --headless.
-");
+        std::fprintf(stderr, "--script with --battle or --pvp needs the window; leave out --headless.\n");
         return 2;
     }
     if (battleNow) {
