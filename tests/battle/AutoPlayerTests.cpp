@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/PanelOpener.h"
+
 #include "battle/AutoPlayer.h"
 #include "game/BattleRunner.h"
 #include "battle/GameCtrl.h"
@@ -298,6 +300,8 @@ TEST(AutoPlayer, WinsASmallBoardThatDoingNothingLoses) {
     };
     for (const Case entry : {Case{true, true}, Case{false, false}}) {
         TestWorld world;
+        // The board alone, with no screens opening over it.
+        PanelOpener::Install(nullptr);
         ASSERT_TRUE(BattleRunner::PrepareGame());
         PlaceSmallBoard(board);
         for (std::uint64_t seed = 1; seed <= 3; ++seed) {
@@ -315,6 +319,8 @@ TEST(AutoPlayer, CutsARoadThatOnlyFeedsAFullTower) {
     // road into the full tower carries nothing anywhere, so it is cut.
     TestWorld world;
     ASSERT_TRUE(BattleRunner::PrepareGame());
+    // The board is placed here by hand: the loading screen must not place it again.
+    PanelOpener::Close(PanelType::LoadingPanel);
     PlaceSmallBoard({{-5, -12, 20, 0, 0}, {5, -12, 64, 0, 0}, {0, 8, 30, 2, 0}});
     UserDataManager::Instance()->SetLevelID(1);
     GameCtrl::Instance()->GameReady(-1);
