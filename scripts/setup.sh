@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache clang
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libspdlog-dev libcli11-dev
-  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libfreetype-dev libharfbuzz-dev libepoxy-dev libglm-dev libimgui-dev
+  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libepoxy-dev libglm-dev libimgui-dev
   libbullet-dev libstb-dev librsvg2-dev libcairo2-dev nettle-dev libsqlite3-dev libcurl4-openssl-dev libzip-dev
   libfreetype-dev libharfbuzz-dev fonts-dosis
   fonts-dejavu-core openssl xauth
