@@ -324,26 +324,11 @@ void ScrollRect::SetNormalizedPosition(glm::vec2 value) {
     SetVerticalNormalizedPosition(value.y);
 }
 
-void ScrollRect::SetVerticalNormalizedPosition(float value) {
-    RectTransform* box = content();
-    if (box == nullptr) {
-        return;
-    }
-    Bounds view;
-    Bounds bounds;
-    UpdateBounds(view, bounds);
-    const float room = bounds.size().y - view.size().y;
-    const float wantedMin = view.min.y - value * room;
-    glm::vec2 position = box->anchoredPosition();
-    position.y += wantedMin - bounds.min.y;
-    const bool wasVertical = vertical;
-    vertical = true;
-    SetContentAnchoredPosition(position);
-    vertical = wasVertical;
-    speed.y = 0.0f;
-}
+void ScrollRect::SetVerticalNormalizedPosition(float value) { SetAxisNormalizedPosition(1, value); }
 
-void ScrollRect::SetHorizontalNormalizedPosition(float value) {
+void ScrollRect::SetHorizontalNormalizedPosition(float value) { SetAxisNormalizedPosition(0, value); }
+
+void ScrollRect::SetAxisNormalizedPosition(int axis, float value) {
     RectTransform* box = content();
     if (box == nullptr) {
         return;
@@ -351,13 +336,15 @@ void ScrollRect::SetHorizontalNormalizedPosition(float value) {
     Bounds view;
     Bounds bounds;
     UpdateBounds(view, bounds);
-    const float room = bounds.size().x - view.size().x;
-    const float wantedMin = view.min.x - value * room;
+    const float room = bounds.size()[axis] - view.size()[axis];
+    const float wantedMin = view.min[axis] - value * room;
     glm::vec2 position = box->anchoredPosition();
-    position.x += wantedMin - bounds.min.x;
-    const bool wasHorizontal = horizontal;
-    horizontal = true;
+    position[axis] += wantedMin - bounds.min[axis];
+    // The position is set on this axis even when the player may not drag along it.
+    bool& allowed = axis == 0 ? horizontal : vertical;
+    const bool wasAllowed = allowed;
+    allowed = true;
     SetContentAnchoredPosition(position);
-    horizontal = wasHorizontal;
-    speed.x = 0.0f;
+    allowed = wasAllowed;
+    speed[axis] = 0.0f;
 }

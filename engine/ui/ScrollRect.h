@@ -85,6 +85,8 @@ private:
     // its pivot.
     void UpdateBounds(Bounds& view, Bounds& contentBounds) const;
     void SetContentAnchoredPosition(glm::vec2 position);
+    // One axis of SetNormalizedPosition: 0 horizontal, 1 vertical.
+    void SetAxisNormalizedPosition(int axis, float value);
     // The pointer in the viewport's local space; false when it is off the canvas.
     bool LocalPointer(const PointerEventData& data, glm::vec2& local) const;
     void NotifyIfMoved();
