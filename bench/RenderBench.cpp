@@ -22,6 +22,7 @@
 #include "core/Common.h"
 #include "game/GameComponents.h"
 #include "core/GameTools.h"
+#include "BenchWindow.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -107,14 +108,8 @@ void RenderBoard(benchmark::State& state) {
     Screen::SetSize(Width, Height);
     Random::InitState(1);
 
-    WindowSettings settings;
-    settings.width = Width;
-    settings.height = Height;
-    settings.hidden = true;
-    settings.vsync = false;
-    Window::Failure failure = Window::Failure::None;
     std::string message;
-    std::unique_ptr<Window> window = Window::Open(settings, failure, message);
+    std::unique_ptr<Window> window = OpenBenchWindow(Width, Height, message);
     std::unique_ptr<GlRenderer> renderer = window ? GlRenderer::Create() : nullptr;
     if (!renderer) {
         state.SkipWithError(("no OpenGL 3.3 context to draw with: " + message).c_str());

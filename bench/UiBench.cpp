@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include "BenchWindow.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
@@ -151,14 +152,8 @@ void UiFrameCpu(benchmark::State& state) {
 void UiFrameDrawn(benchmark::State& state) {
     PrepareProcess();
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    WindowSettings settings;
-    settings.width = Width;
-    settings.height = Height;
-    settings.hidden = true;
-    settings.vsync = false;
-    Window::Failure failure = Window::Failure::None;
     std::string message;
-    std::unique_ptr<Window> window = Window::Open(settings, failure, message);
+    std::unique_ptr<Window> window = OpenBenchWindow(Width, Height, message);
     std::unique_ptr<UiRenderer> renderer = window ? UiRenderer::Create() : nullptr;
     if (!renderer) {
         state.SkipWithError(("no OpenGL 3.3 context to draw with: " + message).c_str());

@@ -21,6 +21,7 @@
 #include "battle/GameCtrl.h"
 #include "battle/ItemConfigManager.h"
 #include "data/save/UserDataManager.h"
+#include "BenchWindow.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Screen.h"
@@ -46,14 +47,8 @@ void WindowFrame(benchmark::State& state) {
     const auto folder = std::filesystem::temp_directory_path() / ("towerconquest-frame-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
 
-    WindowSettings settings;
-    settings.width = Width;
-    settings.height = Height;
-    settings.hidden = true;
-    settings.vsync = false;
-    Window::Failure failure = Window::Failure::None;
     std::string message;
-    std::unique_ptr<Window> window = Window::Open(settings, failure, message);
+    std::unique_ptr<Window> window = OpenBenchWindow(Width, Height, message);
     std::unique_ptr<GlRenderer> renderer = window ? GlRenderer::Create() : nullptr;
     if (!renderer) {
         state.SkipWithError(("no OpenGL 3.3 context to draw with: " + message).c_str());
