@@ -9,9 +9,12 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include "engine/Log.h"
+
 Texture2D::Texture2D(int w, int h, Format f) : texFormat(f) { Resize(w, h); }
 
 void Texture2D::Resize(int w, int h) {
+    encoded.clear();
     texWidth = std::max(0, w);
     texHeight = std::max(0, h);
     pixels.assign(static_cast<size_t>(texWidth) * texHeight * 4, 0);
@@ -22,6 +25,7 @@ glm::vec4 Texture2D::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= texWidth || y >= texHeight) {
         return glm::vec4(0.0f);
     }
+    DecodeNow();
     const size_t at = (static_cast<size_t>(y) * texWidth + x) * 4;
     return glm::vec4(pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]) / 255.0f;
 }
@@ -30,6 +34,7 @@ void Texture2D::SetPixel(int x, int y, const glm::vec4& colour) {
     if (x < 0 || y < 0 || x >= texWidth || y >= texHeight) {
         return;
     }
+    DecodeNow();
     const size_t at = (static_cast<size_t>(y) * texWidth + x) * 4;
     for (int c = 0; c < 4; ++c) {
         pixels[at + c] = static_cast<std::uint8_t>(std::lround(std::clamp(colour[c], 0.0f, 1.0f) * 255.0f));
@@ -53,6 +58,7 @@ std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
     if (texWidth == 0 || texHeight == 0) {
         return out;
     }
+    DecodeNow();
     const int channels = texFormat == Format::RGB24 ? 3 : 4;
     std::vector<std::uint8_t> rows(static_cast<size_t>(texWidth) * texHeight * channels);
     for (int y = 0; y < texHeight; ++y) {
@@ -71,18 +77,44 @@ bool Texture2D::LoadImage(const std::vector<std::uint8_t>& fileBytes) {
     int w = 0;
     int h = 0;
     int channels = 0;
-    stbi_uc* decoded = stbi_load_from_memory(fileBytes.data(), static_cast<int>(fileBytes.size()), &w, &h, &channels, 4);
-    if (decoded == nullptr) {
+    if (fileBytes.empty() ||
+        stbi_info_from_memory(fileBytes.data(), static_cast<int>(fileBytes.size()), &w, &h, &channels) == 0 ||
+        w <= 0 || h <= 0) {
         return false;
     }
-    Resize(w, h);
+    encoded.clear();
+    pixels.clear();
+    texWidth = w;
+    texHeight = h;
+    texFormat = Format::RGBA32;
+    encoded = fileBytes;
+    dirty = true;
+    return true;
+}
+
+void Texture2D::DecodeNow() const {
+    if (encoded.empty()) {
+        return;
+    }
+    std::vector<std::uint8_t> bytes;
+    bytes.swap(encoded);
+    pixels.assign(static_cast<size_t>(texWidth) * texHeight * 4, 0);
+    int w = 0;
+    int h = 0;
+    int channels = 0;
+    stbi_uc* decoded = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    if (decoded == nullptr || w != texWidth || h != texHeight) {
+        // The header was sound but the picture is not: it stays transparent.
+        Log::Error("the image " + (name.empty() ? std::string("without a name") : name) +
+                   " cannot be decoded; it is drawn transparent");
+        stbi_image_free(decoded);
+        return;
+    }
     for (int y = 0; y < h; ++y) {
         std::memcpy(&pixels[static_cast<size_t>(h - 1 - y) * w * 4], decoded + static_cast<size_t>(y) * w * 4,
                     static_cast<size_t>(w) * 4);
     }
     stbi_image_free(decoded);
-    texFormat = Format::RGBA32;
-    return true;
 }
 
 bool Texture2D::LoadFromFile(const std::string& path) {

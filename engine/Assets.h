@@ -35,13 +35,24 @@ public:
     Format format() const { return texFormat; }
     glm::vec4 GetPixel(int x, int y) const;
     void SetPixel(int x, int y, const glm::vec4& colour);
-    // Raw RGBA bytes, rows from the bottom up.
-    std::vector<std::uint8_t>& Pixels() { return pixels; }
-    const std::vector<std::uint8_t>& Pixels() const { return pixels; }
+    // Raw RGBA bytes, rows from the bottom up. A loaded image is decoded here,
+    // on the first look at its pixels (a headless run never draws most of them).
+    std::vector<std::uint8_t>& Pixels() {
+        DecodeNow();
+        return pixels;
+    }
+    const std::vector<std::uint8_t>& Pixels() const {
+        DecodeNow();
+        return pixels;
+    }
+    // True while the image's file bytes wait for their first use.
+    bool Undecoded() const { return !encoded.empty(); }
     void Resize(int w, int h);
 
     // PNG bytes of the image (rows written top down, as PNG expects).
     std::vector<std::uint8_t> EncodeToPNG() const;
+    // Reads the image's size from its header and keeps the bytes for later;
+    // false when they are not an image stb can read.
     bool LoadImage(const std::vector<std::uint8_t>& fileBytes);
     bool LoadFromFile(const std::string& path);
 
@@ -50,10 +61,14 @@ public:
     bool dirty = true;
 
 private:
+    void DecodeNow() const;
+
     int texWidth = 0;
     int texHeight = 0;
     Format texFormat = Format::RGBA32;
-    std::vector<std::uint8_t> pixels;
+    // Decoded on demand from `encoded`, which is then dropped.
+    mutable std::vector<std::uint8_t> pixels;
+    mutable std::vector<std::uint8_t> encoded;
 };
 
 class Sprite : public Asset {

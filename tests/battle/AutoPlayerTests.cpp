@@ -23,6 +23,8 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/Log.h"
 #include "battle/LevelConfigScriptObject.h"
+#include "services/AtlasManager.h"
+#include "ui/UIPanelManager.h"
 #include "support/TestWorld.h"
 
 #include <tuple>
@@ -91,6 +93,23 @@ TEST(AutoPlayer, WinsTheFirstLevelAndLeavesTheSavedLevelAlone) {
     EXPECT_LT(report.time, 600.0f);
     EXPECT_EQ(report.line.rfind("level 1: victory in ", 0), 0u) << report.line;
     EXPECT_EQ(UserDataManager::Instance()->LevelID(), 7);
+}
+
+// A headless battle reaches its result screen without decoding a picture: the
+// sheets of the screens it opened are read for their sizes only.
+TEST(BattleRunner, AHeadlessBattleDecodesNoPicture) {
+    TestWorld world;
+    ASSERT_TRUE(BattleRunner::PrepareGame());
+    const BattleReport report = BattleRunner::Run(Campaign(1, true));
+    ASSERT_TRUE(report.decided) << report.line;
+    ASSERT_TRUE(UIPanelManager::Instance()->IsOpen(PanelType::CelebratePanel));
+    for (const char* sprite : {"Sunburst", "Panel_Bg", "White"}) {
+        SCOPED_TRACE(sprite);
+        const auto found = AtlasManager::Instance()->LoadSprite("Game", sprite);
+        ASSERT_NE(found, nullptr);
+        ASSERT_NE(found->texture, nullptr);
+        EXPECT_TRUE(found->texture->Undecoded());
+    }
 }
 
 // A trial is played without the saved level ever changing: a kill at any moment
