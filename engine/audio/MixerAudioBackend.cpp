@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -11,6 +13,59 @@
 #include "engine/Log.h"
 
 namespace {
+
+// SDL_mixer is opened when the first sound device is, not linked: with its
+// codecs it brings some sixty libraries, and a headless run (or a window
+// without sound) would load and relocate them all at every start for nothing.
+struct MixerLibrary {
+    decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
+    decltype(&::Mix_QuerySpec) QuerySpec = nullptr;
+    decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&::Mix_Playing) Playing = nullptr;
+    decltype(&::Mix_Paused) Paused = nullptr;
+    decltype(&::Mix_Volume) Volume = nullptr;
+    decltype(&::Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+    decltype(&::Mix_Pause) Pause = nullptr;
+    decltype(&::Mix_Resume) Resume = nullptr;
+    decltype(&::Mix_QuickLoad_RAW) QuickLoadRaw = nullptr;
+    bool loaded = false;
+};
+
+template <typename Function>
+bool Find(void* library, const char* name, Function& into) {
+    into = reinterpret_cast<Function>(::dlsym(library, name));
+    return into != nullptr;
+}
+
+// The library, loaded once; nothing (logged once) where it is not installed.
+const MixerLibrary* Mixer() {
+    static const MixerLibrary library = [] {
+        MixerLibrary found;
+        void* handle = ::dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) {
+            const char* why = ::dlerror();
+            Log::Warning(std::string("SDL_mixer cannot be loaded (") + (why != nullptr ? why : "not found") + ")");
+            return found;
+        }
+        found.loaded = Find(handle, "Mix_OpenAudio", found.OpenAudio) && Find(handle, "Mix_QuerySpec", found.QuerySpec) &&
+                       Find(handle, "Mix_CloseAudio", found.CloseAudio) &&
+                       Find(handle, "Mix_AllocateChannels", found.AllocateChannels) &&
+                       Find(handle, "Mix_HaltChannel", found.HaltChannel) && Find(handle, "Mix_FreeChunk", found.FreeChunk) &&
+                       Find(handle, "Mix_Playing", found.Playing) && Find(handle, "Mix_Paused", found.Paused) &&
+                       Find(handle, "Mix_Volume", found.Volume) &&
+                       Find(handle, "Mix_PlayChannelTimed", found.PlayChannelTimed) &&
+                       Find(handle, "Mix_Pause", found.Pause) && Find(handle, "Mix_Resume", found.Resume) &&
+                       Find(handle, "Mix_QuickLoad_RAW", found.QuickLoadRaw);
+        if (!found.loaded) {
+            Log::Warning("SDL_mixer lacks a function the game plays sound with");
+        }
+        return found;
+    }();
+    return library.loaded ? &library : nullptr;
+}
 
 constexpr int DeviceFrequency = 44100;
 constexpr int DeviceChannels = 2;
@@ -24,17 +79,21 @@ int MixerVolume(float volume) {
 } // namespace
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open() {
+    const MixerLibrary* mix = Mixer();
+    if (mix == nullptr) {
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return nullptr;
     }
-    if (Mix_OpenAudio(DeviceFrequency, AUDIO_S16SYS, DeviceChannels, DeviceBufferFrames) != 0) {
+    if (mix->OpenAudio(DeviceFrequency, AUDIO_S16SYS, DeviceChannels, DeviceBufferFrames) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     // The device may have settled on another rate or channel count.
     DeviceSettings settings{};
-    if (Mix_QuerySpec(&settings.frequency, &settings.format, &settings.channels) == 0) {
-        Mix_CloseAudio();
+    if (mix->QuerySpec(&settings.frequency, &settings.format, &settings.channels) == 0) {
+        mix->CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
@@ -43,20 +102,20 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open() {
 
 MixerAudioBackend::MixerAudioBackend(const DeviceSettings& settings)
     : device(settings), channelVoice(Voices, 0) {
-    Mix_AllocateChannels(Voices);
+    Mixer()->AllocateChannels(Voices);
 }
 
 MixerAudioBackend::~MixerAudioBackend() {
     // Chunks go only once no channel reads them.
-    Mix_HaltChannel(-1);
+    Mixer()->HaltChannel(-1);
     chunks.clear();
-    Mix_CloseAudio();
+    Mixer()->CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 MixerAudioBackend::Chunk::~Chunk() {
     if (chunk != nullptr) {
-        Mix_FreeChunk(chunk);
+        Mixer()->FreeChunk(chunk);
     }
 }
 
@@ -67,13 +126,13 @@ int MixerAudioBackend::Play(const AudioClip& clip, float volume, bool loop) {
     }
     for (int channel = 0; channel < Voices; ++channel) {
         // A paused voice still holds its channel.
-        if (Mix_Playing(channel) != 0) {
+        if (Mixer()->Playing(channel) != 0) {
             continue;
         }
         // The volume is set before the start so that no buffer is mixed at the
         // channel's previous volume.
-        Mix_Volume(channel, MixerVolume(volume));
-        if (Mix_PlayChannel(channel, converted->chunk, loop ? -1 : 0) < 0) {
+        Mixer()->Volume(channel, MixerVolume(volume));
+        if (Mixer()->PlayChannelTimed(channel, converted->chunk, loop ? -1 : 0, -1) < 0) {
             return 0;
         }
         channelVoice[channel] = nextHandle++;
@@ -87,14 +146,14 @@ void MixerAudioBackend::Stop(int voice) {
     if (channel < 0) {
         return;
     }
-    Mix_HaltChannel(channel);
+    Mixer()->HaltChannel(channel);
     channelVoice[channel] = 0;
 }
 
 void MixerAudioBackend::SetVolume(int voice, float volume) {
     const int channel = ChannelOf(voice);
     if (channel >= 0) {
-        Mix_Volume(channel, MixerVolume(volume));
+        Mixer()->Volume(channel, MixerVolume(volume));
     }
 }
 
@@ -104,15 +163,15 @@ void MixerAudioBackend::SetPaused(int voice, bool paused) {
         return;
     }
     if (paused) {
-        Mix_Pause(channel);
+        Mixer()->Pause(channel);
     } else {
-        Mix_Resume(channel);
+        Mixer()->Resume(channel);
     }
 }
 
 bool MixerAudioBackend::IsPlaying(int voice) const {
     const int channel = ChannelOf(voice);
-    return channel >= 0 && Mix_Playing(channel) != 0 && Mix_Paused(channel) == 0;
+    return channel >= 0 && Mixer()->Playing(channel) != 0 && Mixer()->Paused(channel) == 0;
 }
 
 int MixerAudioBackend::ChannelOf(int voice) const {
@@ -165,7 +224,7 @@ std::unique_ptr<MixerAudioBackend::Chunk> MixerAudioBackend::Convert(const Audio
         return nullptr;
     }
 
-    converted->chunk = Mix_QuickLoad_RAW(converted->pcm.data(), static_cast<Uint32>(converted->pcm.size()));
+    converted->chunk = Mixer()->QuickLoadRaw(converted->pcm.data(), static_cast<Uint32>(converted->pcm.size()));
     if (converted->chunk == nullptr) {
         return nullptr;
     }
