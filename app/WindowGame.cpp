@@ -206,6 +206,7 @@ int RunWindow(World& world, const Options& options) {
     Uint64 last = SDL_GetPerformanceCounter();
     const double tick = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
     bool running = true;
+    bool screenshotWritten = false;
     int frame = 0;
     while (running && !Application::quitRequested) {
         Input& input = world.GetInput();
@@ -274,16 +275,25 @@ int RunWindow(World& world, const Options& options) {
             const double worked = static_cast<double>(SDL_GetPerformanceCounter() - now) * tick;
             renderer->SetRenderScale(scaler.Update(static_cast<float>(worked)));
         }
+        // The frame lives in the back buffer until the swap: the last one is
+        // photographed before it.
+        const bool lastFrame = Finished(world, options, frame + 1);
+        if (lastFrame && !options.screenshot.empty()) {
+            screenshotWritten = WriteScreenshot(*renderer, options.screenshot);
+            if (!screenshotWritten) {
+                return 1;
+            }
+        }
         window->Swap();
         ++frame;
 
-        if (Finished(world, options, frame)) {
+        if (lastFrame) {
             break;
         }
     }
 
     world.drawHook = nullptr;
-    if (!options.screenshot.empty() && !WriteScreenshot(*renderer, options.screenshot)) {
+    if (!options.screenshot.empty() && !screenshotWritten && !WriteScreenshot(*renderer, options.screenshot)) {
         return 1;
     }
     return script ? ScriptExitCode(*script) : 0;

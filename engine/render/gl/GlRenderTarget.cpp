@@ -16,13 +16,23 @@ void GlRenderTarget::Release() {
     }
     framebuffer = color = depth = 0;
     width = height = 0;
+    window = false;
+}
+
+void GlRenderTarget::UseWindow(int w, int h) {
+    if (!window) {
+        Release();
+        window = true;
+    }
+    width = std::max(w, 0);
+    height = std::max(h, 0);
 }
 
 bool GlRenderTarget::Resize(int w, int h) {
     if (w <= 0 || h <= 0) {
         return false;
     }
-    if (framebuffer != 0 && w == width && h == height) {
+    if (framebuffer != 0 && !window && w == width && h == height) {
         return true;
     }
     Release();
@@ -65,7 +75,7 @@ void GlRenderTarget::Clear() const {
 }
 
 bool GlRenderTarget::Read(const Rect& area, Texture2D& into) const {
-    if (framebuffer == 0) {
+    if (framebuffer == 0 && !window) {
         return false;
     }
     const int x0 = std::clamp(static_cast<int>(std::floor(area.x)), 0, width);
@@ -77,6 +87,9 @@ bool GlRenderTarget::Read(const Rect& area, Texture2D& into) const {
     }
     into.Resize(x1 - x0, y1 - y0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    if (window) {
+        glReadBuffer(GL_BACK);
+    }
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     // GL's rows run bottom up, as the texture's do.
     glReadPixels(x0, y0, x1 - x0, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE, into.Pixels().data());

@@ -1,7 +1,9 @@
 #pragma once
 // An off-screen target: a framebuffer object with a colour texture and a depth
-// buffer. The renderer draws every frame into one and shows it on the window;
-// captures read from it, and a painting canvas can draw into its own.
+// buffer, which a painting canvas or the board below full scale draws into.
+// The same type also stands for the window's own back buffer (UseWindow), which
+// the renderer draws each frame into straight away; captures read it before
+// the frame is swapped onto the screen.
 
 #include <epoxy/gl.h>
 
@@ -17,6 +19,10 @@ public:
     // (Re)creates the buffers when the size changes; false (logged) when the
     // driver refuses the target.
     bool Resize(int width, int height);
+    // Makes this the window's back buffer of the given size; any off-screen
+    // buffers it held are released.
+    void UseWindow(int width, int height);
+    bool IsWindow() const { return window; }
     void Bind() const;
     // Clears to transparent black, colour and depth.
     void Clear() const;
@@ -37,4 +43,5 @@ private:
     GLuint depth = 0;
     int width = 0;
     int height = 0;
+    bool window = false;
 };

@@ -313,9 +313,10 @@ void GlRenderer::SetRenderScale(float scale) {
 
 void GlRenderer::Render(const World& world, int width, int height) {
     stats = RenderStats{};
-    if (!frameTarget.Resize(width, height)) {
+    if (width <= 0 || height <= 0) {
         return;
     }
+    frameTarget.UseWindow(width, height);
     cameras.clear();
     for (const GameObject* root : world.Roots()) {
         if (root != nullptr && !root->IsTemplate()) {
@@ -340,9 +341,10 @@ void GlRenderer::Render(const World& world, int width, int height) {
         }
     }
     if (scaled) {
-        // The board stretched onto the frame, then the overlays at full size.
+        // The board stretched onto the window's back buffer (the frame's only
+        // copy), then the overlays at full size.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget.Framebuffer());
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameTarget.Framebuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         // Each overlay clears the depth it draws on.
         frameTarget.Bind();
@@ -477,13 +479,9 @@ void GlRenderer::DrawParticles(const std::vector<ParticleInstance>& instances, c
 }
 
 void GlRenderer::Present(int drawableWidth, int drawableHeight) const {
-    if (frameTarget.Framebuffer() == 0) {
-        return;
-    }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameTarget.Framebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, frameTarget.Width(), frameTarget.Height(), 0, 0, drawableWidth, drawableHeight,
-                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    // The frame is already in the window's back buffer: the swap shows it.
+    (void)drawableWidth;
+    (void)drawableHeight;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

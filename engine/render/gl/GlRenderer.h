@@ -1,13 +1,14 @@
 #pragma once
 // Draws the world through OpenGL 3.3 core, using only what OpenGL ES 3.0 also
-// has. Every frame goes into an off-screen target at the drawable size; each
-// enabled camera draws in order of depth with its culling mask; the target is
-// then shown on the window and stays readable for screen captures.
+// has. Every frame goes straight into the window's back buffer at the drawable
+// size (no copy of the whole frame at full scale); each enabled camera draws in
+// order of depth with its culling mask. Captures read the back buffer before
+// the swap.
 //
 // The board can be drawn at a render scale below the frame's size and scaled
 // up: every camera but the overlays (cameras that only clear depth, as the UI
-// does) draws into a smaller target, which is stretched onto the frame before
-// the overlays draw on it at full size.
+// does) draws into a smaller target, which is stretched onto the back buffer
+// (the frame's one copy) before the overlays draw on it at full size.
 //
 // Opaque meshes of one shape are drawn together with glDrawElementsInstanced
 // (model matrix, colour, tiling and colour index per instance), so a board full
@@ -43,13 +44,14 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Draws every camera of the world into the frame target of the given size.
+    // Draws every camera of the world into the window's back buffer of the given size.
     void Render(const World& world, int width, int height);
-    // Copies the frame target onto the window's framebuffer.
+    // Leaves the window's framebuffer bound for the swap; the frame is already in it.
     void Present(int drawableWidth, int drawableHeight) const;
     // Makes FrameCapture read this renderer's frames, until the renderer is gone.
     void InstallCapture();
 
+    // The window's back buffer, as a target the UI binds and captures read.
     const GlRenderTarget& FrameTarget() const { return frameTarget; }
     // Share of the frame's width and height the board is drawn at: 0.25 to 1.
     void SetRenderScale(float scale);
@@ -78,7 +80,7 @@ private:
     GlShader meshShader;
     GlShader ribbonShader;
     GlShader particleShader;
-    GlRenderTarget frameTarget;
+    GlRenderTarget frameTarget; // the window's back buffer
     GlRenderTarget sceneTarget; // the board below full scale
     float renderScale = 1.0f;
     std::map<MeshKey, GpuMesh> meshes;
