@@ -1,7 +1,9 @@
-// How long a window frame takes in a busy campaign battle (level 10, played by
-// the automatic player) at the design resolution of 720 x 1560: the world's
-// step, the drawing and showing it on the window, finished. Side by side: the board at full scale, and
-// with the dynamic scale that lowers the board's pixels to hold 16.7 ms.
+// How long a window frame takes in a busy campaign battle (levels 10 and 100,
+// played by the automatic player) at the design resolution of 720 x 1560: the
+// world's step, the drawing and showing it on the window, finished. Side by
+// side: the board at full scale, at the dynamic scale's 0.5 floor, and with the
+// dynamic scale that lowers the board's pixels to hold 16.7 ms. Min and median
+// of the frames are counters beside the mean.
 // Runs on SDL's offscreen driver (Mesa's software renderer where there is no
 // GPU) unless SDL_VIDEODRIVER names another; LP_NUM_THREADS limits Mesa's
 // rasteriser threads. Without a GL 3.3 context it says so and skips.
@@ -35,13 +37,15 @@ namespace {
 
 constexpr int Width = 720;
 constexpr int Height = 1560;
-constexpr int Level = 10;
 constexpr float FrameTime = 1.0f / 60.0f;
 // Game seconds played before the measured frames, so the roads are full of units.
 constexpr float WarmUp = 25.0f;
 
 void WindowFrame(benchmark::State& state) {
-    const bool dynamic = state.range(0) != 0;
+    const int level = static_cast<int>(state.range(0));
+    // 0: the scale follows the frame time; above 0: the scale in hundredths.
+    const bool dynamic = state.range(1) == 0;
+    const float fixedScale = static_cast<float>(state.range(1)) / 100.0f;
     Log::SetConsoleEnabled(false);
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const auto folder = std::filesystem::temp_directory_path() / ("towerconquest-frame-" + std::to_string(::getpid()));
@@ -63,7 +67,7 @@ void WindowFrame(benchmark::State& state) {
             return;
         }
         Random::InitState(1);
-        UserDataManager::Instance()->SetLevelID(Level);
+        UserDataManager::Instance()->SetLevelID(level);
         GameCtrl::Instance()->GameReady(-1);
         GameCtrl::Instance()->GameState = GameState::GameStart;
         GameCtrl::Instance()->GameStart();
@@ -74,15 +78,19 @@ void WindowFrame(benchmark::State& state) {
         }
 
         DynamicRenderScale scaler;
-        renderer->SetRenderScale(1.0f);
+        renderer->SetRenderScale(dynamic ? 1.0f : fixedScale);
         world.drawHook = [&] { renderer->Render(world, Width, Height); };
         double scaleSum = 0.0;
+        BenchFrameTimes times;
         for (auto _ : state) {
             const auto start = std::chrono::steady_clock::now();
             game.Step(FrameTime, feed);
             renderer->Present(Width, Height);
             glFinish();
-            const float took = std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
+            const auto elapsed = std::chrono::steady_clock::now() - start;
+            times.Add(elapsed);
+            window->Swap();
+            const float took = std::chrono::duration<float>(elapsed).count();
             scaleSum += renderer->RenderScale();
             if (dynamic) {
                 renderer->SetRenderScale(scaler.Update(took));
@@ -93,9 +101,10 @@ void WindowFrame(benchmark::State& state) {
             }
         }
         world.drawHook = nullptr;
+        times.Report(state);
         state.counters["scale"] = state.iterations() > 0 ? scaleSum / static_cast<double>(state.iterations()) : 0.0;
         state.counters["meshes"] = renderer->Stats().meshInstances;
-        state.SetLabel(dynamic ? "dynamic scale" : "full scale");
+        state.SetLabel("level " + std::to_string(level) + (dynamic ? ", dynamic scale" : ", scale " + std::to_string(fixedScale).substr(0, 4)));
     }
     renderer.reset();
     window.reset();
@@ -106,4 +115,8 @@ void WindowFrame(benchmark::State& state) {
 } // namespace
 
 // 600 frames: ten seconds of the battle, long enough for the scale to settle.
-BENCHMARK(WindowFrame)->Arg(0)->Arg(1)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(WindowFrame)
+    ->ArgsProduct({{10, 100}, {100, 50, 0}})
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
