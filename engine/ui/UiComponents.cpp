@@ -7,6 +7,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RadialFill.h"
+#include "engine/ui/RayBurst.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
@@ -18,6 +19,7 @@ void RegisterUiComponents() {
     ComponentRegistry::Register<RectMask>();
     ComponentRegistry::Register<Image>();
     ComponentRegistry::Register<RadialFill>();
+    ComponentRegistry::Register<RayBurst>();
     ComponentRegistry::Register<Text>();
     ComponentRegistry::Register<Button>();
     ComponentRegistry::Register<Toggle>();

@@ -12,6 +12,7 @@
 #include "engine/render/SpriteAtlas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RadialFill.h"
+#include "engine/ui/RayBurst.h"
 #include "engine/ui/BuiltinSprites.h"
 #include "ui/UiScene.h"
 
@@ -194,6 +195,36 @@ TEST_F(ImageMeshTest, ARadialFillWidgetDrawsAndHitsOnlyItsRing) {
     EXPECT_TRUE(ring->HitTest({45.0f, 0.0f}));
     EXPECT_FALSE(ring->HitTest({-45.0f, 0.0f})) << "not swept yet";
     EXPECT_FALSE(ring->HitTest({0.0f, 0.0f})) << "the hole";
+}
+
+TEST_F(ImageMeshTest, ARayBurstCoversOnlyItsRaysAndItsGlow) {
+    auto* burst = Widget("Burst", {0.0f, 0.0f}, {200.0f, 200.0f})->AddComponent<RayBurst>();
+    burst->Deserialize(nlohmann::json::parse(
+        R"({"rays": 12, "spread": 12, "centerColor": "#FFE09EE6", "rimColor": "#FFC23D00", "glow": 0})"));
+    UiMesh mesh = MeshOf(*burst);
+    ASSERT_EQ(mesh.indices.size(), 12u * 3u);
+    // Twelve thin triangles of radius 100: under a third of the box, where a
+    // picture of the burst would fill all of it.
+    const float ray = 0.5f * 100.0f * 100.0f * std::sin(12.0f * 3.14159265f / 180.0f);
+    EXPECT_NEAR(Area(mesh), 12.0f * ray, 1.0f);
+    EXPECT_LT(Area(mesh), 0.35f * 200.0f * 200.0f);
+    // The first ray points right: bright at the centre, clear at the rim.
+    EXPECT_EQ(mesh.vertices[0].position, glm::vec2(0.0f));
+    EXPECT_NEAR(mesh.vertices[0].color.a, 0xE6 / 255.0f, 1e-5f);
+    EXPECT_NEAR(mesh.vertices[1].position.x, 100.0f * std::cos(6.0f * 3.14159265f / 180.0f), 1e-3f);
+    EXPECT_FLOAT_EQ(mesh.vertices[1].color.a, 0.0f);
+
+    // A glow disc of half the radius adds a fan that fades out at its edge;
+    // the graphic's colour tints everything.
+    burst->glow = 0.5f;
+    burst->glowColor = glm::vec4(1.0f, 1.0f, 1.0f, 0.8f);
+    burst->color = glm::vec4(1.0f, 1.0f, 1.0f, 0.5f);
+    mesh = MeshOf(*burst);
+    EXPECT_NEAR(Area(mesh), 12.0f * ray + 3.14159265f * 50.0f * 50.0f, 0.02f * 3.14159265f * 2500.0f);
+    const UiVertex& glowCentre = mesh.vertices[12 * 3];
+    EXPECT_NEAR(glowCentre.color.a, 0.4f, 1e-5f);
+    EXPECT_FLOAT_EQ(mesh.vertices[12 * 3 + 1].color.a, 0.0f);
+    EXPECT_NEAR(mesh.vertices[0].color.a, 0.5f * 0xE6 / 255.0f, 1e-5f);
 }
 
 TEST_F(ImageMeshTest, AtlasesCarryNineSliceBorders) {
