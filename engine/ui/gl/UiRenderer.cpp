@@ -29,18 +29,29 @@ void main() {
 }
 )";
 
-// Sprites multiply their texture; glyphs take their coverage from the red channel.
+// Sprites multiply their texture; glyphs take their coverage from the red
+// channel; plain colours sample nothing.
+constexpr GLint SpriteMode = 0;
+constexpr GLint AlphaMode = 1;
+constexpr GLint PlainMode = 2;
 const char* FragmentSource = R"(
 uniform sampler2D uTexture;
-uniform int uAlphaOnly;
+uniform int uMode;
 in vec2 vUv;
 in vec4 vColor;
 out vec4 fragColor;
 void main() {
+    if (uMode == 2) {
+        fragColor = vColor;
+        return;
+    }
     vec4 texel = texture(uTexture, vUv);
-    fragColor = uAlphaOnly == 1 ? vec4(vColor.rgb, vColor.a * texel.r) : texel * vColor;
+    fragColor = uMode == 1 ? vec4(vColor.rgb, vColor.a * texel.r) : texel * vColor;
 }
 )";
+
+// A plain colour: no image and no glyphs behind the batch.
+bool Plain(const UiBatch& batch) { return batch.texture.image == nullptr && batch.texture.glyphs == nullptr; }
 
 } // namespace
 
@@ -127,7 +138,38 @@ GLuint UiRenderer::TextureFor(const UiTexture& texture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     image->dirty = false;
+    entry.opaque = true;
+    if (!rgb) {
+        // Every fourth byte is an alpha.
+        const std::vector<std::uint8_t>& pixels = image->Pixels();
+        for (std::size_t at = 3; at < pixels.size(); at += 4) {
+            if (pixels[at] != 255) {
+                entry.opaque = false;
+                break;
+            }
+        }
+    }
     return entry.handle;
+}
+
+bool UiRenderer::Opaque(const UiDrawList& list, const UiBatch& batch) const {
+    if (batch.material != UiMaterial::Sprite || batch.texture.glyphs != nullptr) {
+        return false;
+    }
+    if (!Plain(batch)) {
+        const auto found = images.find(batch.texture.image->GetInstanceID());
+        if (found == images.end() || !found->second.opaque) {
+            return false;
+        }
+    }
+    const std::vector<UiVertex>& vertices = list.Vertices();
+    const std::vector<std::uint32_t>& indices = list.Indices();
+    for (std::uint32_t i = batch.firstIndex; i < batch.firstIndex + batch.indexCount; ++i) {
+        if (vertices[indices[i]].color.a < 1.0f) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void UiRenderer::Render(int width, int height) {
@@ -159,7 +201,7 @@ void UiRenderer::Draw(const UiDrawList& list, int width, int height) {
     const glm::vec2 half = list.CanvasSize() * 0.5f;
     const glm::mat4 projection = glm::ortho(-half.x, half.x, -half.y, half.y, -1.0f, 1.0f);
     glUniformMatrix4fv(shader.Uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
-    const GLint alphaOnly = shader.Uniform("uAlphaOnly");
+    const GLint mode = shader.Uniform("uMode");
 
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
@@ -177,8 +219,15 @@ void UiRenderer::Draw(const UiDrawList& list, int width, int height) {
         if (batch.indexCount == 0) {
             continue;
         }
-        glBindTexture(GL_TEXTURE_2D, TextureFor(batch.texture));
-        glUniform1i(alphaOnly, batch.material == UiMaterial::Alpha ? 1 : 0);
+        const bool plain = Plain(batch);
+        glBindTexture(GL_TEXTURE_2D, plain ? whiteTexture : TextureFor(batch.texture));
+        glUniform1i(mode, plain ? PlainMode : batch.material == UiMaterial::Alpha ? AlphaMode : SpriteMode);
+        if (Opaque(list, batch)) {
+            glDisable(GL_BLEND);
+            ++stats.opaqueDraws;
+        } else {
+            glEnable(GL_BLEND);
+        }
         if (batch.clipped) {
             const int x = static_cast<int>(std::floor((batch.clip.x + half.x) * pixelsX));
             const int y = static_cast<int>(std::floor((batch.clip.y + half.y) * pixelsY));

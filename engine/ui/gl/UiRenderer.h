@@ -1,9 +1,12 @@
 #pragma once
 // Draws the UI over the 3D board: every enabled canvas of the world's event
-// system in sorting order, each batch of its draw list in one draw call, with
-// alpha blending, no depth, and the scissor test for clipped batches. Only
-// what OpenGL ES 3.0 also has. Needs a current GL context; headless runs never
-// make one.
+// system in sorting order, each batch of its draw list in one draw call, no
+// depth, and the scissor test for clipped batches. A batch pays only for what
+// its pixels need: one without a texture (a plain colour: a dim, a backdrop)
+// samples nothing, and one that is opaque throughout (every vertex at full
+// alpha over a plain colour or a picture without transparency) is drawn
+// without blending. Only what OpenGL ES 3.0 also has. Needs a current GL
+// context; headless runs never make one.
 
 #include <cstdint>
 #include <map>
@@ -22,6 +25,7 @@ struct UiRenderStats {
     int graphics = 0;
     int vertices = 0;
     int canvases = 0;
+    int opaqueDraws = 0; // drawn without blending
 };
 
 class UiRenderer {
@@ -45,11 +49,13 @@ private:
     struct ImageTexture {
         GLuint handle = 0;
         const Texture2D* source = nullptr;
+        bool opaque = false; // every texel at full alpha
     };
 
     UiRenderer() = default;
     bool Init();
     GLuint TextureFor(const UiTexture& texture);
+    bool Opaque(const UiDrawList& list, const UiBatch& batch) const;
 
     GlShader shader;
     GLuint vao = 0;
