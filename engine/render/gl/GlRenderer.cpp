@@ -328,24 +328,28 @@ void GlRenderer::Render(const World& world, int width, int height) {
 
     const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * renderScale)));
     const int sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * renderScale)));
-    const bool scaled = (sceneWidth < width || sceneHeight < height) && sceneTarget.Resize(sceneWidth, sceneHeight);
-    const float pixelScale = scaled ? static_cast<float>(sceneHeight) / static_cast<float>(height) : 1.0f;
+    // The board goes into its own target at the render scale (Mesa's software
+    // rasteriser draws a lit, depth-tested board into an off-screen target far
+    // faster than into a window surface); without one it draws on the window.
+    const bool ownTarget = sceneTarget.Resize(sceneWidth, sceneHeight);
+    const float pixelScale = ownTarget ? static_cast<float>(sceneHeight) / static_cast<float>(height) : 1.0f;
 
-    (scaled ? sceneTarget : frameTarget).Bind();
+    (ownTarget ? sceneTarget : frameTarget).Bind();
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (const Camera* camera : cameras) {
-        if (!scaled || !camera->clearDepthOnly) {
+        if (!ownTarget || !camera->clearDepthOnly) {
             DrawCamera(world, *camera, pixelScale);
         }
     }
-    if (scaled) {
-        // The board stretched onto the window's back buffer (the frame's only
-        // copy), then the overlays at full size.
+    if (ownTarget) {
+        // The board copied (and stretched below full scale) onto the window's
+        // back buffer, the frame's one copy; then the overlays at full size.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget.Framebuffer());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          sceneWidth == width && sceneHeight == height ? GL_NEAREST : GL_LINEAR);
         // Each overlay clears the depth it draws on.
         frameTarget.Bind();
         for (const Camera* camera : cameras) {

@@ -81,7 +81,7 @@ private:
     GlShader ribbonShader;
     GlShader particleShader;
     GlRenderTarget frameTarget; // the window's back buffer
-    GlRenderTarget sceneTarget; // the board below full scale
+    GlRenderTarget sceneTarget; // the board, at the render scale
     float renderScale = 1.0f;
     std::map<MeshKey, GpuMesh> meshes;
     GLuint instanceBuffer = 0;
