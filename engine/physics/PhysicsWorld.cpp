@@ -178,7 +178,19 @@ PhysicsWorld::PhysicsWorld()
     RegisterResetOnce();
 }
 
+namespace {
+// The world the last query ran in and its physics: every unit asks each fixed
+// step, and finding the system among the world's by type each time is a cost
+// of its own. Cleared when that physics goes.
+World* heldWorld = nullptr;
+PhysicsWorld* heldPhysics = nullptr;
+} // namespace
+
 PhysicsWorld::~PhysicsWorld() {
+    if (heldPhysics == this) {
+        heldWorld = nullptr;
+        heldPhysics = nullptr;
+    }
     // Colliders may outlive this system while their world is torn down.
     for (Collider* collider : colliders) {
         if (collider->inBulletWorld) {
@@ -202,7 +214,14 @@ PhysicsWorld& PhysicsWorld::Of(World& world) {
 
 PhysicsWorld* PhysicsWorld::Current() {
     World* world = World::CurrentOrNull();
-    return world != nullptr ? &Of(*world) : nullptr;
+    if (world == nullptr) {
+        return nullptr;
+    }
+    if (world != heldWorld || heldPhysics == nullptr) {
+        heldPhysics = &Of(*world);
+        heldWorld = world;
+    }
+    return heldPhysics;
 }
 
 void PhysicsWorld::Add(Collider* collider) {
