@@ -25,6 +25,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Screen.h"
+#include "engine/anim/Animator.h"
 #include "engine/World.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/MixerAudioBackend.h"
@@ -138,6 +139,8 @@ int RunWindow(World& world, const Options& options) {
     }
     Log::Info("drawing with OpenGL " + window->RendererName());
     renderer->InstallCapture();
+    // The renderer poses the bones once a frame, just before it draws them.
+    Animator::SetPoseOnDraw(true);
     // Before the scene starts its music; without a device it says so once and stays silent.
     InstallMixerAudio();
 

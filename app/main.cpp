@@ -22,6 +22,7 @@
 #include "engine/Resources.h"
 #include "engine/Screen.h"
 #include "engine/World.h"
+#include "engine/anim/Animator.h"
 #include "engine/platform/Paths.h"
 #include "game/AdWiring.h"
 #include "game/BattleRunner.h"
@@ -82,6 +83,8 @@ int RunHeadless(World& world, const Options& options, BattleTraceRecorder* trace
 }
 
 int RunHeadlessGame(World& world, const Options& options) {
+    // Nothing is drawn, so no bone needs a pose: the animators only keep time.
+    Animator::SetPoseOnDraw(true);
     const bool battleNow = options.battle > 0 || options.pvp > 0 || !options.levelFile.empty();
     if (battleNow && !options.script.empty()) {
         // The headless battle runner plays the board alone; a script would go unread.

@@ -6,13 +6,76 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
+#include "engine/StaticReset.h"
 #include "engine/Time.h"
+
+namespace {
+
+bool& PoseOnDrawSetting() {
+    static bool on = [] {
+        StaticReset::Register([] { PoseOnDrawSetting() = false; });
+        return false;
+    }();
+    return on;
+}
+
+std::vector<Animator*>& PendingAnimators() {
+    static std::vector<Animator*> pending;
+    return pending;
+}
+
+} // namespace
+
+void Animator::SetPoseOnDraw(bool on) {
+    PoseOnDrawSetting() = on;
+    if (!on) {
+        PosePending();
+    }
+}
+
+bool Animator::PoseOnDraw() { return PoseOnDrawSetting(); }
+
+void Animator::PosePending() {
+    std::vector<Animator*>& pending = PendingAnimators();
+    // Posing never adds to the list, so it can be walked as it is.
+    for (Animator* animator : pending) {
+        animator->pendingIndex = -1;
+        if (animator->current != nullptr) {
+            animator->Pose();
+        }
+    }
+    pending.clear();
+}
+
+void Animator::MarkPending() {
+    if (pendingIndex >= 0) {
+        return;
+    }
+    std::vector<Animator*>& pending = PendingAnimators();
+    pendingIndex = static_cast<int>(pending.size());
+    pending.push_back(this);
+}
+
+void Animator::DropPending() {
+    if (pendingIndex < 0) {
+        return;
+    }
+    std::vector<Animator*>& pending = PendingAnimators();
+    Animator* last = pending.back();
+    pending[static_cast<std::size_t>(pendingIndex)] = last;
+    last->pendingIndex = pendingIndex;
+    pending.pop_back();
+    pendingIndex = -1;
+}
 
 Animator::Animator(const Animator& other)
     : ComponentOf<Animator>(other), speed(other.speed), states(other.states), defaultState(other.defaultState),
       current(other.current), stateTime(other.stateTime) {}
 
-Animator::~Animator() { Unbind(); }
+Animator::~Animator() {
+    DropPending();
+    Unbind();
+}
 
 void Animator::Unbind() {
     for (Transform* target : targets) {
@@ -90,7 +153,11 @@ void Animator::Play(const std::string& stateName, float normalizedTime) {
     }
     current = clip;
     stateTime = normalizedTime * clip->length;
-    Pose();
+    if (PoseOnDraw()) {
+        MarkPending();
+    } else {
+        Pose();
+    }
 }
 
 void Animator::Update() {
@@ -101,7 +168,11 @@ void Animator::Update() {
     if (stateTime < 0.0f) {
         stateTime = 0.0f;
     }
-    Pose();
+    if (PoseOnDraw()) {
+        MarkPending();
+    } else {
+        Pose();
+    }
 }
 
 void Animator::Pose() {

@@ -49,7 +49,18 @@ public:
     AnimatorStateInfo GetCurrentState() const;
     void AddState(std::shared_ptr<const AnimationClip> clip);
 
+    // Where frames are drawn, the bones need a pose only for the drawing: with
+    // this on, Update and Play only move the clock, and PosePending (the
+    // renderer calls it before it draws) poses every animator whose clock moved
+    // since, once. A run that never draws, headless, then never poses at all.
+    // Off by default: every update poses at once.
+    static void SetPoseOnDraw(bool on);
+    static bool PoseOnDraw();
+    static void PosePending();
+
 private:
+    void MarkPending();
+    void DropPending();
     const AnimationClip* FindClip(const std::string& stateName) const;
     void Pose();
     void Bind();
@@ -66,4 +77,6 @@ private:
     std::vector<Transform*> targets;
     std::vector<AnimationClip::Applied> applied;
     const AnimationClip* boundClip = nullptr;
+    // Where this animator stands in the list waiting for PosePending; -1: not in it.
+    int pendingIndex = -1;
 };

@@ -232,6 +232,38 @@ TEST(RenderComponents, AnimatorPlaysItsDefaultStateAndLoops) {
     EXPECT_TRUE(Near(body->localPosition(), glm::vec3(0, 1, 0), 0.05f));
 }
 
+// Where frames are drawn, the clock runs every update but the bones are posed
+// only when the drawing asks, once, however many updates came before; a
+// destroyed animator leaves the waiting list.
+TEST(RenderComponents, AnimatorPosesOnDrawWhenAskedTo) {
+    TestWorld world;
+    Animator::SetPoseOnDraw(true);
+    GameObject* unit = FromPrefab(world, UnitPrefab);
+    ASSERT_NE(unit, nullptr);
+    auto* animator = unit->GetComponent<Animator>();
+    Transform* body = unit->transform()->Find("Body");
+    GameObject* other = FromPrefab(world, UnitPrefab);
+    ASSERT_NE(other, nullptr);
+
+    world.Advance(0.25f);
+    EXPECT_NEAR(animator->GetCurrentState().normalizedTime, 0.25f, 0.02f) << "the clock runs";
+    EXPECT_TRUE(Near(body->localPosition(), glm::vec3(0.0f), 1e-6f)) << "no pose before the drawing";
+    World::Current().Destroy(other);
+    world.Step();
+    Animator::PosePending();
+    // The clip rises 4 units a second for its first half, then falls back.
+    const auto height = [&] {
+        const float t = std::fmod(animator->GetCurrentState().normalizedTime, 1.0f);
+        return t <= 0.5f ? 4.0f * t : 4.0f * (1.0f - t);
+    };
+    EXPECT_TRUE(Near(body->localPosition(), glm::vec3(0, height(), 0), 0.01f)) << body->localPosition().y;
+
+    // Off again: every update poses at once, as before.
+    Animator::SetPoseOnDraw(false);
+    world.Advance(0.25f);
+    EXPECT_TRUE(Near(body->localPosition(), glm::vec3(0, height(), 0), 0.01f)) << body->localPosition().y;
+}
+
 TEST(RenderComponents, AnimatorSwitchesStatesRunsAtItsSpeedAndHoldsTheLastKey) {
     TestWorld world;
     GameObject* unit = FromPrefab(world, UnitPrefab);

@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
+#include "engine/anim/Animator.h"
 #include "engine/render/FrameCapture.h"
 #include "engine/render/gl/ChevronTexture.h"
 #include "engine/render/gl/PrimitiveMesh.h"
@@ -316,6 +317,8 @@ void GlRenderer::Render(const World& world, int width, int height) {
     if (width <= 0 || height <= 0) {
         return;
     }
+    // The bones of what moved since the last frame, posed once for this drawing.
+    Animator::PosePending();
     frameTarget.UseWindow(width, height);
     cameras.clear();
     for (const GameObject* root : world.Roots()) {
