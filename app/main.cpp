@@ -222,6 +222,8 @@ int main(int argc, char** argv) {
     if (!options.dataDir.empty()) {
         Paths::SetPersistentDataPath(std::filesystem::absolute(options.dataDir).string());
     }
+    // An installed copy reads the content installed beside it; --content-dir still wins.
+    const std::string installedContent = Paths::UseInstalledContent(Paths::ExecutablePath());
     if (!options.contentDir.empty()) {
         Paths::SetContentPath(std::filesystem::absolute(options.contentDir).string());
     }
@@ -238,6 +240,7 @@ int main(int argc, char** argv) {
     if (!options.logFile.empty()) {
         Log::SetLogFile(options.logFile);
     }
+    Log::Info("content from " + Paths::ContentPath() + (installedContent.empty() ? " (the build tree)" : " (installed)"));
 
     AdService::InstallLocalNetwork(options.ads);
 
