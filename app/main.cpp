@@ -199,6 +199,9 @@ int main(int argc, char** argv) {
                        "Window: write the last frame to this PNG (and the towers' screen positions beside it as "
                        ".json) and exit; frames then step evenly at 60 per game second (default: after 1 s)");
     app.add_flag("--dev-overlay", options.devOverlay, "Window: show the development overlay from the start (F3 toggles it)");
+    auto* glesOption = app.add_flag("--gles", options.gles,
+                                    "Window: draw through OpenGL ES 3.0 (the default, desktop OpenGL 3.3, falls back to "
+                                    "it by itself where it is missing)");
     auto* sizeOption = app.add_option("--window-size", windowSize, "Window: its size in window units, as WxH");
     auto* scaleOption =
         app.add_option("--render-scale", options.renderScale,
@@ -207,8 +210,10 @@ int main(int argc, char** argv) {
             ->check(CLI::Range(0.25f, 1.0f));
     CLI11_PARSE(app, argc, argv);
 
-    if (options.headless && (screenshotOption->count() > 0 || sizeOption->count() > 0 || scaleOption->count() > 0)) {
-        std::fprintf(stderr, "--screenshot, --window-size and --render-scale need the window; leave out --headless.\n");
+    if (options.headless && (screenshotOption->count() > 0 || sizeOption->count() > 0 || scaleOption->count() > 0 ||
+                             glesOption->count() > 0)) {
+        std::fprintf(stderr,
+                     "--screenshot, --window-size, --render-scale and --gles need the window; leave out --headless.\n");
         return 2;
     }
     if (!windowSize.empty() && !ParseSize(windowSize, options.windowWidth, options.windowHeight)) {
