@@ -111,6 +111,7 @@ int RunWindow(World& world, const Options& options) {
     WindowSettings settings;
     settings.width = options.windowWidth;
     settings.height = options.windowHeight;
+    settings.gles = options.gles;
     Window::Failure failure = Window::Failure::None;
     std::string message;
     std::unique_ptr<Window> window = Window::Open(settings, failure, message);
@@ -137,7 +138,7 @@ int RunWindow(World& world, const Options& options) {
     } else {
         Log::Warning("the development overlay cannot start on this window");
     }
-    Log::Info("drawing with OpenGL " + window->RendererName());
+    Log::Info(std::string(window->IsGles() ? "drawing with " : "drawing with OpenGL ") + window->RendererName());
     renderer->InstallCapture();
     // The renderer poses the bones once a frame, just before it draws them.
     Animator::SetPoseOnDraw(true);
