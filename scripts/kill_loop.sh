@@ -7,14 +7,19 @@
 # its reward: the gold is the gold before plus the reward of each level reached
 # (a trial changes neither). Not part of CI: it runs for minutes.
 #
-#   scripts/kill_loop.sh [KILLS] [BUILD_DIR] [SEED]
+#   scripts/kill_loop.sh [KILLS] [BUILD_DIR] [SEED] [START_LEVEL]
 #
 # BUILD_DIR holds the playloop and savetool executables (default build/debug).
+# START_LEVEL (default 6) is the campaign level the record is set to, with 150
+# gold, before the kills start. KILL_WINDOW (seconds, default 2) is the longest
+# a run lives before its kill; a debug build wants 4 or more to see wins.
 
 set -u
 kills=${1:-300}
 build=${2:-build/debug}
 seed=${3:-1}
+start_level=${4:-6}
+window=${KILL_WINDOW:-2}
 playloop="$build/playloop"
 savetool="$build/savetool"
 for program in "$playloop" "$savetool"; do
@@ -53,8 +58,13 @@ rewarded() {
     ((to == 100 && to_gold > expected && (to_gold - expected) % $(reward 100) == 0))
 }
 
-# A few campaign levels won first, so that trials have a level to disturb.
-"$playloop" --data-dir "$data" --mode campaign --battles 3 --seed "$seed" >/dev/null
+# A battle played first, so that the data folder is the game's own; then the
+# record is moved to the start level with 150 gold, so that trials have a level
+# to disturb and campaign wins pay.
+"$playloop" --data-dir "$data" --mode campaign --battles 1 --seed "$seed" >/dev/null
+"$savetool" decode "$data/json/user.listone" |
+    sed -e "s/^\( *\"levelID\": *\)[0-9-]*/\1$start_level/" -e 's/^\( *"totalGold": *\)[0-9-]*/\1150/' >"$data/start.json"
+"$savetool" encode "$data/start.json" "$data/json/user.listone" >/dev/null
 read -r level gold <<<"$(saved_state)"
 
 trial_kills=0 campaign_kills=0 wrong=0 lost=0 invented=0 unreadable=0 unrewarded=0 trial_paid=0
@@ -63,9 +73,8 @@ for ((kill = 1; kill <= kills; ++kill)); do
     log="$data/run.log"
     "$playloop" --data-dir "$data" --mode "$mode" --seed "$((seed * 100000 + kill))" >"$log" 2>/dev/null &
     pid=$!
-    # 50 ms to 2 s: through start-up, the table fetches, the battles and their saves.
-    sleep "$(printf '0.%03d' $((RANDOM % 1000)))"
-    if ((RANDOM % 2)); then sleep 1; fi
+    # 50 ms to the window: through start-up, the table fetches, the battles and their saves.
+    sleep "$(printf '%d.%03d' $((RANDOM % window)) $((RANDOM % 1000)))"
     kill -9 "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
 
