@@ -179,6 +179,40 @@ bool SafeFiles::WriteReplacing(const std::string& file, const std::string& tempo
     return true;
 }
 
+bool SafeFiles::ReadCapped(const std::string& file, std::size_t cap, std::string& content, std::string& error) {
+    FileDescriptor descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (descriptor.Get() < 0) {
+        error = ErrnoText("cannot open", file);
+        return false;
+    }
+    struct stat status {};
+    if (::fstat(descriptor.Get(), &status) == 0 && S_ISDIR(status.st_mode)) {
+        error = "cannot read " + file + ": it is a folder";
+        return false;
+    }
+    content.clear();
+    char buffer[8192];
+    while (true) {
+        const ssize_t count = ::read(descriptor.Get(), buffer, sizeof(buffer));
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            error = ErrnoText("cannot read", file);
+            return false;
+        }
+        if (count == 0) {
+            return true;
+        }
+        if (content.size() + static_cast<std::size_t>(count) > cap) {
+            content.clear();
+            error = file + " is larger than " + std::to_string(cap) + " bytes, the most it may hold";
+            return false;
+        }
+        content.append(buffer, static_cast<std::size_t>(count));
+    }
+}
+
 bool SafeFiles::ReadWhole(const std::string& file, std::string& content, std::string& error) {
     FileDescriptor descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (descriptor.Get() < 0) {

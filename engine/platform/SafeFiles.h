@@ -5,6 +5,7 @@
 // content or the new, never a part. A file that cannot be used is moved aside
 // under a ".damaged-<time>" name instead of being deleted.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -34,6 +35,11 @@ bool WriteReplacing(const std::string& file, const std::string& temporary, const
 // Reads all of file; false and the reason (naming the file) when it cannot be
 // opened or read.
 bool ReadWhole(const std::string& file, std::string& content, std::string& error);
+
+// Reads file as ReadWhole does, but never more than cap bytes: a larger file (or
+// an endless one, such as a device) is refused with a reason naming the file and
+// the cap, so that no outside file can make the game hold more than that.
+bool ReadCapped(const std::string& file, std::size_t cap, std::string& content, std::string& error);
 
 // Creates folder (and its parents) unless it exists; refuses a folder that is a
 // symbolic link, so nothing is written where the link points.
