@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -85,6 +87,12 @@ std::vector<std::string> ResourceRoots() {
         roots.push_back(built);
     }
     return roots;
+}
+
+// The clamp lines already written in this run.
+std::set<std::string>& Told() {
+    static ResettableValue<std::set<std::string>> told;
+    return told.value;
 }
 
 struct PrefabBuilder {
@@ -280,9 +288,50 @@ struct PrefabBuilder {
             if (!data[key].is_object()) {
                 return Fail(where + ": \"" + key + "\" must be an object");
             }
-            object->transform()->Deserialize(data[key]);
+            object->transform()->Deserialize(ClampedRect(data[key], where + ": " + key));
         }
         return true;
+    }
+
+    // A layout value far outside any screen puts a widget where it can never be
+    // seen or pressed: anchors and pivots are held within 0 to 1 of the parent,
+    // sizes and positions within RectLimit design units, each clamp with a line.
+    nlohmann::json ClampedRect(const nlohmann::json& rect, const std::string& where) const {
+        struct Range {
+            const char* key;
+            double lowest, highest;
+        };
+        static constexpr double RectLimit = 100000.0;
+        static constexpr Range Ranges[] = {
+            {"anchorMin", 0.0, 1.0},
+            {"anchorMax", 0.0, 1.0},
+            {"pivot", 0.0, 1.0},
+            {"sizeDelta", -RectLimit, RectLimit},
+            {"anchoredPosition", -RectLimit, RectLimit},
+        };
+        nlohmann::json clamped = rect;
+        for (const Range& range : Ranges) {
+            const auto it = clamped.find(range.key);
+            if (it == clamped.end() || !it->is_array()) {
+                continue;
+            }
+            for (auto& value : *it) {
+                if (!value.is_number() || (value.get<double>() >= range.lowest && value.get<double>() <= range.highest)) {
+                    continue;
+                }
+                const double number = value.get<double>();
+                const double held = number > range.highest ? range.highest : range.lowest;
+                std::ostringstream line;
+                line << source << ": " << where << ": \"" << range.key << "\" holds " << value.dump() << ", outside "
+                     << range.lowest << " to " << range.highest << "; " << held << " is used";
+                // A template built again says it once.
+                if (Told().insert(line.str()).second) {
+                    Log::Error(line.str());
+                }
+                value = held;
+            }
+        }
+        return clamped;
     }
 
     bool AddComponent(GameObject* object, const nlohmann::json& entry, const std::string& where) {

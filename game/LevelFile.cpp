@@ -129,7 +129,9 @@ bool ReadLevelFile(const std::string& path, LevelConfig& level, std::string& err
     std::string text;
     std::string readError;
     if (!SafeFiles::ReadCapped(path, MaxLevelFileBytes, text, readError)) {
-        error = path + ": cannot be read (" + readError + ")";
+        const bool tooLarge = readError.find(" is larger than ") != std::string::npos;
+        error = path + ": cannot be read" +
+                (tooLarge ? " (it is larger than " + std::to_string(MaxLevelFileBytes) + " bytes)" : std::string());
         return false;
     }
     const nlohmann::json data = nlohmann::json::parse(text, nullptr, false);

@@ -7,7 +7,7 @@ foreach(refusal
     "seed_oversized|--seed,99999999999999999999999|105|--seed: wants a whole number from 0 to 9223372036854775807, got 99999999999999999999999"
     "seed_negative|--seed,-5|105|--seed: wants a whole number from 0 to 9223372036854775807, got -5"
     "script_endless|--script,/dev/zero|1|the script /dev/zero cannot be read: /dev/zero is larger than 1048576 bytes"
-    "level_file_endless|--level-file,/dev/zero|2|/dev/zero: cannot be read (/dev/zero is larger than 4194304 bytes")
+    "level_file_endless|--level-file,/dev/zero|2|/dev/zero: cannot be read (it is larger than 4194304 bytes)")
   string(REPLACE "|" ";" parts "${refusal}")
   list(GET parts 0 name)
   list(GET parts 1 arguments)
