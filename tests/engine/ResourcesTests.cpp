@@ -170,3 +170,29 @@ TEST_F(ResourcesTest, LayoutValuesFarOutsideAnyScreenAreClampedWithALineNamingFi
                   "UI/Test.prefab: Test.prefab: rect: \"anchoredPosition\" holds -1000000000000.0, outside -100000 to "
                   "100000; -100000 is used"}));
 }
+
+TEST_F(ResourcesTest, AResourceFaultIsToldOnceAndHowOftenItCameBackIsToldAtTheEnd) {
+    for (int load = 0; load < 50; ++load) {
+        EXPECT_EQ(GameTools::ResourceLoad("Prefabs/BrokenJson", nullptr), nullptr);
+        EXPECT_EQ(GameTools::ResourceLoad("Prefabs/NoSuchPrefab", nullptr), nullptr);
+    }
+    ASSERT_EQ(capture.CountErrors(), 2) << ::testing::PrintToString(capture.Errors());
+    EXPECT_NE(capture.Errors()[0].find("Prefabs/BrokenJson.prefab"), std::string::npos) << capture.Errors()[0];
+    EXPECT_EQ(capture.Errors()[1], "the path obj is null, check the pathPrefabs/NoSuchPrefab");
+
+    // The end of the run (the cache going) says the counts.
+    capture.Clear();
+    Resources::ClearCache();
+    std::vector<std::string> warnings;
+    for (const LogLine& line : capture.Lines()) {
+        if (line.type == LogType::Warning) {
+            warnings.push_back(line.text);
+        }
+    }
+    EXPECT_EQ(warnings, (std::vector<std::string>{
+                            "missing Prefabs/NoSuchPrefab: the same fault came back 49 more times after its first line",
+                            "prefab Prefabs/BrokenJson: the same fault came back 49 more times after its first line"}));
+    // A new start tells the fault again.
+    EXPECT_EQ(GameTools::ResourceLoad("Prefabs/BrokenJson", nullptr), nullptr);
+    EXPECT_EQ(capture.CountErrors(), 1);
+}
