@@ -82,6 +82,9 @@ int RunHeadless(World& world, const Options& options, BattleTraceRecorder* trace
             std::this_thread::sleep_until(next);
         }
     }
+    if (Application::exitCode != 0) {
+        return Application::exitCode;
+    }
     return script ? ScriptExitCode(*script) : 0;
 }
 

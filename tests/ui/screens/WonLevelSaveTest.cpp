@@ -11,10 +11,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "battle/ItemConfigManager.h"
 #include "data/save/JsonDataTool.h"
+#include "engine/Resources.h"
+#include "engine/Screen.h"
 #include "engine/platform/SafeFiles.h"
 #include "engine/ui/Text.h"
+#include "ui/PanelConfigScriptObject.h"
 #include "ui/panels/result/CelebratePanel.h"
 #include "ui/screens/BattleScreens.h"
 
@@ -164,4 +169,59 @@ TEST_F(WonLevelSaveTest, ATrialWinChangesNothingOfTheRecordAndShowsWhatARunWould
     EXPECT_EQ((Saved{User()->LevelID(), User()->TotalGold()}), Before);
     User()->Release();
     EXPECT_EQ(JsonDataTool::FileText(*JsonDataTool::ReadJson<UserData>(UserDataManager::FileName)), saved);
+}
+
+namespace {
+
+// The shipped panel table with the template of one panel pointing nowhere.
+void BreakTemplateOf(const char* panel) {
+    const auto asset = Resources::LoadText(PanelConfigScriptObject::AssetPath);
+    ASSERT_NE(asset, nullptr);
+    nlohmann::json table = nlohmann::json::parse(asset->text);
+    for (nlohmann::json& row : table["panelArr"]) {
+        if (row["panelType"] == panel) {
+            row["panelPath"] = "UI/NoSuchTemplate";
+        }
+    }
+    PanelConfigScriptObject::Instance()->LoadFromText(table.dump(), "test table");
+}
+
+} // namespace
+
+TEST_F(WonLevelSaveTest, AResultScreenThatCannotOpenGoesHomeWithTheWinSaved) {
+    StartFromBefore();
+    BreakTemplateOf("CelebratePanel");
+    capture.Clear();
+    WinAndHandOver();
+    EXPECT_FALSE(Panels()->IsOpen(PanelType::CelebratePanel));
+    EXPECT_TRUE(Panels()->IsOpen(PanelType::GamePanel));
+    EXPECT_EQ(GameCtrl::Instance()->GameState, GameState::GameReady);
+    EXPECT_EQ(GameCtrl::Instance()->LevelID(), After.level);
+    EXPECT_EQ(OnDisk(), After);
+    EXPECT_TRUE(capture.HasError("the screen CelebratePanel cannot be opened: its template UI/NoSuchTemplate.prefab "
+                                 "cannot be built (the line above says why); the game goes home, the result is saved"))
+        << ::testing::PrintToString(capture.Errors());
+    EXPECT_EQ(Application::exitCode, 0);
+}
+
+TEST_F(WonLevelSaveTest, AScreenTheGameCannotRunWithoutEndsTheRunWithCodeTwoAndItsFile) {
+    for (const char* panel : {"GamePanel", "CommonPanel", "LoadingPanel"}) {
+        SCOPED_TRACE(panel);
+        Application::exitCode = 0;
+        Application::quitRequested = false;
+        BreakTemplateOf(panel);
+        PanelType type = PanelType::None;
+        ASSERT_TRUE(ParsePanelTypeText(panel, type));
+        Panels()->DestroyPanel(type);
+        capture.Clear();
+        Panels()->OpenPanel(type);
+        EXPECT_TRUE(capture.HasError(std::string("the screen ") + panel +
+                                     " cannot be opened: its template UI/NoSuchTemplate.prefab cannot be built (the "
+                                     "line above says why); the game cannot run without it"))
+            << ::testing::PrintToString(capture.Errors());
+        EXPECT_EQ(Application::exitCode, 2);
+        EXPECT_TRUE(Application::quitRequested);
+    }
+    Application::exitCode = 0;
+    Application::quitRequested = false;
 }
