@@ -282,7 +282,7 @@ int RunWindow(World& world, const Options& options) {
         // The frame lives in the back buffer until the swap: the last one is
         // photographed before it.
         const bool lastFrame = Finished(world, options, frame + 1);
-        if (lastFrame && !options.screenshot.empty()) {
+        if (lastFrame && !options.screenshot.empty() && Application::exitCode == 0) {
             screenshotWritten = WriteScreenshot(*renderer, options.screenshot);
             if (!screenshotWritten) {
                 return 1;
@@ -297,6 +297,9 @@ int RunWindow(World& world, const Options& options) {
     }
 
     world.drawHook = nullptr;
+    if (Application::exitCode != 0) {
+        return Application::exitCode;
+    }
     if (!options.screenshot.empty() && !screenshotWritten && !WriteScreenshot(*renderer, options.screenshot)) {
         return 1;
     }
