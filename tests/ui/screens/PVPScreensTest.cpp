@@ -218,6 +218,8 @@ TEST_F(PVPScreensTest, EveryDrawLandsOnItsSlotAndPaysItsPrize) {
             EXPECT_FALSE(steps[i].first == prize.slot && steps[i].second >= PVPSettlementPanel::StopInterval) << i;
         }
         EXPECT_EQ(User()->TotalGold(), before + prize.gold);
+        EXPECT_EQ(TextAt("PVPSettlementPanel/WonGold"), "+" + std::to_string(prize.gold) + " gold");
+        EXPECT_TRUE(Shown("PVPSettlementPanel/WonGold"));
         EXPECT_EQ(NumberAt("PVPSettlementPanel/GoldNum"), before + prize.gold);
         EXPECT_EQ(Result()->Get<RectTransform>("SelectTrans")->parent()->gameObject(), At(Slot(prize.slot)));
         for (int i = 0; i < PVPSettlementPanel::SlotCount; ++i) {

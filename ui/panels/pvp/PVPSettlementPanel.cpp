@@ -136,6 +136,7 @@ void PVPSettlementPanel::OnAwaken() {
     pointNumText = Get<Text>("Num");
     failPointText = Get<Text>("FailPoints");
     failRankText = Get<Text>("FailRank");
+    wonGoldText = Get<Text>("WonGold");
     selectTrans = Get<RectTransform>("SelectTrans");
     rewardTrans = Get<RectTransform>("RewardTrans");
     failObj = Get<GameObject>("FailObj");
@@ -249,6 +250,7 @@ void PVPSettlementPanel::OnHandleRankState(bool state) {
         spinBtn->gameObject()->SetActive(state);
     }
     ShowLeave(!state);
+    ShowWon(false);
     startSpin = false;
     UserDataManager* user = UserDataManager::Instance();
 
@@ -313,6 +315,7 @@ void PVPSettlementPanel::OnUpdaten() {
         startSpin = false;
         StopWheel();
         UserDataManager::Instance()->UpdateGold(goldNum);
+        ShowWon(true);
         ShowAdButtons();
     }
 }
@@ -330,6 +333,7 @@ void PVPSettlementPanel::StartSpin() {
         spinBtn->gameObject()->SetActive(false);
     }
     HideAdButtons();
+    ShowWon(false);
     startSpin = true;
     rateTime = 0.0f;
     const Prize prize = PrizeFor(spinDraw ? spinDraw() : Random::Range(1, 101));
@@ -402,6 +406,16 @@ void PVPSettlementPanel::FillRanking(int rank, int points) {
         const size_t row = static_cast<size_t>(i);
         rankItemArr[row].UpdateRankItem(rank - PlayerRow + i, rowPoints[i], row < flags.size() ? flags[row].name : "",
                                         row < names.size() ? names[row].name : "", i);
+    }
+}
+
+void PVPSettlementPanel::ShowWon(bool show) {
+    if (wonGoldText == nullptr) {
+        return;
+    }
+    wonGoldText->gameObject()->SetActive(show);
+    if (show) {
+        wonGoldText->SetText("+" + std::to_string(goldNum) + " gold");
     }
 }
 

@@ -114,6 +114,8 @@ private:
     // The Close and Again buttons, shown once the match is settled.
     void ShowLeave(bool show);
     void ShowGold();
+    // The prize of the spin that stopped last, or nothing while none has.
+    void ShowWon(bool show);
     void FillRanking(int rank, int points);
 
     Button* closeBtn = nullptr;
@@ -126,6 +128,7 @@ private:
     Text* pointNumText = nullptr;
     Text* failPointText = nullptr;
     Text* failRankText = nullptr;
+    Text* wonGoldText = nullptr;
     RectTransform* selectTrans = nullptr;
     RectTransform* rewardTrans = nullptr;
     GameObject* failObj = nullptr;

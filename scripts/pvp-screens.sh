@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Photographs the PVP screens for docs/: a player at level 18 plays a match from
+# the home screen with the automatic player (tests/fixtures/scripts/pvp/match.script)
+# and loses another one without it (defeat.script), under SDL's offscreen driver.
+# Writes docs/pvp-<name>.png.
+#   scripts/pvp-screens.sh [GAME_BINARY] [SAVETOOL] [WxH]   (default: build/debug, 720x1560)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+game=$(realpath "${1:-build/debug/game}")
+savetool=$(realpath "${2:-build/debug/savetool}")
+size=${3:-720x1560}
+fixtures=$(realpath tests/fixtures/scripts/pvp)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+
+for run in match defeat; do
+  cmake -DSAVETOOL="$savetool" -DRECORD="$fixtures/player.json" -DDATA="$work/data" -P "$fixtures/make-player.cmake"
+  autoplay=()
+  [[ $run == match ]] && autoplay=(--autoplay)
+  # The board behind the screens is drawn at a quarter of the size: the screens stay sharp, the battle goes faster.
+  (cd "$work" && "$game" "${autoplay[@]}" --seed 4 --window-size "$size" --render-scale 0.25 \
+      --script "$fixtures/$run.script" --data-dir data)
+done
+
+cp "$work"/pvp-*.png docs/
+ls docs/pvp-*.png
