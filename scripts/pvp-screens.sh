@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Photographs the PVP screens for docs/: a player at level 18 plays a match from
 # the home screen with the automatic player (tests/fixtures/scripts/pvp/match.script)
-# and loses another one without it (defeat.script), under SDL's offscreen driver.
+# and a ranked player loses one without it (defeat.script), under SDL's offscreen driver.
 # Writes docs/pvp-<name>.png.
 #   scripts/pvp-screens.sh [GAME_BINARY] [SAVETOOL] [WxH]   (default: build/debug, 720x1560)
 set -euo pipefail
@@ -15,11 +15,15 @@ trap 'rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 
 for run in match defeat; do
-  cmake -DSAVETOOL="$savetool" -DRECORD="$fixtures/player.json" -DDATA="$work/data" -P "$fixtures/make-player.cmake"
-  autoplay=()
-  [[ $run == match ]] && autoplay=(--autoplay)
+  # Seed 30 draws one opponent whom the automatic player beats quickly, seed 4
+  # three who overrun the idle blue side quickly; nobody closes the house ad
+  # between battles when nobody plays, so none fills then.
+  record=player.json
+  options=(--autoplay --seed 30)
+  [[ $run == defeat ]] && record=player-ranked.json && options=(--ads off --seed 4)
+  cmake -DSAVETOOL="$savetool" -DRECORD="$fixtures/$record" -DDATA="$work/data" -P "$fixtures/make-player.cmake"
   # The board behind the screens is drawn at a quarter of the size: the screens stay sharp, the battle goes faster.
-  (cd "$work" && "$game" "${autoplay[@]}" --seed 4 --window-size "$size" --render-scale 0.25 \
+  (cd "$work" && "$game" "${options[@]}" --window-size "$size" --render-scale 0.25 \
       --script "$fixtures/$run.script" --data-dir data)
 done
 

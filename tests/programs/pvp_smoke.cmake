@@ -12,7 +12,7 @@ add_test(NAME game.pvp_smoke_player
           -DDATA=${pvpSmokeFolder}/data -P ${pvpSmokeFixtures}/make-player.cmake)
 set_tests_properties(game.pvp_smoke_player PROPERTIES FIXTURES_SETUP pvp_smoke)
 add_test(NAME game.pvp_smoke
-  COMMAND game --autoplay --seed 4 --window-size 180x390 --script ${pvpSmokeFixtures}/match.script
+  COMMAND game --autoplay --seed 30 --window-size 180x390 --script ${pvpSmokeFixtures}/match.script
           --data-dir ${pvpSmokeFolder}/data
   WORKING_DIRECTORY ${pvpSmokeFolder})
 set_tests_properties(game.pvp_smoke PROPERTIES

@@ -329,8 +329,8 @@ TEST_F(PVPScreensTest, ADefeatLosesEightPointsAtMostAndFallsThreeToNinePlaces) {
         ASSERT_EQ(Run("expect-active PVPSettlementPanel/FailObj true\n"
                       "expect-active PVPSettlementPanel/VictoryObj false\n"
                       "expect-active PVPSettlementPanel/RankObj false\n"
-                      "expect-text PVPSettlementPanel/FailPoints -" +
-                          std::to_string(c.pointsBefore - c.pointsAfter) +
+                      "expect-text PVPSettlementPanel/FailPoints " +
+                          (c.pointsBefore > c.pointsAfter ? "-" + std::to_string(c.pointsBefore - c.pointsAfter) : "0") +
                           "\n"
                           "expect-text PVPSettlementPanel/FailRank Rank " +
                           std::to_string(User()->PlayerRank()) +

@@ -272,7 +272,9 @@ void PVPSettlementPanel::OnHandleRankState(bool state) {
     user->UpdatePointNum(-reducePointNum);
     user->UpdatePlayerRank(user->PlayerRank() + RankSteps(reducePointNum));
     if (failPointText != nullptr) {
-        failPointText->SetText("-" + std::to_string(pointsBefore - user->PointNum()));
+        // A player without points loses none.
+        const int lost = pointsBefore - user->PointNum();
+        failPointText->SetText(lost > 0 ? "-" + std::to_string(lost) : "0");
     }
     if (failRankText != nullptr) {
         failRankText->SetText("Rank " + std::to_string(user->PlayerRank()));
