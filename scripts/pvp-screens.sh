@@ -27,5 +27,7 @@ for run in match defeat; do
       --script "$fixtures/$run.script" --data-dir data)
 done
 
+# The battle itself is drawn at a quarter of its size here; docs/ has no use for it.
+rm -f "$work/pvp-battle.png"
 cp "$work"/pvp-*.png docs/
 ls docs/pvp-*.png
