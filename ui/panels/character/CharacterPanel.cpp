@@ -19,12 +19,15 @@
 
 namespace {
 
-// The screen as it is now, for a card's reward that arrives late.
+// The screen as it is now, for a card's reward that may arrive after it closed.
 void RefreshOpenPanel(int id) {
     auto* panel = UIPanelManager::Instance()->GetPanel<CharacterPanel>(PanelType::CharacterPanel);
     if (panel != nullptr && panel->IsOpen()) {
         panel->OnHandleItemClick(id);
+        return;
     }
+    // Closed meanwhile: the navigation bar still shows the new head.
+    MessageManager::BroadMessage(std::string("OnHandleRefreshPlayer"));
 }
 
 } // namespace
@@ -61,6 +64,8 @@ void CharacterPanel::Init() {
         if (card == nullptr) {
             return;
         }
+        // Named after its head, so a script can press "Head3".
+        card->SetName("Head" + std::to_string(record.id));
         headItemArr.emplace_back(card, record, [](int id) { RefreshOpenPanel(id); });
     }
 }

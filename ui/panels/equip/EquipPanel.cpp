@@ -97,6 +97,8 @@ void EquipPanel::BuildList(Transform* list, int kind) {
             if (card == nullptr) {
                 return;
             }
+            // Named after its skin, so a script can press "Skin1002".
+            card->SetName("Skin" + std::to_string(Combined(kind, record.id)));
             items.emplace_back(card, record, kind, [this](int id, int cardKind) { OnHandleItemClick(id, cardKind); });
         }
     };
