@@ -28,5 +28,11 @@ for panel in RatePanel LackPanel; do
   (cd "$work" && "$game" --panel "$panel" --seed 1 --window-size "$size" --script "$name.script" --data-dir data)
 done
 
+# The equipment and character screens need a player at level 21: a record written by savetool.
+rm -rf "$work/data" && mkdir -p "$work/data/json"
+"$(dirname "$game")/savetool" encode "$scripts/level21.json" "$work/data/json/user.listone"
+cp "$scripts/equip.script" "$work/equip.script"
+(cd "$work" && "$game" --seed 1 --window-size "$size" --script equip.script --data-dir data)
+
 cp "$work"/screens-*.png docs/
 ls docs/screens-*.png
