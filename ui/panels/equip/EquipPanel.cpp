@@ -160,6 +160,8 @@ void EquipPanel::OnHandleTankBtn() {
 void EquipPanel::OnHandleItemClick(int id, int kind) {
     AudioManager::Instance()->PlayAudio("UI_Click");
     selectID = Combined(kind, id);
+    // Aimed again at every focus: the window may have changed size since the opening.
+    showcase.Aim(previewTrans);
     ShowPreview();
     for (PlayerItem& item : ItemsOf(kind)) {
         item.RefreshSelectState(id);
