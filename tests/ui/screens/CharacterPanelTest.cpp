@@ -79,6 +79,7 @@ TEST_F(CharacterPanelTest, ExactlyThePriceBuysAHeadThatBecomesCurrentOnTheBarToo
     EXPECT_EQ(UserDataManager::Instance()->HeadID(), 2);
     EXPECT_EQ(Owned(), (std::vector<int>{1, 2}));
     EXPECT_EQ(Played("Coin_Change"), 1);
+    EXPECT_EQ(Played("UI_Click"), 1);
 
     // An owned head's card makes it current again.
     EXPECT_EQ(Run("click " + Card(1) + "/HeadItem\n" + Shows(1, false, true, false, false) +
@@ -94,6 +95,7 @@ TEST_F(CharacterPanelTest, OneGoldShortOpensTheShortageDialogAndChangesNothing) 
     EXPECT_EQ(UserDataManager::Instance()->TotalGold(), 899);
     EXPECT_EQ(Owned(), (std::vector<int>{1}));
     EXPECT_EQ(UserDataManager::Instance()->HeadID(), 1);
+    EXPECT_EQ(Played("UI_Click"), 1);
 }
 
 TEST_F(CharacterPanelTest, TwoRewardsForOneHeadKeepItOnce) {

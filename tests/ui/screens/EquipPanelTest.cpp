@@ -198,6 +198,9 @@ TEST_F(EquipPanelTest, WithoutAnAdvertisementTheSkinStaysLocked) {
 TEST_F(EquipPanelTest, APreviewedSkinReusesItsModelAndClosingRemovesThemAll) {
     OpenEquipment();
     EXPECT_EQ(Previews(), std::make_pair(1, 1));
+    Transform* showcase = GameObject::Find("Game")->transform()->Find(SkinShowcase::RootPath);
+    ASSERT_NE(showcase, nullptr);
+    EXPECT_TRUE(showcase->gameObject()->activeSelf()); // its camera draws the preview over the board
     GameObject* recruit = Screen()->PlayerDic().at(1001);
     EXPECT_EQ(Run("click " + Card(1002) + "\nclick " + Card(1001) + "\nclick " + Card(1002) + "\n"), "");
     EXPECT_EQ(Previews(), std::make_pair(1, 2));
@@ -221,6 +224,7 @@ TEST_F(EquipPanelTest, APreviewedSkinReusesItsModelAndClosingRemovesThemAll) {
     EXPECT_FALSE(IsOpen(PanelType::EquipPanel));
     EXPECT_EQ(Previews().second, 0);
     EXPECT_TRUE(Screen()->PlayerDic().empty());
+    EXPECT_FALSE(showcase->gameObject()->activeSelf());
     EXPECT_EQ(Run("click CommonPanel/EquipBtn\nwait 0.1\n"), "");
     EXPECT_EQ(Previews(), std::make_pair(1, 1));
 }

@@ -8,6 +8,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "services/AtlasManager.h"
+#include "services/AudioManager.h"
 #include "ui/PanelContainer.h"
 #include "ui/panels/common/PanelClicks.h"
 #include "ui/panels/common/Purchase.h"
@@ -52,7 +53,8 @@ HeadItem::HeadItem(GameObject* obj, const HeadConfig& record, CallBack back)
     }
     PanelClicks::OnClick(headBtn, [this] { OnHandleHeadBtn(); });
     PanelClicks::OnClickSounded(adBtn, [this] { OnHandleAdBtn(); });
-    PanelClicks::OnClickSounded(goldBtn, [this] { OnHandleGoldBtn(); });
+    // Its click sounds through the screen's refresh after a purchase, or here when short.
+    PanelClicks::OnClick(goldBtn, [this] { OnHandleGoldBtn(); });
     RefreshState();
 }
 
@@ -87,7 +89,11 @@ void HeadItem::OnHandleAdBtn() {
 }
 
 void HeadItem::OnHandleGoldBtn() {
-    if (Purchase::PayGold(itemValue, [this] { Purchase::Head::Unlock(itemID); }) && callBack) {
+    if (!Purchase::PayGold(itemValue, [this] { Purchase::Head::Unlock(itemID); })) {
+        AudioManager::Instance()->PlayAudio("UI_Click");
+        return;
+    }
+    if (callBack) {
         callBack(itemID);
     }
 }
