@@ -227,6 +227,12 @@ TEST_F(EquipPanelTest, APreviewedSkinReusesItsModelAndClosingRemovesThemAll) {
     EXPECT_FALSE(showcase->gameObject()->activeSelf());
     EXPECT_EQ(Run("click CommonPanel/EquipBtn\nwait 0.1\n"), "");
     EXPECT_EQ(Previews(), std::make_pair(1, 1));
+
+    // Released while open, the screen takes its stage with it.
+    UIPanelManager::Instance()->DestroyPanel(PanelType::EquipPanel);
+    world->Step();
+    EXPECT_EQ(Previews().second, 0);
+    EXPECT_FALSE(showcase->gameObject()->activeSelf());
 }
 
 TEST_F(EquipPanelTest, TheNextBattleEmitsTheSkinsBoughtOnTheScreen) {

@@ -118,6 +118,17 @@ void EquipPanel::OnOpenPanel() {
 
 void EquipPanel::ClosePanel() {
     BasePanel::ClosePanel();
+    ClearPreview();
+}
+
+void EquipPanel::Dispose() {
+    if (showcase.IsShown()) {
+        ClearPreview();
+    }
+    BasePanel::Dispose();
+}
+
+void EquipPanel::ClearPreview() {
     showcase.Show(false, previewTrans);
     if (Transform* anchor = Common::PlayerTrans()) {
         for (Transform* child : anchor->children()) {

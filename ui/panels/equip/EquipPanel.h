@@ -32,6 +32,8 @@ public:
     void Init() override;
     void OnOpenPanel() override;
     void ClosePanel() override;
+    // Released while open (a reload of the screens): the stage goes too.
+    void Dispose() override;
 
     // Focuses a skin: its model, the cards' frames, the detail area and the action.
     void OnHandleItemClick(int id, int kind);
@@ -54,6 +56,7 @@ private:
     // The skin in focus became owned: equip it and show it so.
     void Unlocked(int combined);
     void ShowPreview();
+    void ClearPreview();
     void RefreshCards();
     std::vector<PlayerItem>& ItemsOf(int kind) { return kind == 1 ? playerItemArr : tankItemArr; }
 
