@@ -12,6 +12,7 @@
 #include "ui/panels/settings/LackPanel.h"
 #include "ui/panels/settings/RatePanel.h"
 #include "ui/panels/settings/SettingPanel.h"
+#include "ui/panels/sign/SignPanel.h"
 
 void RegisterPanelViews() {
     TypeRegistry<BasePanel>::Register<TipPanel>();
@@ -25,4 +26,5 @@ void RegisterPanelViews() {
     TypeRegistry<BasePanel>::Register<CelebratePanel>();
     TypeRegistry<BasePanel>::Register<EquipPanel>();
     TypeRegistry<BasePanel>::Register<CharacterPanel>();
+    TypeRegistry<BasePanel>::Register<SignPanel>();
 }
