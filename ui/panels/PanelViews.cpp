@@ -8,6 +8,8 @@
 #include "ui/panels/home/CommonPanel.h"
 #include "ui/panels/home/GamePanel.h"
 #include "ui/panels/home/LoadingPanel.h"
+#include "ui/panels/pvp/PVPPanel.h"
+#include "ui/panels/pvp/PVPSettlementPanel.h"
 #include "ui/panels/result/CelebratePanel.h"
 #include "ui/panels/settings/LackPanel.h"
 #include "ui/panels/settings/RatePanel.h"
@@ -26,5 +28,7 @@ void RegisterPanelViews() {
     TypeRegistry<BasePanel>::Register<CelebratePanel>();
     TypeRegistry<BasePanel>::Register<EquipPanel>();
     TypeRegistry<BasePanel>::Register<CharacterPanel>();
+    TypeRegistry<BasePanel>::Register<PVPPanel>();
+    TypeRegistry<BasePanel>::Register<PVPSettlementPanel>();
     TypeRegistry<BasePanel>::Register<SignPanel>();
 }
