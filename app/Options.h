@@ -31,6 +31,11 @@ struct Options {
     int windowHeight = 0;
     bool hidden = false;
     bool devOverlay = false;
+    // Developer runs: the painting screen over the board, a scene of its own
+    // instead of the game ("Debug"), and the debug drawings switched on.
+    bool paint = false;
+    std::string scene;
+    bool debugDraw = false;
     // The board's render scale, 0.25 to 1; 0 lets it follow the frame time.
     float renderScale = 0.0f;
 };

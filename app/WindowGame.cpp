@@ -10,8 +10,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AdPreview.h"
+#include "game/DevModes.h"
 #include "app/DevOverlay.h"
 #include "app/LevelFlow.h"
+#include "game/PaintScreen.h"
 #include "app/ScriptedRun.h"
 #include "game/AdWiring.h"
 #include "game/BattleRunner.h"
@@ -30,11 +32,14 @@
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/platform/AppFocus.h"
 #include "engine/platform/Window.h"
+#include "engine/render/DebugDraw.h"
 #include "engine/render/DynamicRenderScale.h"
+#include "engine/render/gl/GlDrawDevice.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiSdl.h"
 #include "engine/ui/gl/UiRenderer.h"
+#include "services/PaintManager.h"
 
 namespace {
 
@@ -136,6 +141,24 @@ int RunWindow(World& world, const Options& options) {
     } else {
         Log::Warning("the development overlay cannot start on this window");
     }
+    // Render textures made from here on (the painter's canvas) live on the GPU.
+    std::unique_ptr<GlDrawDevice> drawDevice = GlDrawDevice::Create();
+    if (!drawDevice) {
+        std::fprintf(stderr, "The drawing device cannot start on this display's OpenGL (%s); run with --headless.\n",
+                     window->RendererName().c_str());
+        return 2;
+    }
+    // The canvas' GL surfaces go before the device and the context they live in.
+    struct CanvasRelease {
+        bool painting;
+        ~CanvasRelease() {
+            if (painting) {
+                PaintManager::Instance()->texRender->Release();
+                PaintManager::Instance()->saveRender->Release();
+            }
+        }
+    } canvasRelease{options.paint};
+    DebugDraw::SetEnabled(options.debugDraw);
     Log::Info("drawing with OpenGL " + window->RendererName());
     renderer->InstallCapture();
     // Before the scene starts its music; without a device it says so once and stays silent.
@@ -143,10 +166,16 @@ int RunWindow(World& world, const Options& options) {
 
     WindowInput translator;
     ApplyDrawableSize(*window, translator);
-    if (!BattleRunner::PrepareGame()) {
+    const bool ownScene = !options.scene.empty();
+    if (ownScene) {
+        if (!DevModes::LoadScene(options.scene)) {
+            return 2;
+        }
+    } else if (!BattleRunner::PrepareGame()) {
         return 1;
+    } else {
+        AdWiring::AddAdManager();
     }
-    AdWiring::AddAdManager();
     // The scene woke at the window's size; any change since is refitted from here on.
     Common::RefitCamera();
 
@@ -170,11 +199,15 @@ int RunWindow(World& world, const Options& options) {
     request.seed = static_cast<std::uint64_t>(options.seed >= 0 ? options.seed : 1);
     LevelFlow flow(request);
     AdPreview preview(options.adPreview);
-    if (!flow.Begin()) {
+    if (!ownScene && !flow.Begin()) {
         return 1;
     }
-    if (!OpenStartPanel(options)) {
+    if (!ownScene && !OpenStartPanel(options)) {
         return 2;
+    }
+    PaintScreen paint;
+    if (options.paint && !DevModes::StartPaint(paint)) {
+        return 1;
     }
     int scriptExit = 0;
     std::unique_ptr<UiScript> script = LoadScript(options, scriptExit);
@@ -184,10 +217,16 @@ int RunWindow(World& world, const Options& options) {
     if (script) {
         script->screenshotTaker = [&renderer](const std::string& file) { return WriteScreenshot(*renderer, file); };
     }
-    world.drawHook = [&world, &renderer, &uiRenderer, &overlay] {
+    world.drawHook = [&world, &renderer, &uiRenderer, &overlay, &drawDevice, &options] {
         renderer->Render(world, Screen::width(), Screen::height());
-        // The UI over the board, into the same frame, and the overlay over both.
+        // The painting and the debug lines over the board, the UI over them, and the overlay over all.
         renderer->FrameTarget().Bind();
+        if (options.paint) {
+            drawDevice->DrawTexture(PaintManager::Instance()->Canvas());
+        }
+        if (const Camera* camera = Camera::main()) {
+            drawDevice->DrawDebugLines(*camera, Screen::width(), Screen::height());
+        }
         uiRenderer->Render(Screen::width(), Screen::height());
         if (overlay) {
             overlay->Frame(static_cast<double>(SDL_GetPerformanceCounter()) /
@@ -257,6 +296,9 @@ int RunWindow(World& world, const Options& options) {
         AudioBackend::Current().Update(delta);
         flow.AfterStep();
         preview.AfterStep();
+        if (options.paint) {
+            paint.AfterStep();
+        }
         if (trace) {
             trace->AfterFrame(world.Time().time);
         }

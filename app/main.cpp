@@ -11,7 +11,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "game/DevModes.h"
 #include "app/LevelFlow.h"
+#include "game/PaintScreen.h"
 #include "app/Options.h"
 #include "app/ScriptedRun.h"
 #include "app/WindowGame.h"
@@ -22,6 +24,7 @@
 #include "engine/Resources.h"
 #include "engine/Screen.h"
 #include "engine/World.h"
+#include "engine/render/DebugDraw.h"
 #include "engine/platform/Paths.h"
 #include "game/AdWiring.h"
 #include "game/BattleRunner.h"
@@ -32,7 +35,7 @@ namespace {
 
 constexpr float HeadlessFrameTime = 1.0f / 60.0f;
 
-int RunHeadless(World& world, const Options& options, BattleTraceRecorder* trace) {
+int RunHeadless(World& world, const Options& options, BattleTraceRecorder* trace, PaintScreen* paint = nullptr) {
     int exitCode = 0;
     std::unique_ptr<UiScript> script = LoadScript(options, exitCode);
     if (exitCode != 0) {
@@ -64,6 +67,9 @@ int RunHeadless(World& world, const Options& options, BattleTraceRecorder* trace
         }
         GameWorld::StepFrame(world, HeadlessFrameTime, feed);
         flow.AfterStep();
+        if (paint != nullptr) {
+            paint->AfterStep();
+        }
         if (script) {
             script->AfterFrame(world);
             if (script->status() != UiScript::Status::Running) {
@@ -87,6 +93,14 @@ int RunHeadlessGame(World& world, const Options& options) {
         // The headless battle runner plays the board alone; a script would go unread.
         std::fprintf(stderr, "--script with --battle or --pvp needs the window; leave out --headless.\n");
         return 2;
+    }
+    DebugDraw::SetEnabled(options.debugDraw);
+    if (!options.scene.empty()) {
+        if (!DevModes::LoadScene(options.scene)) {
+            return 2;
+        }
+        Log::Info("the scene " + options.scene + " is running headless");
+        return RunHeadless(world, options, nullptr);
     }
     if (battleNow) {
         BattleRequest request;
@@ -138,7 +152,11 @@ int RunHeadlessGame(World& world, const Options& options) {
         }
         trace = std::make_unique<BattleTraceRecorder>(traceFile);
     }
-    return RunHeadless(world, options, trace.get());
+    PaintScreen paint;
+    if (options.paint && !DevModes::StartPaint(paint)) {
+        return 1;
+    }
+    return RunHeadless(world, options, trace.get(), options.paint ? &paint : nullptr);
 }
 
 // "720x1560" into its two numbers.
@@ -198,6 +216,16 @@ int main(int argc, char** argv) {
         app.add_option("--screenshot", options.screenshot,
                        "Window: write the last frame to this PNG (and the towers' screen positions beside it as "
                        ".json) and exit; frames then step evenly at 60 per game second (default: after 1 s)");
+    auto* paintOption = app.add_flag("--paint", options.paint,
+                                     "Open the painting screen over the board: drag to paint, pick a colour, Space or "
+                                     "Save writes 1.png into the data folder");
+    auto* sceneOption = app.add_option("--scene", options.scene,
+                                       "Run a scene of its own instead of the game, by its name (Debug: the debug "
+                                       "scene's walker, probe, sweep gizmo and line)");
+    paintOption->excludes(battleOption)->excludes(pvpOption);
+    sceneOption->excludes(paintOption)->excludes(battleOption)->excludes(pvpOption);
+    app.add_flag("--debug-draw", options.debugDraw,
+                 "Start with the development overlay's debug drawing on (rays, wire cubes and spheres, sweep lines)");
     app.add_flag("--dev-overlay", options.devOverlay, "Window: show the development overlay from the start (F3 toggles it)");
     auto* sizeOption = app.add_option("--window-size", windowSize, "Window: its size in window units, as WxH");
     auto* scaleOption =

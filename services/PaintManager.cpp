@@ -120,6 +120,7 @@ void PaintManager::DrawBrush(RenderTexture& dest, const Rect& rect, const std::s
 }
 
 std::string PaintManager::SaveImageFile() {
+    lastSaved.clear();
     saveRender->Release();
     if (!RenderTexture::Blit(*texRender, *saveRender)) {
         return "";
@@ -138,6 +139,7 @@ std::string PaintManager::SaveImageFile() {
     std::string error;
     if (WritePicture(Paths::DataPath(), bytes, path, error)) {
         Log::Info("the painting is saved to " + path);
+        lastSaved = path;
         return path;
     }
     // A read-only application folder (an installed build): the player's own folder takes it.
@@ -145,6 +147,7 @@ std::string PaintManager::SaveImageFile() {
     if (Paths::PersistentDataPath() != Paths::DataPath() &&
         WritePicture(Paths::PersistentDataPath(), bytes, path, error)) {
         Log::Info("the painting is saved to " + path);
+        lastSaved = path;
         return path;
     }
     Log::Error("the painting cannot be saved: " + error);

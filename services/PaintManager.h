@@ -60,6 +60,8 @@ public:
     // Writes the painting as PNG, replacing the last one; the file's path, or
     // "" (logged) when it could be written nowhere.
     std::string SaveImageFile();
+    // Where the last save went; "" before the first or after a failed one.
+    const std::string& LastSaved() const { return lastSaved; }
 
     RenderTexture& Canvas() { return *texRender; }
     // The colour stamps draw in now (as stored, channels may exceed 1).
@@ -89,6 +91,7 @@ private:
     static bool WritePicture(const std::string& folder, const std::string& bytes, std::string& path,
                              std::string& error);
 
+    std::string lastSaved;
     bool strokeOnInterface = false; // the press went to the interface: no painting until release
     bool warnedNoBrush = false;
 };
