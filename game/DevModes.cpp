@@ -5,6 +5,7 @@
 
 #include "game/PaintScreen.h"
 #include "battle/GameCtrl.h"
+#include "core/MonoUpdateManager.h"
 #include "engine/Resources.h"
 #include "engine/platform/Paths.h"
 #include "ui/UIPanelManager.h"
@@ -55,7 +56,11 @@ bool LoadScene(const std::string& name) {
 
 bool StartPaint(PaintScreen& screen) {
     UIPanelManager::Instance()->ClosePanel(PanelType::LoadingPanel);
-    GameCtrl::Instance()->GameReady(-1);
+    GameCtrl* game = GameCtrl::Instance();
+    game->GameReady(-1);
+    // The board is a still backdrop here: strokes across towers lay no roads,
+    // and Space saves the picture instead of also advancing the player's level.
+    MonoUpdateManager::RemoveUpdate(MonoUpdateManager::CallBack(game, &GameCtrl::OnUpdaten));
     return screen.Open();
 }
 

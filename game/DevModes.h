@@ -16,7 +16,9 @@ std::string ScenePath(const std::string& name);
 bool LoadScene(const std::string& name);
 
 // Over the prepared game scene: the loading screen closed, the player's level
-// placed on the board and the painting screen opened.
+// placed on the board as a still backdrop (the game flow's frame handler is
+// taken off, so the board takes no strokes and Space only saves) and the
+// painting screen opened.
 bool StartPaint(PaintScreen& screen);
 
 } // namespace DevModes

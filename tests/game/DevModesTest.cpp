@@ -36,3 +36,25 @@ TEST(DevModes, TheRoundBrushIsSolidInsideAndClearOutside) {
     EXPECT_EQ(brush->GetPixel(31, 16).a, 0.0f);
     EXPECT_EQ(brush->GetPixel(16, 16).r, 1.0f) << "white, so the colour's tint is the colour";
 }
+
+#include "data/save/UserDataManager.h"
+#include "engine/Input.h"
+#include "game/BattleRunner.h"
+#include "services/PaintManager.h"
+
+TEST(DevModes, ThePaintingScreenSavesWithSpaceAndLeavesThePlayersLevelAlone) {
+    TestWorld world;
+    ASSERT_TRUE(BattleRunner::PrepareGame());
+    const int level = UserDataManager::Instance()->LevelID();
+    PaintScreen screen;
+    ASSERT_TRUE(DevModes::StartPaint(screen));
+    GameWorld::StepFrame(*world, 1.0f / 60.0f, [](Input& input) { input.PointerDown({300.0f, 800.0f}); });
+    GameWorld::StepFrame(*world, 1.0f / 60.0f, [](Input& input) { input.PointerMove({360.0f, 820.0f}); });
+    GameWorld::StepFrame(*world, 1.0f / 60.0f, [](Input& input) {
+        input.PointerUp({360.0f, 820.0f});
+        input.KeyDown(KeyCode::Space);
+    });
+    screen.AfterStep();
+    EXPECT_EQ(PaintManager::Instance()->LastSaved(), Paths::DataPath() + "/1.png");
+    EXPECT_EQ(UserDataManager::Instance()->LevelID(), level);
+}
