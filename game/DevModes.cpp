@@ -6,6 +6,7 @@
 #include "game/PaintScreen.h"
 #include "battle/GameCtrl.h"
 #include "core/MonoUpdateManager.h"
+#include "game/BattleRunner.h"
 #include "engine/Resources.h"
 #include "engine/platform/Paths.h"
 #include "ui/UIPanelManager.h"
@@ -55,6 +56,10 @@ bool LoadScene(const std::string& name) {
 }
 
 bool StartPaint(PaintScreen& screen) {
+    // The level's scenery needs the tables, which arrive a frame after start-up.
+    if (!BattleRunner::PrepareGame()) {
+        return false;
+    }
     UIPanelManager::Instance()->ClosePanel(PanelType::LoadingPanel);
     GameCtrl* game = GameCtrl::Instance();
     game->GameReady(-1);

@@ -15,7 +15,7 @@ std::string ScenePath(const std::string& name);
 // error when the name is no shipped scene or the file is damaged.
 bool LoadScene(const std::string& name);
 
-// Over the prepared game scene: the loading screen closed, the player's level
+// Over the game scene (prepared here when it is not yet, tables and all): the loading screen closed, the player's level
 // placed on the board as a still backdrop (the game flow's frame handler is
 // taken off, so the board takes no strokes and Space only saves) and the
 // painting screen opened.

@@ -39,15 +39,17 @@ TEST(DevModes, TheRoundBrushIsSolidInsideAndClearOutside) {
 
 #include "data/save/UserDataManager.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "game/BattleRunner.h"
 #include "services/PaintManager.h"
 
 TEST(DevModes, ThePaintingScreenSavesWithSpaceAndLeavesThePlayersLevelAlone) {
     TestWorld world;
-    ASSERT_TRUE(BattleRunner::PrepareGame());
     const int level = UserDataManager::Instance()->LevelID();
+    LogCapture log;
     PaintScreen screen;
     ASSERT_TRUE(DevModes::StartPaint(screen));
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{}) << "the board and its scenery placed from the tables";
     GameWorld::StepFrame(*world, 1.0f / 60.0f, [](Input& input) { input.PointerDown({300.0f, 800.0f}); });
     GameWorld::StepFrame(*world, 1.0f / 60.0f, [](Input& input) { input.PointerMove({360.0f, 820.0f}); });
     GameWorld::StepFrame(*world, 1.0f / 60.0f, [](Input& input) {
