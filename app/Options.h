@@ -31,6 +31,7 @@ struct Options {
     int windowHeight = 0;
     bool hidden = false;
     bool devOverlay = false;
+    bool gles = false; // draw through OpenGL ES 3.0, as the phone build does
     // Developer runs: the painting screen over the board, a scene of its own
     // instead of the game ("Debug"), and the debug drawings switched on.
     bool paint = false;
