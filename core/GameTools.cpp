@@ -175,11 +175,12 @@ void GameTools::ClearAllChildImmediate(Transform* parentTrans) {
 
 void GameTools::SaveAudioClip(const AudioClip& audioClip) {
     // As many values as the clip has samples; interleaved channels stay as they are.
-    const size_t count = std::min(static_cast<size_t>(audioClip.samples()), audioClip.data.size());
+    const std::vector<float>& samples = audioClip.Samples();
+    const size_t count = std::min(static_cast<size_t>(audioClip.samples()), samples.size());
     std::string bytes;
     bytes.reserve(count * 2);
     for (size_t i = 0; i < count; ++i) {
-        const auto value = static_cast<std::int16_t>(std::trunc(audioClip.data[i] * 32767.0f));
+        const auto value = static_cast<std::int16_t>(std::trunc(samples[i] * 32767.0f));
         const auto raw = static_cast<std::uint16_t>(value);
         bytes.push_back(static_cast<char>(raw & 0xFF));
         bytes.push_back(static_cast<char>(raw >> 8));

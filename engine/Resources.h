@@ -91,7 +91,7 @@ public:
         } else if constexpr (std::is_same_v<T, TextAsset>) {
             return {".json", ".txt", ".csv", ".bytes", ".xml"};
         } else if constexpr (std::is_same_v<T, AudioClip>) {
-            return {".wav"};
+            return {".wav", ".ogg"};
         } else {
             return {".png"};
         }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 #include "engine/Assets.h"
 #include "engine/Log.h"
@@ -23,17 +24,36 @@ int MixerVolume(float volume) {
 
 } // namespace
 
+// The mixer adds the voices up in float without clamping; here, after every
+// voice and before the device, the sum is brought under full scale.
+void MixerAudioBackend::LimitMix(int /*channel*/, void* stream, int bytes, void* self) {
+    auto* backend = static_cast<MixerAudioBackend*>(self);
+    auto* samples = static_cast<float*>(stream);
+    const std::size_t count = static_cast<std::size_t>(bytes) / sizeof(float);
+    float loudest = 0.0f;
+    for (std::size_t i = 0; i < count; ++i) {
+        loudest = std::max(loudest, std::fabs(samples[i]));
+    }
+    float known = backend->loudestMix.load(std::memory_order_relaxed);
+    while (loudest > known && !backend->loudestMix.compare_exchange_weak(known, loudest, std::memory_order_relaxed)) {
+    }
+    backend->limiter.Process(samples, count / static_cast<std::size_t>(backend->device.channels));
+}
+
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return nullptr;
     }
-    if (Mix_OpenAudio(DeviceFrequency, AUDIO_S16SYS, DeviceChannels, DeviceBufferFrames) != 0) {
+    // Float, so that voices add up past full scale without clipping and the
+    // limiter can bring the sum back; SDL converts to what the card takes.
+    if (Mix_OpenAudio(DeviceFrequency, AUDIO_F32SYS, DeviceChannels, DeviceBufferFrames) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     // The device may have settled on another rate or channel count.
     DeviceSettings settings{};
-    if (Mix_QuerySpec(&settings.frequency, &settings.format, &settings.channels) == 0) {
+    if (Mix_QuerySpec(&settings.frequency, &settings.format, &settings.channels) == 0 ||
+        settings.format != AUDIO_F32SYS) {
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
@@ -42,11 +62,13 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open() {
 }
 
 MixerAudioBackend::MixerAudioBackend(const DeviceSettings& settings)
-    : device(settings), channelVoice(Voices, 0) {
+    : device(settings), channelVoice(Voices, 0), limiter(settings.channels, settings.frequency) {
     Mix_AllocateChannels(Voices);
+    Mix_RegisterEffect(MIX_CHANNEL_POST, &MixerAudioBackend::LimitMix, nullptr, this);
 }
 
 MixerAudioBackend::~MixerAudioBackend() {
+    Mix_UnregisterEffect(MIX_CHANNEL_POST, &MixerAudioBackend::LimitMix);
     // Chunks go only once no channel reads them.
     Mix_HaltChannel(-1);
     chunks.clear();
@@ -140,7 +162,17 @@ std::unique_ptr<MixerAudioBackend::Chunk> MixerAudioBackend::Convert(const Audio
     if (clip.frequency <= 0 || clip.channels <= 0 || clip.samples() == 0) {
         return nullptr;
     }
+    // A compressed clip is decoded for the conversion only: the device copy
+    // is the one kept.
+    std::vector<float> decoded;
+    if (clip.IsCompressed()) {
+        decoded = clip.Decode();
+    }
+    const std::vector<float>& pcm = clip.IsCompressed() ? decoded : clip.data;
     const std::size_t floats = static_cast<std::size_t>(clip.samples()) * static_cast<std::size_t>(clip.channels);
+    if (pcm.size() < floats) {
+        return nullptr;
+    }
     // SDL counts bytes in int, and the device copy can grow several times
     // over (a higher rate, more channels).
     if (floats * sizeof(float) > static_cast<std::size_t>(INT_MAX) / 8) {
@@ -153,7 +185,7 @@ std::unique_ptr<MixerAudioBackend::Chunk> MixerAudioBackend::Convert(const Audio
         return nullptr;
     }
     auto converted = std::make_unique<Chunk>();
-    bool done = SDL_AudioStreamPut(stream, clip.data.data(), static_cast<int>(floats * sizeof(float))) == 0 &&
+    bool done = SDL_AudioStreamPut(stream, pcm.data(), static_cast<int>(floats * sizeof(float))) == 0 &&
                 SDL_AudioStreamFlush(stream) == 0;
     if (done) {
         converted->pcm.resize(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream)));
@@ -184,3 +216,5 @@ bool InstallMixerAudio() {
     AudioBackend::Install(std::move(mixer));
     return true;
 }
+
+float MixerAudioBackend::TakeLoudestMix() { return loudestMix.exchange(0.0f, std::memory_order_relaxed); }

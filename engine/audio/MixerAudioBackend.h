@@ -2,14 +2,18 @@
 // The sound card through SDL_mixer: every voice is a mixer channel, and every
 // clip is converted to the device's format once, on its first play, and kept.
 // Voices play at the clip's own speed: the back end is given no pitch, and the
-// game only ever plays its music at pitch 1.
+// game only ever plays its music at pitch 1. The voices are mixed in float and
+// the sum goes through a limiter, so the output never clips however many
+// sounds meet (SDL_mixer's post-mix hook stays free for whoever listens).
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/Limiter.h"
 
 struct Mix_Chunk;
 
@@ -44,6 +48,9 @@ public:
 
     // How many clips have been converted for the device.
     std::size_t ConvertedClips() const { return chunks.size(); }
+    // The loudest sample the voices added up to, before the limiter, since
+    // the last call (1 or more would have clipped without it).
+    float TakeLoudestMix();
 
 private:
     // A clip in the device's format; the mixer reads the samples in place.
@@ -59,6 +66,8 @@ private:
     const Chunk* ChunkFor(const AudioClip& clip);
     std::unique_ptr<Chunk> Convert(const AudioClip& clip) const;
     int ChannelOf(int voice) const;
+    // SDL_mixer's effect on the finished mix, on the audio thread.
+    static void LimitMix(int channel, void* stream, int bytes, void* self);
 
     DeviceSettings device;
     // Keyed by the clip's instance id, which no later clip reuses; a clip
@@ -68,6 +77,9 @@ private:
     // until another voice takes the channel, so old handles never reach it.
     std::vector<int> channelVoice;
     int nextHandle = 1;
+    // Touched only by the audio thread once the device runs.
+    Limiter limiter;
+    std::atomic<float> loudestMix{0.0f};
 };
 
 // Opens the sound device and makes it the current back end; call it before
