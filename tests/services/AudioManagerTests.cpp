@@ -78,17 +78,48 @@ TEST_F(AudioTest, AClipNameWithoutAClipPlaysNothingAndIsToldOnceAsAWarning) {
 }
 
 TEST_F(AudioTest, AClipThatCannotBeDecodedIsToldOnceAndStaysSilent) {
+    struct Case {
+        std::string name;
+        std::string extension;
+        std::string error;
+    };
+    for (const Case& c : {Case{"BrokenWav", ".wav", "malformed audio clip Audio/BrokenWav.wav: not a readable WAV file"},
+                          Case{"BrokenOgg", ".ogg",
+                               "malformed audio clip Audio/BrokenOgg.ogg: not a readable Ogg Vorbis file"}}) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = world.DataFolder() + "/content";
+        std::filesystem::create_directories(folder + "/Resources/Audio");
+        std::ofstream(folder + "/Resources/Audio/" + c.name + c.extension, std::ios::binary)
+            << "RIFF OggS but nothing a decoder wants";
+        Paths::SetContentPath(folder);
+        LogCapture capture;
+        for (int i = 0; i < 20; ++i) {
+            Audio().PlayAudio(c.name);
+        }
+        EXPECT_TRUE(Played().empty());
+        EXPECT_EQ(capture.Errors(), std::vector<std::string>{c.error});
+        EXPECT_EQ(capture.Lines().size(), 1u);
+    }
+}
+
+// Music cut short on the disk: the part that is there loads and decodes in
+// full, with the length it really has.
+TEST_F(AudioTest, AnOggFileCutShortPlaysThePartThatIsThere) {
+    const auto shipped = Resources::LoadAudioClip("Audio/BGM");
+    ASSERT_NE(shipped, nullptr);
+    std::ifstream in(Resources::FindFile("Audio/BGM", {".ogg"}), std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string folder = world.DataFolder() + "/content";
     std::filesystem::create_directories(folder + "/Resources/Audio");
-    std::ofstream(folder + "/Resources/Audio/Broken.wav", std::ios::binary) << "RIFF but nothing a decoder wants";
+    std::ofstream(folder + "/Resources/Audio/Cut.ogg", std::ios::binary) << whole.substr(0, whole.size() / 3 + 17);
     Paths::SetContentPath(folder);
+
     LogCapture capture;
-    for (int i = 0; i < 20; ++i) {
-        Audio().PlayAudio("Broken");
-    }
-    EXPECT_TRUE(Played().empty());
-    EXPECT_EQ(capture.Errors(), std::vector<std::string>{"malformed audio clip Audio/Broken.wav: not a readable WAV file"});
-    EXPECT_EQ(capture.Lines().size(), 1u);
+    const auto cut = Resources::LoadAudioClip("Audio/Cut");
+    ASSERT_NE(cut, nullptr);
+    EXPECT_NEAR(cut->length(), shipped->length() / 3.0f, shipped->length() / 20.0f);
+    EXPECT_EQ(cut->Samples().size(), static_cast<std::size_t>(cut->samples()) * static_cast<std::size_t>(cut->channels));
+    EXPECT_EQ(capture.CountErrors(), 0);
 }
 
 TEST_F(AudioTest, TheGoldChangePlaysTheCoinSound) {
