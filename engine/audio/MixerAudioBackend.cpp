@@ -17,6 +17,11 @@ constexpr int DeviceFrequency = 44100;
 constexpr int DeviceChannels = 2;
 // About 23 ms at 44.1 kHz: a click answers at once without starving the mixer.
 constexpr int DeviceBufferFrames = 1024;
+// Every voice fades in over its first 2 ms and out over 2 ms when stopped or
+// paused, so that no voice starts or ends on a step (a click).
+constexpr float FadeSeconds = 0.002f;
+// A stopped voice keeps its channel this long for its fade, then is halted.
+constexpr int FadeOutHoldMs = 40;
 
 int MixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
@@ -38,6 +43,31 @@ void MixerAudioBackend::LimitMix(int /*channel*/, void* stream, int bytes, void*
     while (loudest > known && !backend->loudestMix.compare_exchange_weak(known, loudest, std::memory_order_relaxed)) {
     }
     backend->limiter.Process(samples, count / static_cast<std::size_t>(backend->device.channels));
+}
+
+// On the audio thread, on one channel's samples before they are mixed.
+void MixerAudioBackend::FadeChannel(int channel, void* stream, int bytes, void* self) {
+    auto* backend = static_cast<MixerAudioBackend*>(self);
+    if (channel < 0 || channel >= Voices) {
+        return;
+    }
+    Fade& fade = *backend->fades[static_cast<std::size_t>(channel)];
+    float gain = fade.gain.load(std::memory_order_acquire);
+    const bool rising = fade.rising.load(std::memory_order_acquire);
+    if (rising && gain >= 1.0f) {
+        return;
+    }
+    auto* samples = static_cast<float*>(stream);
+    const auto width = static_cast<std::size_t>(backend->device.channels);
+    const std::size_t frames = static_cast<std::size_t>(bytes) / sizeof(float) / width;
+    const float step = 1.0f / std::max(1.0f, FadeSeconds * static_cast<float>(backend->device.frequency));
+    for (std::size_t f = 0; f < frames; ++f) {
+        gain = rising ? std::min(1.0f, gain + step) : std::max(0.0f, gain - step);
+        for (std::size_t c = 0; c < width; ++c) {
+            samples[f * width + c] *= gain;
+        }
+    }
+    fade.gain.store(gain, std::memory_order_release);
 }
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open() {
@@ -62,7 +92,11 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open() {
 }
 
 MixerAudioBackend::MixerAudioBackend(const DeviceSettings& settings)
-    : device(settings), channelVoice(Voices, 0), limiter(settings.channels, settings.frequency) {
+    : device(settings), channelVoice(Voices, 0), pausing(Voices, false),
+      limiter(settings.channels, settings.frequency) {
+    for (int channel = 0; channel < Voices; ++channel) {
+        fades.push_back(std::make_unique<Fade>());
+    }
     Mix_AllocateChannels(Voices);
     Mix_RegisterEffect(MIX_CHANNEL_POST, &MixerAudioBackend::LimitMix, nullptr, this);
 }
@@ -87,21 +121,43 @@ int MixerAudioBackend::Play(const AudioClip& clip, float volume, bool loop) {
     if (converted == nullptr) {
         return 0;
     }
-    for (int channel = 0; channel < Voices; ++channel) {
+    // A free channel, or else one whose stopped voice is still fading out.
+    int channel = -1;
+    for (int candidate = 0; candidate < Voices && channel < 0; ++candidate) {
         // A paused voice still holds its channel.
-        if (Mix_Playing(channel) != 0) {
-            continue;
+        if (Mix_Playing(candidate) == 0) {
+            channel = candidate;
         }
-        // The volume is set before the start so that no buffer is mixed at the
-        // channel's previous volume.
-        Mix_Volume(channel, MixerVolume(volume));
-        if (Mix_PlayChannel(channel, converted->chunk, loop ? -1 : 0) < 0) {
-            return 0;
-        }
-        channelVoice[channel] = nextHandle++;
-        return channelVoice[channel];
     }
-    return 0;
+    for (int candidate = 0; candidate < Voices && channel < 0; ++candidate) {
+        if (channelVoice[candidate] == 0 && !pausing[candidate]) {
+            Mix_HaltChannel(candidate);
+            channel = candidate;
+        }
+    }
+    if (channel < 0) {
+        return 0;
+    }
+    // The volume and the fade are set before the start so that no buffer is
+    // mixed at the channel's previous volume or without the fade-in; the
+    // mixer drops a channel's effects when it ends, so it gets its fade anew.
+    Mix_Volume(channel, MixerVolume(volume));
+    Fade& fade = *fades[static_cast<std::size_t>(channel)];
+    fade.gain.store(0.0f);
+    fade.rising.store(true);
+    pausing[channel] = false;
+    SDL_LockAudio();
+    const bool started = Mix_PlayChannel(channel, converted->chunk, loop ? -1 : 0) >= 0;
+    if (started) {
+        Mix_UnregisterAllEffects(channel);
+        Mix_RegisterEffect(channel, &MixerAudioBackend::FadeChannel, nullptr, this);
+    }
+    SDL_UnlockAudio();
+    if (!started) {
+        return 0;
+    }
+    channelVoice[channel] = nextHandle++;
+    return channelVoice[channel];
 }
 
 void MixerAudioBackend::Stop(int voice) {
@@ -109,8 +165,16 @@ void MixerAudioBackend::Stop(int voice) {
     if (channel < 0) {
         return;
     }
-    Mix_HaltChannel(channel);
     channelVoice[channel] = 0;
+    if (Mix_Paused(channel) != 0) {
+        // Silent already.
+        pausing[channel] = false;
+        Mix_HaltChannel(channel);
+        return;
+    }
+    pausing[channel] = false;
+    fades[static_cast<std::size_t>(channel)]->rising.store(false);
+    Mix_ExpireChannel(channel, FadeOutHoldMs);
 }
 
 void MixerAudioBackend::SetVolume(int voice, float volume) {
@@ -125,16 +189,35 @@ void MixerAudioBackend::SetPaused(int voice, bool paused) {
     if (channel < 0) {
         return;
     }
+    // A pause fades out first; Update pauses the channel once it is silent.
+    Fade& fade = *fades[static_cast<std::size_t>(channel)];
     if (paused) {
-        Mix_Pause(channel);
-    } else {
+        pausing[channel] = true;
+        fade.rising.store(false);
+        return;
+    }
+    pausing[channel] = false;
+    if (Mix_Paused(channel) != 0) {
+        fade.gain.store(0.0f);
+        fade.rising.store(true);
         Mix_Resume(channel);
+    } else {
+        fade.rising.store(true);
+    }
+}
+
+void MixerAudioBackend::Update(float /*realDelta*/) {
+    for (int channel = 0; channel < Voices; ++channel) {
+        if (pausing[channel] && Mix_Paused(channel) == 0 &&
+            fades[static_cast<std::size_t>(channel)]->gain.load(std::memory_order_acquire) <= 0.0f) {
+            Mix_Pause(channel);
+        }
     }
 }
 
 bool MixerAudioBackend::IsPlaying(int voice) const {
     const int channel = ChannelOf(voice);
-    return channel >= 0 && Mix_Playing(channel) != 0 && Mix_Paused(channel) == 0;
+    return channel >= 0 && !pausing[channel] && Mix_Playing(channel) != 0 && Mix_Paused(channel) == 0;
 }
 
 int MixerAudioBackend::ChannelOf(int voice) const {

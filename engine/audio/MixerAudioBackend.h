@@ -44,6 +44,8 @@ public:
     void SetVolume(int voice, float volume) override;
     void SetPaused(int voice, bool paused) override;
     bool IsPlaying(int voice) const override;
+    // Pauses the channels whose pause has faded out.
+    void Update(float realDelta) override;
     std::string Name() const override { return "mixer"; }
 
     // How many clips have been converted for the device.
@@ -66,8 +68,17 @@ private:
     const Chunk* ChunkFor(const AudioClip& clip);
     std::unique_ptr<Chunk> Convert(const AudioClip& clip) const;
     int ChannelOf(int voice) const;
-    // SDL_mixer's effect on the finished mix, on the audio thread.
+    // SDL_mixer's effects, on the audio thread: the limiter on the finished
+    // mix, and each channel's fade in and out.
     static void LimitMix(int channel, void* stream, int bytes, void* self);
+    static void FadeChannel(int channel, void* stream, int bytes, void* self);
+
+    // A channel's fade, shared with the audio thread: its gain now and
+    // whether it rises to full or falls to silence.
+    struct Fade {
+        std::atomic<float> gain{1.0f};
+        std::atomic<bool> rising{true};
+    };
 
     DeviceSettings device;
     // Keyed by the clip's instance id, which no later clip reuses; a clip
@@ -76,6 +87,9 @@ private:
     // The voice each channel last played; a finished voice keeps the entry
     // until another voice takes the channel, so old handles never reach it.
     std::vector<int> channelVoice;
+    // Channels asked to pause, fading out until Update pauses them.
+    std::vector<bool> pausing;
+    std::vector<std::unique_ptr<Fade>> fades;
     int nextHandle = 1;
     // Touched only by the audio thread once the device runs.
     Limiter limiter;

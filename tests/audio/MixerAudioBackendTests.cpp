@@ -339,6 +339,42 @@ TEST_F(MixerTest, TheGameMusicSoundsFromTheFirstFrame) {
     EXPECT_GT(Rms(Heard(0.5)), 0.02);
 }
 
+// A voice that starts, pauses, resumes and stops in the middle of its sound
+// never makes the output jump: each of these fades over a few milliseconds.
+TEST_F(MixerTest, StartPauseResumeAndStopFadeInsteadOfClicking) {
+    auto level = std::make_shared<AudioClip>();
+    level->name = "level";
+    level->frequency = 44100;
+    level->channels = 1;
+    level->data.assign(4410, 0.5f); // a steady level: any cut would be a step of 0.5
+
+    StartListening(0.5);
+    const int voice = mixer->Play(*level, 1.0f, true);
+    ASSERT_NE(voice, 0);
+    ASSERT_TRUE(WaitFor([&] { return SecondsHeard() >= 0.1; }));
+    mixer->SetPaused(voice, true);
+    EXPECT_FALSE(mixer->IsPlaying(voice));
+    ASSERT_TRUE(WaitFor([&] { return SecondsHeard() >= 0.2; }));
+    mixer->Update(0.0f);
+    mixer->SetPaused(voice, false);
+    EXPECT_TRUE(mixer->IsPlaying(voice));
+    ASSERT_TRUE(WaitFor([&] { return SecondsHeard() >= 0.3; }));
+    mixer->Stop(voice);
+    EXPECT_FALSE(mixer->IsPlaying(voice));
+    const std::vector<float> heardNow = FinishListening();
+
+    float steepest = 0.0f;
+    long silent = 0;
+    for (std::size_t i = 2; i < heardNow.size(); i += 2) {
+        steepest = std::max(steepest, std::fabs(heardNow[i] - heardNow[i - 2]));
+        silent += heardNow[i] == 0.0f ? 1 : 0;
+    }
+    EXPECT_NEAR(Measure(heardNow).peak, 0.5f, 1e-4f);
+    EXPECT_LT(steepest, 0.01f);
+    // Silence before the start, during the pause and after the stop.
+    EXPECT_GT(silent, 44100 / 10);
+}
+
 // Voices that add up far past full scale come out under it: the sum is
 // limited, not clipped, and a quiet voice afterwards is heard as it is.
 TEST_F(MixerTest, APileOfLoudVoicesIsLimitedNotClipped) {
