@@ -1,12 +1,13 @@
 #include "data/save/UserData.h"
 
 #include <algorithm>
-#include <chrono>
 #include <ctime>
 #include <cstdint>
 #include <limits>
 
 #include "data/save/JsonDataTool.h"
+#include "engine/Log.h"
+#include "engine/platform/WallClock.h"
 
 namespace {
 
@@ -174,31 +175,41 @@ void UserData::UpdateLevelID() {
     levelID = std::min(MaxLevel, ClampToInt(static_cast<std::int64_t>(levelID) + 1));
 }
 
+int UserData::CampaignReward(int levelAfter) {
+    return std::clamp(levelAfter, 1, MaxLevel) / LevelsPerScene * 10 + 30;
+}
+
+int UserData::RecordCampaignWin(int levelAfter) {
+    levelID = std::clamp(levelAfter, 1, MaxLevel);
+    const int reward = CampaignReward(levelID);
+    UpdateGold(reward);
+    return reward;
+}
+
 void UserData::UpdatePlayerID(int playerID) { playerId = playerID; }
 void UserData::UpdateTankID(int id) { tankId = id; }
 
 bool UserData::IsNewDay() const { return NewDayTest(openSignTimestamp); }
 bool UserData::SignDayState() const { return NewDayTest(signTimestamp); }
 
-int UserData::CurrentEpochSeconds() {
-    const auto now = std::chrono::system_clock::now();
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
-    return ClampToInt(seconds);
-}
+int UserData::CurrentEpochSeconds() { return ClampToInt(static_cast<std::int64_t>(WallClock::Now())); }
 
+// A stamp from an earlier calendar date than today's. A stamp dated after today (the
+// clock was set back) is not an earlier day: the date is compared as a whole, so
+// 5 May is not "earlier" than 20 March just because its day of the month is smaller.
 bool UserData::NewDayTest(int t) {
     const std::time_t stored = t;
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = WallClock::Now();
     std::tm storedDate{};
     std::tm today{};
     if (localtime_r(&stored, &storedDate) == nullptr || localtime_r(&now, &today) == nullptr) {
         return true;
     }
-    if (storedDate.tm_year < today.tm_year) {
-        return true;
+    if (storedDate.tm_year != today.tm_year) {
+        return storedDate.tm_year < today.tm_year;
     }
-    if (storedDate.tm_mon < today.tm_mon) {
-        return true;
+    if (storedDate.tm_mon != today.tm_mon) {
+        return storedDate.tm_mon < today.tm_mon;
     }
     return storedDate.tm_mday < today.tm_mday;
 }
@@ -239,6 +250,14 @@ void UserData::FromJson(const nlohmann::ordered_json& json, std::vector<std::str
     }
     for (const IntMember& field : TrailingInts) {
         readInt(field);
+    }
+    // Every level and every reward comes from the campaign level: one outside the
+    // campaign is read as its nearest end.
+    if (levelID < 1 || levelID > MaxLevel) {
+        const int stored = levelID;
+        levelID = std::clamp(levelID, 1, MaxLevel);
+        Log::Warning("the stored levelID " + std::to_string(stored) + " is outside 1 to " +
+                     std::to_string(MaxLevel) + "; the record plays level " + std::to_string(levelID));
     }
 
     if (const auto name = json.find("playerName"); name == json.end()) {

@@ -41,6 +41,15 @@ void UserDataManager::WriteData() {
     }
 }
 
+std::string UserDataManager::TakeSaveNotice() {
+    Data();
+    if (noticeTaken || !JsonDataTool::IsFileHeldBack(filePath)) {
+        return "";
+    }
+    noticeTaken = true;
+    return HeldBackTip;
+}
+
 int UserDataManager::LevelID() { return Data().levelID; }
 int UserDataManager::PlayerID() { return Data().playerId; }
 int UserDataManager::TankID() { return Data().tankId; }
@@ -118,6 +127,26 @@ void UserDataManager::UpdateSignTimestamp() {
     WriteData();
 }
 
+void UserDataManager::ClaimSignIn(int gold, int skinId, int headId) {
+    UserData& data = Data();
+    data.UpdateSignTimestamp();
+    data.UpdateSignDay();
+    if (skinId > 0) {
+        data.UpdateSoliderData(skinId, skinId / 1000, 1, 1, 1.0f);
+    }
+    if (headId > 0) {
+        data.AddHeadIndex(headId);
+    }
+    if (gold != 0) {
+        data.UpdateGold(gold);
+        MessageManager::BroadMessage(std::string("OnHandleGoldMessage"));
+        if (const std::function<void()>& cue = GoldCue()) {
+            cue();
+        }
+    }
+    WriteData();
+}
+
 void UserDataManager::UpdateLevelCount() {
     Data().UpdateLevelCount();
     WriteData();
@@ -130,11 +159,21 @@ void UserDataManager::UpdateNewPlayer(int state) {
 
 void UserDataManager::UpdateGold(int gold) {
     Data().UpdateGold(gold);
+    AnnounceGold();
+    WriteData();
+}
+
+void UserDataManager::AnnounceGold() {
     MessageManager::BroadMessage(std::string("OnHandleGoldMessage"));
     if (const std::function<void()>& cue = GoldCue()) {
         cue();
     }
+}
+
+int UserDataManager::RecordCampaignWin(int levelAfter) {
+    const int reward = Data().RecordCampaignWin(levelAfter);
     WriteData();
+    return reward;
 }
 
 void UserDataManager::UpdateSound(int sound) {

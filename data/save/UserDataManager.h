@@ -56,11 +56,23 @@ public:
     void UpdatePlayerName(const std::string& name);
     void UpdateOpenSignTimestamp();
     void UpdateSignTimestamp();
+    // One daily sign-in in one save: stamps today, counts the claim, unlocks its prize
+    // (a skin's combined id, a head id; 0 for none) and pays its gold, announced and
+    // cued as UpdateGold does. No kill or full disk can keep one part without the others.
+    void ClaimSignIn(int gold, int skinId, int headId);
     void UpdateLevelCount();
     void UpdateNewPlayer(int state);
     // Adds gold (negative amounts too), tells the screens to redraw their figures,
     // raises the gold cue (the coin sound) and saves.
     void UpdateGold(int gold);
+    // Tells the screens the balance changed and raises the gold cue, saving nothing:
+    // for a screen that shows gold the record already holds.
+    void AnnounceGold();
+    // A campaign level won: the new level (levelAfter, read into 1 to 100) and the
+    // level's reward go into the record and are saved in one write, so no crash or
+    // full disk can keep one without the other. Nothing is announced (the result
+    // screen shows the reward). The reward paid.
+    int RecordCampaignWin(int levelAfter);
     void UpdateSound(int sound);
     void UpdateVibrate(int vibrate);
     void UpdateMusic(int music);
@@ -74,6 +86,11 @@ public:
     bool IsExistHead(int index);
 
     const std::string filePath = FileName;
+
+    // The tip to show the player once about how the record is kept, or "" (then
+    // and after it was taken): set when the save file could not be read.
+    std::string TakeSaveNotice();
+    static constexpr const char* HeldBackTip = "Your save cannot be read: progress goes to the backup copy only.";
 
     // What UpdateGold raises after its message and before it saves; the game's
     // wiring plays the coin sound on it. The record knows nothing of sound.
@@ -89,4 +106,5 @@ private:
 
     std::unique_ptr<UserData> userData;
     bool saveFailed = false;
+    bool noticeTaken = false;
 };

@@ -23,6 +23,7 @@ void GamePanel::OnAwaken() {
     wifiBtn = Get<Button>("WifiBtn");
     startObj = Get<GameObject>("StartObj");
     unlockObj = Get<GameObject>("Unlock");
+    signDot = Get<GameObject>("SignDot");
     handTrans = Get<RectTransform>("HandTrans");
 
     PanelClicks::OnClick(startBtn, [this] { OnHandleStart(); });
@@ -66,6 +67,27 @@ void GamePanel::OnOpenPanel() {
             handTween = Tweens::DOScale(handTrans, glm::vec3(1.2f), 0.3f)->SetLoops(-1, LoopType::Yoyo);
         }
     }
+    // Once a run, the first time home shows: a save that could not be read.
+    if (const std::string notice = user->TakeSaveNotice(); !notice.empty()) {
+        UIPanelManager::Instance()->OpenPanel(PanelType::TipPanel);
+        MessageManager::BroadMessage<std::string>("OnHandleTipMessage", notice);
+    }
+    RefreshSignDot();
+    if (user->OpenSignState()) {
+        user->UpdateOpenSignTimestamp();
+        UIPanelManager::Instance()->OpenPanel(PanelType::SignPanel);
+    }
+}
+
+void GamePanel::RefreshSignDot() {
+    if (signDot != nullptr) {
+        signDot->SetActive(UserDataManager::Instance()->SignDayState());
+    }
+}
+
+void GamePanel::OnHandleSign() {
+    AudioManager::Instance()->PlayAudio("UI_Click");
+    UIPanelManager::Instance()->OpenPanel(PanelType::SignPanel);
 }
 
 void GamePanel::OnHandleStart() {
