@@ -166,7 +166,9 @@ int RunWindow(World& world, const Options& options) {
         trace = std::make_unique<BattleTraceRecorder>(traceFile);
     }
     request.pvpOpponents = options.pvp;
+    request.pvpBoard = options.pvpBoard;
     request.autoplay = options.autoplay;
+    request.seeded = options.seed >= 0;
     request.seed = static_cast<std::uint64_t>(options.seed >= 0 ? options.seed : 1);
     LevelFlow flow(request);
     AdPreview preview(options.adPreview);

@@ -17,6 +17,7 @@
 #include "app/WindowGame.h"
 #include "ads/sdk/AdSdk.h"
 #include "battle/BattleTrace.h"
+#include "battle/PVPConfigScriptObject.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
@@ -99,6 +100,15 @@ int RunHeadlessGame(World& world, const Options& options) {
                 return 2;
             }
         }
+        if (options.pvpBoard > 0) {
+            if (!BattleRunner::PrepareGame()) {
+                return 1;
+            }
+            if (PVPConfigScriptObject::Instance()->GetLevelByID(options.pvpBoard) == nullptr) {
+                std::fprintf(stderr, "--pvp-board %d: the PVP table has no such board.\n", options.pvpBoard);
+                return 2;
+            }
+        }
         std::ofstream trace;
         if (!options.traceFile.empty()) {
             trace.open(options.traceFile, std::ios::trunc);
@@ -109,6 +119,7 @@ int RunHeadlessGame(World& world, const Options& options) {
             request.trace = &trace;
         }
         request.pvpOpponents = options.pvp;
+        request.pvpBoard = options.pvpBoard;
         request.autoplay = options.autoplay;
         request.seeded = options.seed >= 0;
         request.seed = static_cast<std::uint64_t>(options.seed >= 0 ? options.seed : 0);
@@ -173,10 +184,16 @@ int main(int argc, char** argv) {
     auto* pvpOption = app.add_option("--pvp", options.pvp, "Play a PVP match against K opponents straight away")
                           ->check(CLI::Range(1, 3));
     battleOption->excludes(pvpOption);
+    auto* pvpBoardOption =
+        app.add_option("--pvp-board", options.pvpBoard,
+                       "Play this PVP board straight away (1001 to 1010 against one opponent, 2001... against two)")
+            ->check(CLI::Range(1000, 3999))
+            ->excludes(battleOption);
     app.add_option("--level-file", options.levelFile,
                    "Play the level record in this JSON file (one entry of LevelConfig.json) as its campaign level")
         ->excludes(battleOption)
-        ->excludes(pvpOption);
+        ->excludes(pvpOption)
+        ->excludes(pvpBoardOption);
     app.add_option("--trace", options.traceFile,
                    "Write one JSON line per game second of the battle to this file: every tower's colour, kind, "
                    "level, troops and roads, and the live units by colour");
@@ -214,6 +231,16 @@ int main(int argc, char** argv) {
     if (!windowSize.empty() && !ParseSize(windowSize, options.windowWidth, options.windowHeight)) {
         std::fprintf(stderr, "--window-size wants WIDTHxHEIGHT, each 64 to 16384, for example 720x1560.\n");
         return 2;
+    }
+    if (options.pvpBoard > 0) {
+        // The board's thousands are its opponent count.
+        const int opponents = options.pvpBoard / 1000;
+        if (options.pvp > 0 && options.pvp != opponents) {
+            std::fprintf(stderr, "--pvp-board %d is a board for %d opponents, not %d.\n", options.pvpBoard, opponents,
+                         options.pvp);
+            return 2;
+        }
+        options.pvp = opponents;
     }
     if (!options.screenshot.empty() && options.frames == 0 && options.seconds <= 0.0) {
         options.seconds = 1.0;

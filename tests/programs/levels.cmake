@@ -27,3 +27,46 @@ add_test(NAME game.level_file_wrong_type
           -DEXIT=2 "-DERROR_TEXT=${wrongTypeLevel}: ItemArr[0].ItemBlood must be an integer"
           -P ${CMAKE_CURRENT_SOURCE_DIR}/support/ExpectExit.cmake)
 set_tests_properties(game.level_file_wrong_type PROPERTIES TIMEOUT 120)
+
+# A layout the board cannot show: a tower or an obstacle outside the playable
+# view, two towers inside each other. Each is refused with the file and the
+# field named, exit code 2.
+foreach(fixture IN ITEMS
+    "TowerOutsideViewLevel|ItemArr[1].ItemPos (500, 0, 500) is outside the playable view"
+    "ObstacleOutsideViewLevel|BlockArr[0].ItemPos (0, 0, -40) is outside the playable view"
+    "OverlappingTowersLevel|ItemArr[2].ItemPos (1, 0, 10.5) is 1.12 from ItemArr[1], closer than a tower's width")
+  string(REPLACE "|" ";" parts "${fixture}")
+  list(GET parts 0 name)
+  list(GET parts 1 text)
+  set(file ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/content/${name}.json)
+  add_test(NAME game.level_file_refuses_${name}
+    COMMAND ${CMAKE_COMMAND}
+            "-DCOMMAND=$<TARGET_FILE:game>;--headless;--level-file;${file};--data-dir;${CMAKE_CURRENT_BINARY_DIR}/program-data/level-file-${name}"
+            -DEXIT=2 "-DERROR_TEXT=${file}: ${text}"
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/support/ExpectExit.cmake)
+  set_tests_properties(game.level_file_refuses_${name} PROPERTIES TIMEOUT 120)
+endforeach()
+
+if(TARGET levelcheck)
+  set(placementLevels ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/content/PlacementFaultLevels.json)
+  add_test(NAME levelcheck.refuses_placement
+    COMMAND ${CMAKE_COMMAND}
+            "-DCOMMAND=$<TARGET_FILE:levelcheck>;--content-dir;${GAME_CONTENT_DIR};--levels;${placementLevels}"
+            -DEXIT=2
+            "-DOUTPUT_TEXT=${placementLevels}: level 911: ItemArr[2].ItemPos (500, 0, 500) is outside the playable view;${placementLevels}: level 912: BlockArr[0].ItemPos (-30, 0, 0) is outside the playable view;${placementLevels}: level 913: ItemArr[2].ItemPos (0, 0, 10) is 0.00 from ItemArr[1], closer than a tower's width"
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/support/ExpectExit.cmake)
+  set_tests_properties(levelcheck.refuses_placement PROPERTIES TIMEOUT 120)
+endif()
+
+# --pvp-board plays the board asked for; one the table does not hold is refused.
+add_test(NAME game.pvp_board_plays_that_board
+  COMMAND game --headless --pvp-board 2006 --autoplay --seed 1 --frames 1
+          --data-dir ${CMAKE_CURRENT_BINARY_DIR}/program-data/pvp-board)
+set_tests_properties(game.pvp_board_plays_that_board PROPERTIES
+  PASS_REGULAR_EXPRESSION "pvp 2: defeat in 0.0 s \\(frame limit\\)" TIMEOUT 120)
+add_test(NAME game.pvp_board_unknown
+  COMMAND ${CMAKE_COMMAND}
+          "-DCOMMAND=$<TARGET_FILE:game>;--headless;--pvp-board;1099;--data-dir;${CMAKE_CURRENT_BINARY_DIR}/program-data/pvp-board-unknown"
+          -DEXIT=2 "-DERROR_TEXT=--pvp-board 1099: the PVP table has no such board"
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/support/ExpectExit.cmake)
+set_tests_properties(game.pvp_board_unknown PROPERTIES TIMEOUT 120)

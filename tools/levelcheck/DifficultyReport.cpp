@@ -36,10 +36,20 @@ const LevelConfig* FindLevel(const std::vector<LevelConfig>& levels, int id) {
     return nullptr;
 }
 
+// "10 9 10 10 10": battles won in each block of ten seeds.
+std::string BlockWins(const BoardResult& result, int firstSeed) {
+    std::string text;
+    for (const BoardResult::SeedBlock& block : result.Blocks(firstSeed)) {
+        text += (text.empty() ? "" : " ") + std::to_string(block.wins);
+    }
+    return text;
+}
+
 std::string Row(const BoardResult& result, const LevelConfig* level, const std::string& first,
-                const std::string& idea) {
+                const std::string& idea, int firstSeed) {
     return "| " + first + " | " + idea + " | " + (level != nullptr ? TowerCounts(*level) : "") + " | " +
            std::to_string(result.Wins()) + "/" + std::to_string(result.runs.size()) + " | " +
+           BlockWins(result, firstSeed) + " | " +
            Format("%.1f", result.MedianTime()) + " | " + Format("%.1f", result.LongestTime()) + " | " +
            Format("%.2f", result.MedianLowestShare()) + " | " + std::to_string(result.MedianTroops()) + " | " +
            Format("%.1f", result.Difficulty()) + " |\n";
@@ -58,10 +68,12 @@ std::string DifficultyPage(const std::vector<BoardResult>& results, const std::v
     }
     std::string page = "# Difficulty of the campaign and the PVP boards\n\n";
     page += "Every board played headless by the automatic player, " + std::to_string(settings.seeds) +
-            " seeds each (seeds 1 to " + std::to_string(settings.seeds) + "), made with:\n\n    " +
+            " seeds each (seeds " + std::to_string(settings.firstSeed) + " to " +
+            std::to_string(settings.firstSeed + settings.seeds - 1) + "), made with:\n\n    " +
             settings.command + "\n\n";
-    page += "- **Won**: battles won of those played; a board passes at " + Format("%.0f", settings.bar * 100.0) +
-            " % or more, and no battle may reach the time limit.\n";
+    page += "- **Won**: battles won of those played; **per ten seeds**: won in each block of ten seeds. A board "
+            "passes at " + Format("%.0f", settings.bar * 100.0) +
+            " % or more in every block, and no battle may reach the time limit.\n";
     page += "- **Median** and **longest**: game seconds to the decision (the median over the won battles).\n";
     page += "- **Lowest share**: the smallest share of all troops the player held from the tenth second on "
             "(median over the seeds): how close the battle came to being lost.\n";
@@ -71,22 +83,22 @@ std::string DifficultyPage(const std::vector<BoardResult>& results, const std::v
     page += "![The campaign's difficulty, level by level, with the mean of the ten levels around each](" +
             chartName + ")\n\n";
     page += "## Campaign\n\n";
-    page += "| Level | New idea | Towers | Won | Median s | Longest s | Lowest share | Troops | Difficulty |\n";
-    page += "|---:|---|---|---:|---:|---:|---:|---:|---:|\n";
+    page += "| Level | New idea | Towers | Won | Per ten seeds | Median s | Longest s | Lowest share | Troops | Difficulty |\n";
+    page += "|---:|---|---|---:|---|---:|---:|---:|---:|---:|\n";
     for (const BoardResult& result : results) {
         if (result.opponents == 0) {
             const auto idea = ideas.find(result.id);
             page += Row(result, FindLevel(campaign, result.id), std::to_string(result.id),
-                        idea != ideas.end() ? idea->second : "");
+                        idea != ideas.end() ? idea->second : "", settings.firstSeed);
         }
     }
     page += "\n## PVP boards\n\n";
-    page += "| Board | Opponents | Towers | Won | Median s | Longest s | Lowest share | Troops | Difficulty |\n";
-    page += "|---:|---|---|---:|---:|---:|---:|---:|---:|\n";
+    page += "| Board | Opponents | Towers | Won | Per ten seeds | Median s | Longest s | Lowest share | Troops | Difficulty |\n";
+    page += "|---:|---|---|---:|---|---:|---:|---:|---:|---:|\n";
     for (const BoardResult& result : results) {
         if (result.opponents > 0) {
             page += Row(result, FindLevel(pvp, result.id), std::to_string(result.id),
-                        std::to_string(result.opponents));
+                        std::to_string(result.opponents), settings.firstSeed);
         }
     }
     return page;

@@ -58,7 +58,7 @@ CheckerWorld::~CheckerWorld() {
 }
 
 void LevelChecker::Fault(const LevelConfig& level, const std::string& text) {
-    faults.push_back("level " + std::to_string(level.LeveleID) + ": " + text);
+    faults.push_back((source.empty() ? "" : source + ": ") + "level " + std::to_string(level.LeveleID) + ": " + text);
 }
 
 void LevelChecker::CheckLevel(const LevelConfig& level, int opponents) {
@@ -122,6 +122,10 @@ void LevelChecker::CheckRecords(const LevelConfig& level, int opponents) {
     }
     if (blue == 0) {
         Fault(level, "no blue tower: the player has lost before the start");
+    }
+    for (const std::string& fault : LevelPlacementFaults(level)) {
+        Fault(level, fault);
+        ++placementFaults;
     }
     if (opponents > 0 && static_cast<int>(opponentColors.size()) != opponents) {
         Fault(level, "a match against " + std::to_string(opponents) + " opponents has " +
@@ -215,6 +219,23 @@ void LevelChecker::CheckView(const LevelConfig& level) {
     }
     for (std::size_t i = 0; i < level.BlockArr.size(); ++i) {
         check("obstacle " + std::to_string(i), level.BlockArr[i].ItemPos);
+    }
+}
+
+void LevelChecker::CheckPlayableArea() {
+    Camera* camera = Common::GameCamera();
+    if (camera == nullptr) {
+        faults.push_back("there is no game camera to look through");
+        return;
+    }
+    for (const float x : {PlayableArea::MinX, PlayableArea::MaxX}) {
+        for (const float z : {PlayableArea::MinZ, PlayableArea::MaxZ}) {
+            const glm::vec3 corner(x, 0.0f, z);
+            const glm::vec3 viewport = camera->WorldToViewportPoint(corner);
+            if (viewport.x < ViewMin || viewport.x > ViewMax || viewport.y < ViewMin || viewport.y > ViewMax) {
+                faults.push_back("the playable area's corner " + Format(corner) + " is outside the camera's view");
+            }
+        }
     }
 }
 

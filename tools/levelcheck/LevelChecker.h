@@ -38,7 +38,17 @@ public:
     // opponents: 0 for a campaign level, else the opponent count its PVP group serves.
     void CheckLevel(const LevelConfig& level, int opponents);
 
+    // The playable area every layout keeps to must lie in the camera's view;
+    // a fault line for each corner that does not.
+    void CheckPlayableArea();
+
+    // The table file the next levels come from, named on each fault line.
+    void SetSource(const std::string& name) { source = name; }
+
     const std::vector<std::string>& Faults() const { return faults; }
+    // Of the faults, those of a tower or obstacle outside the playable view or of
+    // towers inside each other.
+    int PlacementFaults() const { return placementFaults; }
     void ClearFaults() { faults.clear(); }
     int CheckedLevels() const { return checkedLevels; }
 
@@ -53,5 +63,7 @@ private:
     void Fault(const LevelConfig& level, const std::string& text);
 
     std::vector<std::string> faults;
+    std::string source;
     int checkedLevels = 0;
+    int placementFaults = 0;
 };
