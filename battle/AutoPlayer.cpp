@@ -45,6 +45,8 @@ constexpr double StillTime = 15.0;
 constexpr double NoCaptureTime = 60.0;
 // How long every blue road stays turned on the tower chosen to break a stall.
 constexpr double FocusTime = 30.0;
+// Tries in a row that took nothing before every blue road goes in.
+constexpr int AllInAfter = 1;
 
 // Troops per second one road of this kind delivers.
 float RoadValue(int kind) {
@@ -232,6 +234,7 @@ bool AutoPlayer::Choose(Move& move, double now) {
         const auto it = std::find_if(towers.begin(), towers.end(),
                                      [this](const ItemConfig* tower) { return tower->InstanceID() == focus; });
         if (it == towers.end() || IsBlue(**it) || now >= focusUntil) {
+            failedBreaks = it != towers.end() && !IsBlue(**it) ? failedBreaks + 1 : 0;
             focus = -1;
             lastChange = now;
             lastCapture = now;
@@ -248,7 +251,11 @@ bool AutoPlayer::Choose(Move& move, double now) {
     }
     if (focus >= 0) {
         // Breaking a stall: no road is cut for being wasted or lays elsewhere.
-        return Converge(towers, move) || Defend(towers, flows, move) || Reinforce(towers, front, move);
+        // After a try that took nothing, the blue towers hold nothing back
+        // for their own safety either: every road goes to the chosen tower.
+        const bool allIn = failedBreaks >= AllInAfter;
+        return Converge(towers, allIn, move) || (!allIn && Defend(towers, flows, move)) ||
+               Reinforce(towers, front, move);
     }
     return Defend(towers, flows, move) || CutWaste(towers, flows, front, move) || Attack(towers, flows, move) ||
            Counter(towers, move) || Refocus(towers, flows, move) || Reinforce(towers, front, move);
@@ -312,7 +319,7 @@ bool AutoPlayer::PickFocus(const std::vector<ItemConfig*>& towers, const std::ve
     return true;
 }
 
-bool AutoPlayer::Converge(const std::vector<ItemConfig*>& towers, Move& move) const {
+bool AutoPlayer::Converge(const std::vector<ItemConfig*>& towers, bool allIn, Move& move) const {
     const auto it = std::find_if(towers.begin(), towers.end(),
                                  [this](const ItemConfig* tower) { return tower->InstanceID() == focus; });
     if (it == towers.end()) {
@@ -321,7 +328,18 @@ bool AutoPlayer::Converge(const std::vector<ItemConfig*>& towers, Move& move) co
     ItemConfig& target = **it;
     for (ItemConfig* tower : towers) {
         if (!IsBlue(*tower) || tower->AttackType() == ItemConfig::ArrowTower || tower->BloodValue() <= 0 ||
-            RoadTo(*tower, focus) != nullptr || !Sees(*tower, target)) {
+            !Sees(*tower, target)) {
+            continue;
+        }
+        if (RoadTo(*tower, focus) != nullptr) {
+            // All in: the tower's troops stop going anywhere else, so once it is
+            // full they pass on to the chosen tower too.
+            for (const auto& ref : tower->Roads()) {
+                const ItemRoad* road = ref.Get();
+                if (allIn && IsLive(road) && road->ItemInstanceID != focus && CutAt(*road, move)) {
+                    return true;
+                }
+            }
             continue;
         }
         if (HasFreeSlot(*tower)) {

@@ -17,7 +17,10 @@
 // holding), or no tower has changed hands for much longer, it picks one tower of
 // another colour and turns every blue road it can onto it, cutting roads that go
 // elsewhere, until the tower falls or the time for it runs out; the next stall
-// picks another tower.
+// picks another tower. After a try that took nothing it goes all in: every
+// road of a tower that reaches the chosen one is cut but that one, and no
+// tower is held back for its own defence, so the board is decided one way or
+// the other.
 
 #include <cstdint>
 #include <vector>
@@ -64,7 +67,7 @@ private:
     bool Choose(Move& move, double now);
     void WatchBoard(const std::vector<ItemConfig*>& towers, double now);
     bool PickFocus(const std::vector<ItemConfig*>& towers, const std::vector<Flow>& flows);
-    bool Converge(const std::vector<ItemConfig*>& towers, Move& move) const;
+    bool Converge(const std::vector<ItemConfig*>& towers, bool allIn, Move& move) const;
     bool Defend(const std::vector<ItemConfig*>& towers, const std::vector<Flow>& flows, Move& move) const;
     bool CutWaste(const std::vector<ItemConfig*>& towers, const std::vector<Flow>& flows, const std::vector<int>& front,
                   Move& move) const;
@@ -101,4 +104,5 @@ private:
     int focus = -1;
     double focusUntil = 0.0;
     int stallsBroken = 0;
+    int failedBreaks = 0; // tries in a row whose tower did not fall
 };

@@ -8,11 +8,14 @@ if(TARGET levelgen)
 endif()
 
 # Every campaign level and PVP board played for two seeds by the automatic
-# player: none may be lost on both or stall. Two workers; the sanitizer build
-# leaves it out. The full run, `levelcheck --play 10`, holds the 9-in-10 bar.
+# player: none may be lost on both or stall. The seeds are 51 and 52, away from
+# the seeds the boards were tuned and measured on (1 to 50), so the test says
+# something about seeds nobody looked at. Two workers; the sanitizer build
+# leaves it out. The full run, `levelcheck --play 50`, holds the 9-in-10 bar
+# on every block of ten seeds.
 if(TARGET levelcheck AND NOT GAME_SANITIZE)
   add_test(NAME levelcheck.plays_every_board
-    COMMAND levelcheck --content-dir ${GAME_CONTENT_DIR} --play 2 --bar 0.5 --jobs 2)
+    COMMAND levelcheck --content-dir ${GAME_CONTENT_DIR} --play 2 --seed 51 --bar 0.5 --jobs 2)
   set_tests_properties(levelcheck.plays_every_board PROPERTIES
     PASS_REGULAR_EXPRESSION "130 boards played 2 times each, 0 below the bar"
     PROCESSORS 2
@@ -70,3 +73,18 @@ add_test(NAME game.pvp_board_unknown
           -DEXIT=2 "-DERROR_TEXT=--pvp-board 1099: the PVP table has no such board"
           -P ${CMAKE_CURRENT_SOURCE_DIR}/support/ExpectExit.cmake)
 set_tests_properties(game.pvp_board_unknown PROPERTIES TIMEOUT 120)
+
+# The play sample follows the seed option, and a board that is not won fails.
+if(TARGET levelcheck AND NOT GAME_SANITIZE)
+  add_test(NAME levelcheck.play_sample_follows_the_seed
+    COMMAND levelcheck --content-dir ${GAME_CONTENT_DIR} --play 2 --seed 77 --only 3 --jobs 2)
+  set_tests_properties(levelcheck.play_sample_follows_the_seed PROPERTIES
+    PASS_REGULAR_EXPRESSION "1 boards played 2 times each, 0 below the bar \\(seeds 77 to 78\\)"
+    PROCESSORS 2 TIMEOUT 300)
+  # A battle cut off after five seconds is neither won nor decided.
+  add_test(NAME levelcheck.play_fails_an_undecided_board
+    COMMAND levelcheck --content-dir ${GAME_CONTENT_DIR} --play 1 --seed 5 --only 3 --time-limit 5)
+  set_tests_properties(levelcheck.play_fails_an_undecided_board PROPERTIES
+    PASS_REGULAR_EXPRESSION "level 3: 0/1 won.*\\(stalled\\)  FAILS"
+    TIMEOUT 300)
+endif()

@@ -112,8 +112,8 @@ int PlayAndReport(const LevelConfigScriptObject& campaign, const PVPConfigScript
             std::printf("levelcheck: wrote %s and %s\n", page.string().c_str(), chart.string().c_str());
         }
     }
-    std::printf("levelcheck: %zu boards played %d times each, %d below the bar\n", results.size(), options.seeds,
-                failing);
+    std::printf("levelcheck: %zu boards played %d times each, %d below the bar (seeds %d to %d)\n", results.size(),
+                options.seeds, failing, options.firstSeed, options.firstSeed + options.seeds - 1);
     return failing;
 }
 
