@@ -88,3 +88,19 @@ if(TARGET levelcheck AND NOT GAME_SANITIZE)
     PASS_REGULAR_EXPRESSION "level 3: 0/1 won.*\\(stalled\\)  FAILS"
     TIMEOUT 300)
 endif()
+
+# Near-copies: a board moved by a step, and one mirrored left to right, are
+# named against the first; the same towers in another scenery, or laid out
+# apart, are boards of their own.
+if(TARGET levelcheck)
+  set(nearCopyLevels ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/content/NearCopyLevels.json)
+  add_test(NAME levelcheck.names_near_copies
+    COMMAND levelcheck --content-dir ${GAME_CONTENT_DIR} --levels ${nearCopyLevels})
+  set_tests_properties(levelcheck.names_near_copies PROPERTIES
+    PASS_REGULAR_EXPRESSION "level 922: is a near-copy of level 921: matching towers 1.12 apart on average.*level 923: is a near-copy of level 921: matching towers 0.00 apart"
+    FAIL_REGULAR_EXPRESSION "level 92[45]: is a near-copy"
+    TIMEOUT 120)
+  add_test(NAME levelcheck.near_copies_fail
+    COMMAND levelcheck --content-dir ${GAME_CONTENT_DIR} --levels ${nearCopyLevels})
+  set_tests_properties(levelcheck.near_copies_fail PROPERTIES WILL_FAIL TRUE TIMEOUT 120)
+endif()

@@ -1,6 +1,7 @@
 #include "DifficultyReport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -55,6 +56,111 @@ std::string Row(const BoardResult& result, const LevelConfig* level, const std::
            Format("%.1f", result.Difficulty()) + " |\n";
 }
 
+// Ranks from 1, ties sharing their mean rank.
+std::vector<double> Ranks(const std::vector<double>& values) {
+    std::vector<size_t> order(values.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return values[a] < values[b]; });
+    std::vector<double> ranks(values.size());
+    for (size_t i = 0; i < order.size();) {
+        size_t j = i;
+        while (j + 1 < order.size() && values[order[j + 1]] == values[order[i]]) {
+            ++j;
+        }
+        for (size_t k = i; k <= j; ++k) {
+            ranks[order[k]] = (static_cast<double>(i + j) / 2.0) + 1.0;
+        }
+        i = j + 1;
+    }
+    return ranks;
+}
+
+double Pearson(const std::vector<double>& a, const std::vector<double>& b) {
+    const double n = static_cast<double>(a.size());
+    double meanA = 0.0;
+    double meanB = 0.0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        meanA += a[i] / n;
+        meanB += b[i] / n;
+    }
+    double ab = 0.0;
+    double aa = 0.0;
+    double bb = 0.0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        ab += (a[i] - meanA) * (b[i] - meanB);
+        aa += (a[i] - meanA) * (a[i] - meanA);
+        bb += (b[i] - meanB) * (b[i] - meanB);
+    }
+    return aa > 0.0 && bb > 0.0 ? ab / std::sqrt(aa * bb) : 0.0;
+}
+
+// The figures the campaign is held to, in a few lines.
+std::string Summary(const std::vector<BoardResult>& results, const ReportSettings& settings) {
+    int passing = 0;
+    int stalls = 0;
+    int battles = 0;
+    std::vector<int> blockWins;
+    std::vector<int> blockPlayed;
+    std::vector<double> levels;
+    std::vector<double> difficulty;
+    for (const BoardResult& result : results) {
+        passing += result.Passes(settings.firstSeed, settings.seeds, settings.bar) ? 1 : 0;
+        stalls += result.Stalls();
+        battles += static_cast<int>(result.runs.size());
+        const auto blocks = result.Blocks(settings.firstSeed);
+        for (size_t b = 0; b < blocks.size(); ++b) {
+            if (blockWins.size() <= b) {
+                blockWins.push_back(0);
+                blockPlayed.push_back(0);
+            }
+            blockWins[b] += blocks[b].wins;
+            blockPlayed[b] += blocks[b].played;
+        }
+        if (result.opponents == 0) {
+            levels.push_back(result.id);
+            difficulty.push_back(result.Difficulty());
+        }
+    }
+    std::string text = "## Figures\n\n";
+    text += "- Boards at the bar in every block of ten seeds: " + std::to_string(passing) + " of " +
+            std::to_string(results.size()) + ".\n";
+    text += "- Battles won per block of ten seeds, all boards together:";
+    for (size_t b = 0; b < blockWins.size(); ++b) {
+        const int first = settings.firstSeed + static_cast<int>(b) * SeedBlockSize;
+        text += (b == 0 ? " " : ", ") + std::string("seeds ") + std::to_string(first) + "-" +
+                std::to_string(first + SeedBlockSize - 1) + ": " + std::to_string(blockWins[b]) + "/" +
+                std::to_string(blockPlayed[b]);
+    }
+    text += ".\n";
+    text += "- Battles that reached the time limit: " + std::to_string(stalls) + " of " + std::to_string(battles) +
+            ".\n";
+    if (levels.size() > 1) {
+        text += "- Rank correlation (Spearman) of level and difficulty: " +
+                Format("%.2f", Pearson(Ranks(levels), Ranks(difficulty))) + ".\n";
+        // A dip: a level more than a quarter below the mean of the five before
+        // it; every tenth level is a planned breather and is listed apart.
+        std::string dips;
+        std::string breathers;
+        for (size_t i = 5; i < levels.size(); ++i) {
+            double mean = 0.0;
+            for (size_t j = i - 5; j < i; ++j) {
+                mean += difficulty[j] / 5.0;
+            }
+            if (difficulty[i] < mean * 0.75) {
+                std::string& list = static_cast<int>(levels[i]) % 10 == 0 ? breathers : dips;
+                list += (list.empty() ? "" : ", ") + std::to_string(static_cast<int>(levels[i])) + " (" +
+                        Format("%.0f", (1.0 - difficulty[i] / mean) * 100.0) + " %)";
+            }
+        }
+        text += "- Dips of more than 25 % below the mean of the five levels before: " +
+                (dips.empty() ? "none" : dips) + "; at the tenth levels, the planned breathers: " +
+                (breathers.empty() ? "none" : breathers) + ".\n";
+    }
+    return text + "\n";
+}
+
 } // namespace
 
 std::string DifficultyPage(const std::vector<BoardResult>& results, const std::vector<LevelConfig>& campaign,
@@ -80,6 +186,7 @@ std::string DifficultyPage(const std::vector<BoardResult>& results, const std::v
     page += "- **Troops**: the player's troops when the board was decided (median).\n";
     page += "- **Difficulty**: median seconds × (1 − lowest share), plus 100 × the share of battles lost.\n";
     page += "- **Towers**: blue / grey / opponent towers at the start.\n\n";
+    page += Summary(results, settings);
     page += "![The campaign's difficulty, level by level, with the mean of the ten levels around each](" +
             chartName + ")\n\n";
     page += "## Campaign\n\n";

@@ -72,6 +72,10 @@ int CheckStatically(const LevelConfigScriptObject& campaign, const PVPConfigScri
     for (const LevelConfig& level : pvp.pvpArr) {
         checker.CheckLevel(level, level.LeveleID / 1000);
     }
+    checker.SetSource(campaignSource);
+    checker.CheckNearCopies(campaign.levelArr, "level");
+    checker.SetSource(pvpSource);
+    checker.CheckNearCopies(pvp.pvpArr, "pvp board");
     counting = false;
     for (const auto& [empty, name] : {std::pair<bool, const char*>(campaign.levelArr.empty(), "campaign"),
                                       std::pair<bool, const char*>(pvp.pvpArr.empty(), "PVP")}) {
@@ -84,6 +88,10 @@ int CheckStatically(const LevelConfigScriptObject& campaign, const PVPConfigScri
         std::printf("%s\n", fault.c_str());
     }
     const int faults = static_cast<int>(checker.Faults().size()) + logErrors;
+    if (!checker.ClosestPair().empty()) {
+        std::printf("levelcheck: the closest boards are %s, %.2f apart\n", checker.ClosestPair().c_str(),
+                    static_cast<double>(checker.ClosestDistance()));
+    }
     std::printf("levelcheck: %d levels, %d faults\n", checker.CheckedLevels(), faults);
     std::fflush(stdout);
     return checker.PlacementFaults() > 0 ? 2 : faults > 0 ? 1 : 0;
