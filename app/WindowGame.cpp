@@ -110,6 +110,7 @@ int RunWindow(World& world, const Options& options) {
     WindowSettings settings;
     settings.width = options.windowWidth;
     settings.height = options.windowHeight;
+    settings.gles = options.gles;
     Window::Failure failure = Window::Failure::None;
     std::string message;
     std::unique_ptr<Window> window = Window::Open(settings, failure, message);
@@ -136,7 +137,7 @@ int RunWindow(World& world, const Options& options) {
     } else {
         Log::Warning("the development overlay cannot start on this window");
     }
-    Log::Info("drawing with OpenGL " + window->RendererName());
+    Log::Info(std::string(window->IsGles() ? "drawing with " : "drawing with OpenGL ") + window->RendererName());
     renderer->InstallCapture();
     // Before the scene starts its music; without a device it says so once and stays silent.
     InstallMixerAudio();

@@ -216,6 +216,9 @@ int main(int argc, char** argv) {
                        "Window: write the last frame to this PNG (and the towers' screen positions beside it as "
                        ".json) and exit; frames then step evenly at 60 per game second (default: after 1 s)");
     app.add_flag("--dev-overlay", options.devOverlay, "Window: show the development overlay from the start (F3 toggles it)");
+    auto* glesOption = app.add_flag("--gles", options.gles,
+                                    "Window: draw through OpenGL ES 3.0 (the default, desktop OpenGL 3.3, falls back to "
+                                    "it by itself where it is missing)");
     auto* sizeOption = app.add_option("--window-size", windowSize, "Window: its size in window units, as WxH");
     auto* scaleOption =
         app.add_option("--render-scale", options.renderScale,
@@ -224,8 +227,10 @@ int main(int argc, char** argv) {
             ->check(CLI::Range(0.25f, 1.0f));
     CLI11_PARSE(app, argc, argv);
 
-    if (options.headless && (screenshotOption->count() > 0 || sizeOption->count() > 0 || scaleOption->count() > 0)) {
-        std::fprintf(stderr, "--screenshot, --window-size and --render-scale need the window; leave out --headless.\n");
+    if (options.headless && (screenshotOption->count() > 0 || sizeOption->count() > 0 || scaleOption->count() > 0 ||
+                             glesOption->count() > 0)) {
+        std::fprintf(stderr,
+                     "--screenshot, --window-size, --render-scale and --gles need the window; leave out --headless.\n");
         return 2;
     }
     if (!windowSize.empty() && !ParseSize(windowSize, options.windowWidth, options.windowHeight)) {
@@ -249,6 +254,8 @@ int main(int argc, char** argv) {
     if (!options.dataDir.empty()) {
         Paths::SetPersistentDataPath(std::filesystem::absolute(options.dataDir).string());
     }
+    // An installed copy reads the content installed beside it; --content-dir still wins.
+    const std::string installedContent = Paths::UseInstalledContent(Paths::ExecutablePath());
     if (!options.contentDir.empty()) {
         Paths::SetContentPath(std::filesystem::absolute(options.contentDir).string());
     }
@@ -265,6 +272,7 @@ int main(int argc, char** argv) {
     if (!options.logFile.empty()) {
         Log::SetLogFile(options.logFile);
     }
+    Log::Info("content from " + Paths::ContentPath() + (installedContent.empty() ? " (the build tree)" : " (installed)"));
 
     AdService::InstallLocalNetwork(options.ads);
 
