@@ -286,6 +286,9 @@ int RunWindow(World& world, const Options& options) {
     }
 
     world.drawHook = nullptr;
+    if (Application::exitCode != 0) {
+        return Application::exitCode;
+    }
     if (!options.screenshot.empty() && !WriteScreenshot(*renderer, options.screenshot)) {
         return 1;
     }

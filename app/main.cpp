@@ -1,12 +1,16 @@
 // The game's entry point: reads the command line, builds the world from the
 // scene "Game" and runs the frame loop, headless or in a window.
 
+#include <charconv>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include <CLI/CLI.hpp>
@@ -78,6 +82,9 @@ int RunHeadless(World& world, const Options& options, BattleTraceRecorder* trace
             next += std::chrono::duration_cast<Clock::duration>(frameDuration);
             std::this_thread::sleep_until(next);
         }
+    }
+    if (Application::exitCode != 0) {
+        return Application::exitCode;
     }
     return script ? ScriptExitCode(*script) : 0;
 }
@@ -152,6 +159,35 @@ int RunHeadlessGame(World& world, const Options& options) {
     return RunHeadless(world, options, trace.get());
 }
 
+// The longest run --seconds may ask for: a year of game time.
+constexpr double MaxSeconds = 365.0 * 24.0 * 3600.0;
+
+// --seconds: a finite count of game seconds above 0 (not nan, not inf), at most a year.
+const CLI::Validator SecondsRange(
+    [](const std::string& text) -> std::string {
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        if (end == text.c_str() || *end != '\0' || !std::isfinite(value) || value <= 0.0 || value > MaxSeconds) {
+            return "wants a number of game seconds above 0 and at most " + std::to_string(static_cast<long long>(MaxSeconds)) +
+                   ", got " + text;
+        }
+        return "";
+    },
+    "SECONDS", "");
+
+// --seed: a whole number from 0 to 9223372036854775807, written in decimal digits.
+const CLI::Validator SeedRange(
+    [](const std::string& text) -> std::string {
+        long long value = 0;
+        const char* end = text.data() + text.size();
+        const auto [stop, error] = std::from_chars(text.data(), end, value);
+        if (text.empty() || error != std::errc() || stop != end || value < 0) {
+            return "wants a whole number from 0 to 9223372036854775807, got " + text;
+        }
+        return "";
+    },
+    "SEED", "");
+
 // "720x1560" into its two numbers.
 bool ParseSize(const std::string& text, int& width, int& height) {
     int w = 0;
@@ -174,11 +210,12 @@ int main(int argc, char** argv) {
     app.add_flag("--headless", options.headless, "Run without a window, sound or GPU");
     app.add_option("--frames", options.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
     app.add_option("--seconds", options.seconds, "Stop after this many seconds of game time")
-        ->check(CLI::PositiveNumber);
+        ->transform(SecondsRange);
     app.add_option("--data-dir", options.dataDir, "Folder for the player's data (default: the XDG data folder)");
     app.add_option("--content-dir", options.contentDir, "Folder of the shipped content (scenes and resources)");
     app.add_flag("--realtime", options.realtime, "Headless: pace frames to the wall clock instead of running flat out");
-    app.add_option("--seed", options.seed, "Seed of the random generator, for a repeatable run");
+    app.add_option("--seed", options.seed, "Seed of the random generator, for a repeatable run")
+        ->transform(SeedRange);
     auto* battleOption = app.add_option("--battle", options.battle, "Play campaign level N straight away")
                              ->check(CLI::Range(1, 100));
     auto* pvpOption = app.add_option("--pvp", options.pvp, "Play a PVP match against K opponents straight away")

@@ -18,6 +18,10 @@ public:
     // Drops the table and destroys every panel.
     void Dispose() override;
 
+    // A panel that cannot open (no table row, no logic, a template that cannot be
+    // built) is a content fault, said with its file and why: without the loading,
+    // common or home screen the run ends with exit code 2; without the level
+    // result the game goes home (the result was saved before it opens).
     void OpenPanel(PanelType panelType);
     void ClosePanel(PanelType panelType);
     void DestroyPanel(PanelType panelType);
@@ -32,6 +36,11 @@ public:
         return dynamic_cast<T*>(GetPanel(panelType));
     }
     bool IsOpen(PanelType panelType) const;
+
+private:
+    void CannotOpen(PanelType panelType, const std::string& why);
+
+public:
 
 private:
     UIPanelManager() = default;
