@@ -6,6 +6,8 @@
 #include "ui/panels/home/CommonPanel.h"
 #include "ui/panels/home/GamePanel.h"
 #include "ui/panels/home/LoadingPanel.h"
+#include "ui/panels/pvp/PVPPanel.h"
+#include "ui/panels/pvp/PVPSettlementPanel.h"
 #include "ui/panels/result/CelebratePanel.h"
 #include "ui/panels/settings/LackPanel.h"
 #include "ui/panels/settings/RatePanel.h"
@@ -22,5 +24,7 @@ void RegisterPanelViews() {
     TypeRegistry<BasePanel>::Register<LackPanel>();
     TypeRegistry<BasePanel>::Register<BattlePanel>();
     TypeRegistry<BasePanel>::Register<CelebratePanel>();
+    TypeRegistry<BasePanel>::Register<PVPPanel>();
+    TypeRegistry<BasePanel>::Register<PVPSettlementPanel>();
     TypeRegistry<BasePanel>::Register<SignPanel>();
 }
