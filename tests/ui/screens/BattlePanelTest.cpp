@@ -184,6 +184,23 @@ TEST_F(BattlePanelTest, TheBarShowsTheShareAndTheTopShowsGoldAndTheLevel) {
     EXPECT_FALSE(PanelAds::IsBannerShown());
 }
 
+TEST_F(BattlePanelTest, ATrialShowsTheLevelOnTheBoardNotTheSavedOne) {
+    struct Case {
+        int saved, trial;
+    };
+    for (const Case c : {Case{3, 7}, Case{7, 3}, Case{1, 100}}) {
+        SCOPED_TRACE("saved " + std::to_string(c.saved) + ", trial " + std::to_string(c.trial));
+        Panels()->ClosePanel(PanelType::BattlePanel);
+        User()->SetLevelID(c.saved);
+        GameCtrl::Instance()->GameReadyTrial(c.trial);
+        world.Step();
+        ASSERT_EQ(GameCtrl::Instance()->LevelID(), c.trial);
+        OpenHud();
+        EXPECT_EQ(Hud()->Get<Text>("LevelText")->text(), "Level " + std::to_string(c.trial));
+        EXPECT_EQ(User()->LevelID(), c.saved) << "a trial leaves the saved level alone";
+    }
+}
+
 TEST_F(BattlePanelTest, APVPMatchHidesTheLevelTextWhateverTheLevel) {
     OpenHud();
     Panels()->ClosePanel(PanelType::BattlePanel);
