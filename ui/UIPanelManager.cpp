@@ -2,6 +2,17 @@
 
 #include "engine/ComponentRegistry.h"
 #include "engine/TypeRegistry.h"
+#include "engine/ui/EventSystem.h"
+
+namespace {
+
+void HoldPressesFor(PanelType panelType) {
+    if (panelType != PanelType::TipPanel && World::CurrentOrNull() != nullptr) {
+        EventSystem::Get().HoldPresses(UIPanelManager::ScreenChangeHold);
+    }
+}
+
+} // namespace
 
 void UIPanelManager::Init() {
     panelConfigScript = PanelConfigScriptObject::Instance();
@@ -9,6 +20,7 @@ void UIPanelManager::Init() {
 }
 
 void UIPanelManager::OpenPanel(PanelType panelType) {
+    HoldPressesFor(panelType);
     if (const auto it = panelDic.find(panelType); it != panelDic.end()) {
         it->second->OpenPanel();
         return;
@@ -44,6 +56,7 @@ void UIPanelManager::ClosePanel(PanelType panelType) {
         Log::Info(std::string("the Panel type is not in dic") + PanelTypeName(panelType));
         return;
     }
+    HoldPressesFor(panelType);
     it->second->ClosePanel();
 }
 

@@ -18,8 +18,12 @@ public:
     // Drops the table and destroys every panel.
     void Dispose() override;
 
+    // Opening and closing a screen holds the UI's presses for ScreenChangeHold
+    // seconds, so a press meant for the screen that went never lands on the one
+    // that came (a tip line over the screen changes nothing and holds none).
     void OpenPanel(PanelType panelType);
     void ClosePanel(PanelType panelType);
+    static constexpr float ScreenChangeHold = 0.3f;
     void DestroyPanel(PanelType panelType);
     void RefreshLanguage();
 

@@ -209,7 +209,10 @@ TEST_F(HomeFlowTest, TheLockOverALockedPVPEntryTakesThePress) {
     Record(17);
     StartAtHome();
     MateNumbers mates;
-    EXPECT_EQ(Run("click GamePanel/PVPBtn\nwait 0.1\n"), "");
+    // The scripted player will not press the entry through the lock over it.
+    EXPECT_EQ(Run("click GamePanel/PVPBtn\n"),
+              "line 1: click GamePanel/PVPBtn: covered by Game/UIRoot/FirstLayer/GamePanel/Unlock (or time out)");
+    EXPECT_EQ(Run("click GamePanel/Unlock\nwait 0.1\n"), "");
     EXPECT_TRUE(mates.heard.empty());
     EXPECT_TRUE(IsOpen(PanelType::GamePanel));
     EXPECT_EQ(UserDataManager::Instance()->PVPBtnState(), 0);

@@ -3,8 +3,11 @@
 // run against the real screens through the same input path as the mouse.
 //
 //   wait SECONDS                 game seconds
-//   wait-until PATH [LIMIT]      until the widget is active and shown (limit in game s, 60)
-//   click PATH                   press and release at the widget's centre
+//   wait-until PATH [LIMIT]      until the widget is active, shown and no other widget lies
+//                                over its centre, so a press would reach it (limit in game s, 60)
+//   click PATH                   press and release at the widget's centre; fails when the
+//                                press would land on another widget ("covered by <path>")
+//                                or on nothing the UI takes
 //   drag FROM TO                 FROM and TO: a PATH, or X,Y in design units (720 x 1560)
 //   type PATH TEXT               into an input field
 //   key NAME                     an SDL key name
@@ -16,7 +19,8 @@
 //   screenshot FILE              window only
 //
 // "#" starts a comment. PATH is a panel's name and a name of its widget list
-// ("CommonPanel/BattleBtn"), or a path of objects below a UI layer.
+// ("CommonPanel/BattleBtn"), a path of objects below a UI layer, or a path from
+// a root of the scene, hidden objects included ("Game/UIRoot/HouseAds/Banner").
 
 #include <functional>
 #include <memory>
@@ -73,7 +77,9 @@ private:
     void RunReady(World& world);
     // False when the command keeps waiting.
     bool Start(const Command& command, World& world);
-    bool PointAt(const std::string& target, glm::vec2& screen, std::string& why) const;
+    // The screen point of X,Y or of a widget's centre; with pressed, false when a
+    // press there would not reach the widget.
+    bool PointAt(const std::string& target, glm::vec2& screen, std::string& why, bool pressed) const;
     void OnLog(const std::string& text);
 
     std::vector<Command> commands;
