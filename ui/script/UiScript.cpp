@@ -26,6 +26,8 @@ constexpr float DesignWidth = 720.0f;
 constexpr float DesignHeight = 1560.0f;
 constexpr float DefaultWaitLimit = 60.0f;
 constexpr int DragSteps = 8;
+// A player's double click: the second press this long after the first.
+constexpr double DoubleClickGap = 0.15;
 
 std::string Trim(const std::string& text) {
     const auto begin = text.find_first_not_of(" \t\r");
@@ -173,7 +175,7 @@ bool IsReachable(const GameObject* object) {
 } // namespace
 
 struct UiScript::Pending {
-    enum class Kind { None, Wait, WaitUntil, Settle, Click, Drag, Key, Type };
+    enum class Kind { None, Wait, WaitUntil, Settle, Click, DoubleClick, Drag, Key, Type };
     Kind kind = Kind::None;
     double until = 0.0;
     std::string path;
@@ -248,9 +250,9 @@ bool UiScript::Parse(const std::string& rawLine, int lineNumber) {
             return bad("wait-until wants a PATH and an optional limit in game seconds");
         }
         command.args = words;
-    } else if (verb == "click") {
+    } else if (verb == "click" || verb == "double-click") {
         if (words.size() != 1) {
-            return bad("click wants one PATH");
+            return bad(verb + " wants one PATH");
         }
         command.args = words;
     } else if (verb == "drag") {
@@ -423,6 +425,17 @@ void UiScript::BeforeFrame(World& world) {
             input.PointerUp(p.from);
         }
         break;
+    case Pending::Kind::DoubleClick:
+        // Down, up, then the second press where the first was, on whatever lies there by then.
+        if (p.frame == 0 || (p.frame == 2 && world.Time().time + 1e-6 >= p.until)) {
+            input.PointerMove(p.from);
+            input.PointerDown(p.from);
+            ++p.frame;
+        } else if (p.frame == 1 || p.frame == 3) {
+            input.PointerUp(p.from);
+            ++p.frame;
+        }
+        break;
     case Pending::Kind::Drag:
         if (p.frame == 0) {
             input.PointerMove(p.from);
@@ -499,6 +512,11 @@ void UiScript::AfterFrame(World& world) {
             p.kind = Pending::Kind::None;
         }
         break;
+    case Pending::Kind::DoubleClick:
+        if (p.frame > 3) {
+            p.kind = Pending::Kind::None;
+        }
+        break;
     case Pending::Kind::Drag:
         if (++p.frame > DragSteps) {
             p.kind = Pending::Kind::None;
@@ -559,6 +577,20 @@ bool UiScript::Start(const Command& command, World& world) {
         p.kind = Pending::Kind::WaitUntil;
         p.path = args[0];
         p.until = now + limit;
+        return false;
+    }
+    if (verb == "double-click") {
+        if (PressesHeld()) {
+            p.kind = Pending::Kind::Settle;
+            p.until = now + DefaultWaitLimit;
+            return false;
+        }
+        if (!PointAt(args[0], p.from, why, true)) {
+            Fail(command, why);
+            return false;
+        }
+        p.kind = Pending::Kind::DoubleClick;
+        p.until = now + DoubleClickGap;
         return false;
     }
     if (verb == "click" || verb == "type") {

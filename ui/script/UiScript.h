@@ -8,6 +8,8 @@
 //   click PATH                   press and release at the widget's centre; fails when the
 //                                press would land on another widget ("covered by <path>")
 //                                or on nothing the UI takes
+//   double-click PATH            two clicks 0.15 s apart at the widget's centre; the second
+//                                lands on whatever is there by then
 //   drag FROM TO                 FROM and TO: a PATH, or X,Y in design units (720 x 1560)
 //   type PATH TEXT               into an input field
 //   key NAME                     an SDL key name
