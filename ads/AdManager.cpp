@@ -10,6 +10,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/StaticReset.h"
+#include "engine/Time.h"
 #include "engine/World.h"
 
 // The log lines of one full-screen format.
@@ -171,6 +172,7 @@ void AdManager::Update() {
 
 void AdManager::OnDestroy() {
     AppFocus::RemoveListener(focusListener);
+    HoldGameClock(false);
     alive.reset();
     // Nothing the back end still raises may reach a manager that is gone.
     if (_bannerView) {
@@ -294,19 +296,37 @@ void AdManager::SubscribeFullScreen(FullScreenAd& ad, const AdFormatTexts& texts
     events.OnAdPaid = [paid](const AdValue& value) { Log::Info(PaidText(paid, value)); };
     events.OnAdImpressionRecorded = [text = texts.impression] { Log::Info(text); };
     events.OnAdClicked = [text = texts.clicked] { Log::Info(text); };
-    events.OnAdFullScreenContentOpened = [text = texts.opened] { Log::Info(text); };
-    events.OnAdFullScreenContentFailed = [text = texts.failedToOpen, onFailed](const AdError& error) {
+    events.OnAdFullScreenContentOpened = [this, text = texts.opened] {
+        Log::Info(text);
+        HoldGameClock(true);
+    };
+    events.OnAdFullScreenContentFailed = [this, text = texts.failedToOpen, onFailed](const AdError& error) {
         Log::Error(text + error.ToString());
+        HoldGameClock(false);
         if (onFailed) {
             onFailed();
         }
     };
-    events.OnAdFullScreenContentClosed = [text = texts.closed, onClosed] {
+    events.OnAdFullScreenContentClosed = [this, text = texts.closed, onClosed] {
         Log::Info(text);
+        HoldGameClock(false);
         if (onClosed) {
             onClosed();
         }
     };
+}
+
+void AdManager::HoldGameClock(bool hold) {
+    if (hold == gameClockHeld || World::CurrentOrNull() == nullptr) {
+        return;
+    }
+    gameClockHeld = hold;
+    if (hold) {
+        heldTimeScale = Time::timeScale();
+        Time::SetTimeScale(0.0f);
+    } else {
+        Time::SetTimeScale(heldTimeScale);
+    }
 }
 
 void AdManager::LoadInterstitialAd() {

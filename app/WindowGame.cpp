@@ -101,7 +101,8 @@ bool Finished(const World& world, const Options& options, int frame) {
     if (options.frames > 0 && frame >= options.frames) {
         return true;
     }
-    return options.seconds > 0.0 && world.Time().time + 1e-6 >= options.seconds;
+    // The run's own clock: the game's stands still while a full-screen ad shows.
+    return options.seconds > 0.0 && world.Time().unscaledTime + 1e-6 >= options.seconds;
 }
 
 } // namespace

@@ -78,8 +78,9 @@ protected:
         if (!script.LoadText(text)) {
             return script.Failure();
         }
-        const double end = world->Time().time + limit;
-        while (script.status() == UiScript::Status::Running && world->Time().time < end) {
+        // On the real clock: the game's stands still while an ad shows.
+        const double end = world->Time().unscaledTime + limit;
+        while (script.status() == UiScript::Status::Running && world->Time().unscaledTime < end) {
             script.BeforeFrame(*world);
             world->Step(0.02f);
             script.AfterFrame(*world);

@@ -427,7 +427,7 @@ void UiScript::BeforeFrame(World& world) {
         break;
     case Pending::Kind::DoubleClick:
         // Down, up, then the second press where the first was, on whatever lies there by then.
-        if (p.frame == 0 || (p.frame == 2 && world.Time().time + 1e-6 >= p.until)) {
+        if (p.frame == 0 || (p.frame == 2 && world.Time().unscaledTime + 1e-6 >= p.until)) {
             input.PointerMove(p.from);
             input.PointerDown(p.from);
             ++p.frame;
@@ -478,14 +478,14 @@ void UiScript::AfterFrame(World& world) {
     const Command& command = commands[next - 1];
     switch (p.kind) {
     case Pending::Kind::Wait:
-        if (world.Time().time + 1e-6 >= p.until) {
+        if (world.Time().unscaledTime + 1e-6 >= p.until) {
             p.kind = Pending::Kind::None;
         }
         break;
     case Pending::Kind::WaitUntil:
         if (IsReachable(Resolve(p.path))) {
             p.kind = Pending::Kind::None;
-        } else if (world.Time().time >= p.until) {
+        } else if (world.Time().unscaledTime >= p.until) {
             GameObject* object = Resolve(p.path);
             std::string coveredBy;
             glm::vec2 screen{0.0f};
@@ -502,7 +502,7 @@ void UiScript::AfterFrame(World& world) {
         if (!PressesHeld()) {
             p.kind = Pending::Kind::None;
             --next;
-        } else if (world.Time().time >= p.until) {
+        } else if (world.Time().unscaledTime >= p.until) {
             Fail(command, "the screen never settled to take the press");
         }
         break;
@@ -557,7 +557,8 @@ bool UiScript::Start(const Command& command, World& world) {
     p = Pending{};
     const std::string& verb = command.verb;
     const auto& args = command.args;
-    const double now = world.Time().time;
+    // The script's clock is the real one: the game's stands still under a full-screen ad.
+    const double now = world.Time().unscaledTime;
     std::string why;
     float number = 0.0f;
     if (verb == "wait") {

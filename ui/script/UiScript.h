@@ -2,9 +2,10 @@
 // A scripted player for tests, smoke runs and screenshots: one command a line,
 // run against the real screens through the same input path as the mouse.
 //
-//   wait SECONDS                 game seconds
+//   wait SECONDS                 seconds of the run (the game's clock, which stands still
+//                                under a full-screen ad, is not the script's)
 //   wait-until PATH [LIMIT]      until the widget is active, shown and no other widget lies
-//                                over its centre, so a press would reach it (limit in game s, 60)
+//                                over its centre, so a press would reach it (limit in s, 60)
 //   click PATH                   press and release at the widget's centre; fails when the
 //                                press would land on another widget ("covered by <path>")
 //                                or on nothing the UI takes
