@@ -1,6 +1,11 @@
 #include "ui/UIPanelManager.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/ComponentRegistry.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ui/EventSystem.h"
 
@@ -95,6 +100,21 @@ BaseLogic* UIPanelManager::GetLogic(PanelType panelType) const {
 BasePanel* UIPanelManager::GetPanel(PanelType panelType) const {
     BaseLogic* logic = GetLogic(panelType);
     return logic != nullptr ? logic->View() : nullptr;
+}
+
+std::vector<BasePanel*> UIPanelManager::OpenPanelsTopmostFirst() const {
+    std::vector<BasePanel*> open;
+    for (const auto& [type, logic] : panelDic) {
+        BasePanel* panel = GetPanel(type);
+        if (panel != nullptr && panel->IsOpen() && panel->panelObj != nullptr) {
+            open.push_back(panel);
+        }
+    }
+    const auto rank = [](const BasePanel* panel) {
+        return std::make_pair(static_cast<int>(panel->panelLayer), panel->panelObj->transform()->GetSiblingIndex());
+    };
+    std::sort(open.begin(), open.end(), [&](const BasePanel* a, const BasePanel* b) { return rank(a) > rank(b); });
+    return open;
 }
 
 bool UIPanelManager::IsOpen(PanelType panelType) const {

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "core/Singleton.h"
 #include "ui/BaseLogic.h"
@@ -36,6 +37,9 @@ public:
         return dynamic_cast<T*>(GetPanel(panelType));
     }
     bool IsOpen(PanelType panelType) const;
+    // The open panels, the one drawn on top first: the higher layer, then the
+    // later sibling within a layer.
+    std::vector<BasePanel*> OpenPanelsTopmostFirst() const;
 
 private:
     UIPanelManager() = default;
