@@ -229,13 +229,8 @@ int RunWindow(World& world, const Options& options) {
                 window->ToggleFullscreen();
                 ApplyDrawableSize(*window, translator);
                 break;
-            case WindowAction::Screenshot:
-                if (GameObject* root = Common::MainGameObject()) {
-                    const Rect all{0.0f, 0.0f, static_cast<float>(Screen::width()),
-                                   static_cast<float>(Screen::height())};
-                    world.StartRoutine(root->transform(), GameTools::CaptureScreen(all));
-                }
-                break;
+            case WindowAction::Screenshot: break; // F12: answered below, with a scripted press of it
+
             case WindowAction::FocusGained: AppFocus::Publish(AppState::Foreground); break;
             case WindowAction::FocusLost: AppFocus::Publish(AppState::Background); break;
             case WindowAction::None: break;
@@ -252,6 +247,12 @@ int RunWindow(World& world, const Options& options) {
 
         if (script) {
             script->BeforeFrame(world);
+        }
+        if (input.GetKeyDown(KeyCode::F12)) {
+            if (GameObject* root = Common::MainGameObject()) {
+                const Rect all{0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+                world.StartRoutine(root->transform(), GameTools::CaptureScreen(all));
+            }
         }
         flow.BeforeStep(input, world.Time().time);
         world.Step(delta);
