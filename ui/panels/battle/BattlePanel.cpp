@@ -7,6 +7,7 @@
 
 #include "battle/GameCtrl.h"
 #include "battle/ItemConfig.h"
+#include "battle/ItemConfigManager.h"
 #include "battle/ItemPlayer.h"
 #include "core/Common.h"
 #include "core/GameTools.h"
@@ -97,7 +98,8 @@ void BattlePanel::OnOpenPanel() {
             levelText->SetText("Level " + std::to_string(GameCtrl::Instance()->LevelID()));
         }
     }
-    if (user->LevelID() == 1 && user->NewPlayer() == 1) {
+    // The hints belong to the boards they teach on: a trial of another level shows none.
+    if (OnTutorialBoard(1) && user->NewPlayer() == 1) {
         StartDragHint();
     } else if (handTrans != nullptr) {
         handTrans->gameObject()->SetActive(false);
@@ -113,13 +115,30 @@ void BattlePanel::StartDragHint() {
     handTrans->SetAnchoredPosition(DragHintStart);
     handleTweener = Tweens::DOAnchorPosY(handTrans, DragHintEndY, DragHintTime)->SetLoops(-1, LoopType::Restart);
     handleTweener->OnUpdate([this] {
-        if (ItemConfig::IsDragging) {
-            // The player found the gesture: the hint has done its work.
+        if (PlayerHasRoad()) {
+            // The player laid a road: the hint has done its work.
             KillTween(handleTweener);
             handTrans->gameObject()->SetActive(false);
             UserDataManager::Instance()->UpdateNewPlayer(2);
+            return;
         }
+        // Out of the way while the player drags; back when a drag ends without a road.
+        handTrans->gameObject()->SetActive(!ItemConfig::IsDragging);
     });
+}
+
+bool BattlePanel::OnTutorialBoard(int level) {
+    const GameCtrl* game = GameCtrl::Instance();
+    return game->PVPState == -1 && game->LevelID() == level;
+}
+
+bool BattlePanel::PlayerHasRoad() {
+    for (const auto& tower : ItemConfigManager::Instance()->Items()) {
+        if (tower.Get() != nullptr && tower.Get()->ItemType() == 0 && tower.Get()->RoadNum() > 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void BattlePanel::ClosePanel() {
@@ -133,7 +152,7 @@ void BattlePanel::OnHandleBloodMessage(float share) {
         blueImage->SetFillAmount(share);
     }
     UserDataManager* user = UserDataManager::Instance();
-    if (share >= SwipeHintShare && user->LevelID() == 2 && user->NewPlayer() == 2) {
+    if (share >= SwipeHintShare && OnTutorialBoard(2) && user->NewPlayer() == 2) {
         user->UpdateNewPlayer(3);
         if (handTrans == nullptr) {
             return;

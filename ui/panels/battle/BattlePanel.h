@@ -48,6 +48,10 @@ private:
     void OnHandleBack();
     void OnHandleBoost();
     void StartDragHint();
+    // Whether the board being played is that campaign level (a tutorial board).
+    static bool OnTutorialBoard(int level);
+    // Whether one of the player's towers has a road out.
+    static bool PlayerHasRoad();
     void HideHand();
     // Frames the board so that every label and its road points stay clear of
     // this screen's widgets and the banner, then puts the labels over their towers again.
