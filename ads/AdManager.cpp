@@ -1,5 +1,6 @@
 #include "ads/AdManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -167,6 +168,40 @@ Routine AdManager::StartupRequests() {
 void AdManager::Update() {
     if (World::Current().GetInput().GetKeyDown(InspectorKey)) {
         OpenAdInspector();
+    }
+    RunDueRetries();
+}
+
+void AdManager::NoteLoad(LoadRetry& retry, bool filled) {
+    if (filled) {
+        retry = LoadRetry{};
+    } else {
+        ScheduleRetry(retry);
+    }
+}
+
+void AdManager::ScheduleRetry(LoadRetry& retry) {
+    retry.wait = retry.wait <= 0.0f ? FirstRetryWait : std::min(retry.wait * 2.0f, LongestRetryWait);
+    retry.at = Time::unscaledTime() + static_cast<double>(retry.wait);
+}
+
+void AdManager::RunDueRetries() {
+    const double now = Time::unscaledTime();
+    const auto due = [now](LoadRetry& retry) {
+        if (retry.at < 0.0 || now < retry.at) {
+            return false;
+        }
+        retry.at = -1.0;
+        return true;
+    };
+    if (due(interstitialRetry)) {
+        LoadInterstitialAd();
+    }
+    if (due(rewardedRetry)) {
+        LoadRewardAd();
+    }
+    if (due(appOpenRetry)) {
+        LoadAppOpenAd();
     }
 }
 
@@ -339,6 +374,7 @@ void AdManager::LoadInterstitialAd() {
         interstitialID, AdRequest{},
         WhileAlive([this](std::shared_ptr<InterstitialAd> ad, std::optional<AdError> error) {
             OnFullScreenLoaded(_interstitialAd, InterstitialTexts, std::move(ad), error);
+            NoteLoad(interstitialRetry, _interstitialAd && !error);
             if (_interstitialAd && !error) {
                 SubscribeFullScreen(*_interstitialAd, InterstitialTexts, [this] { OnInterstitialClosed(); },
                                     [this] { OnInterstitialFailed(); });
@@ -396,6 +432,7 @@ void AdManager::LoadRewardAd() {
     AdService::Sdk().LoadRewardedAd(
         rewardID, AdRequest{}, WhileAlive([this](std::shared_ptr<RewardedAd> ad, std::optional<AdError> error) {
             OnFullScreenLoaded(_rewardedAd, RewardedTexts, std::move(ad), error);
+            NoteLoad(rewardedRetry, _rewardedAd && !error);
             if (_rewardedAd && !error) {
                 SubscribeFullScreen(*_rewardedAd, RewardedTexts, [this] { LoadRewardAd(); }, nullptr);
             }
@@ -449,6 +486,7 @@ void AdManager::LoadAppOpenAd() {
     AdService::Sdk().LoadAppOpenAd(
         openadID, AdRequest{}, WhileAlive([this](std::shared_ptr<AppOpenAd> ad, std::optional<AdError> error) {
             OnFullScreenLoaded(_appOpenAd, AppOpenTexts, std::move(ad), error);
+            NoteLoad(appOpenRetry, _appOpenAd && !error);
             if (_appOpenAd && !error) {
                 appOpenExpireTime = Now() + APPOPEN_TIMEOUT;
                 SubscribeFullScreen(*_appOpenAd, AppOpenTexts, [this] { LoadAppOpenAd(); }, nullptr);

@@ -120,6 +120,20 @@ private:
     void OnInterstitialFailed();
     // Stops the game's clock while a full-screen ad shows, and gives it back its pace.
     void HoldGameClock(bool hold);
+    // A full-screen format whose load failed tries again after 2, 4, 8 ... at most
+    // 64 real seconds; a load that fills starts the count again.
+    struct LoadRetry {
+        double at = -1.0;
+        float wait = 0.0f;
+    };
+    static constexpr float FirstRetryWait = 2.0f;
+    static constexpr float LongestRetryWait = 64.0f;
+    static void ScheduleRetry(LoadRetry& retry);
+    static void NoteLoad(LoadRetry& retry, bool filled);
+    void RunDueRetries();
+    LoadRetry interstitialRetry;
+    LoadRetry rewardedRetry;
+    LoadRetry appOpenRetry;
     bool gameClockHeld = false;
     float heldTimeScale = 1.0f;
 
