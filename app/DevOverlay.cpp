@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <epoxy/gl.h>
 
 namespace {
 
@@ -31,7 +32,7 @@ std::unique_ptr<DevOverlay> DevOverlay::Create(SDL_Window* window, void* glConte
         ImGui::DestroyContext();
         return nullptr;
     }
-    if (!ImGui_ImplOpenGL3_Init("#version 330")) {
+    if (!ImGui_ImplOpenGL3_Init(epoxy_is_desktop_gl() ? "#version 330" : "#version 300 es")) {
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();
         return nullptr;

@@ -31,6 +31,7 @@ struct Options {
     int windowHeight = 0;
     bool hidden = false;
     bool devOverlay = false;
+    bool gles = false; // draw through OpenGL ES 3.0, as the phone build does
     // The board's render scale, 0.25 to 1; 0 lets it follow the frame time.
     float renderScale = 0.0f;
 };

@@ -111,6 +111,7 @@ int RunWindow(World& world, const Options& options) {
     WindowSettings settings;
     settings.width = options.windowWidth;
     settings.height = options.windowHeight;
+    settings.gles = options.gles;
     Window::Failure failure = Window::Failure::None;
     std::string message;
     std::unique_ptr<Window> window = Window::Open(settings, failure, message);
@@ -137,7 +138,7 @@ int RunWindow(World& world, const Options& options) {
     } else {
         Log::Warning("the development overlay cannot start on this window");
     }
-    Log::Info("drawing with OpenGL " + window->RendererName());
+    Log::Info(std::string(window->IsGles() ? "drawing with " : "drawing with OpenGL ") + window->RendererName());
     renderer->InstallCapture();
     // Before the scene starts its music; without a device it says so once and stays silent.
     InstallMixerAudio();
@@ -285,6 +286,9 @@ int RunWindow(World& world, const Options& options) {
     }
 
     world.drawHook = nullptr;
+    if (Application::exitCode != 0) {
+        return Application::exitCode;
+    }
     if (!options.screenshot.empty() && !WriteScreenshot(*renderer, options.screenshot)) {
         return 1;
     }

@@ -1,12 +1,16 @@
 // The game's entry point: reads the command line, builds the world from the
 // scene "Game" and runs the frame loop, headless or in a window.
 
+#include <charconv>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include <CLI/CLI.hpp>
@@ -79,6 +83,9 @@ int RunHeadless(World& world, const Options& options, BattleTraceRecorder* trace
             std::this_thread::sleep_until(next);
         }
     }
+    if (Application::exitCode != 0) {
+        return Application::exitCode;
+    }
     return script ? ScriptExitCode(*script) : 0;
 }
 
@@ -142,6 +149,35 @@ int RunHeadlessGame(World& world, const Options& options) {
     return RunHeadless(world, options, trace.get());
 }
 
+// The longest run --seconds may ask for: a year of game time.
+constexpr double MaxSeconds = 365.0 * 24.0 * 3600.0;
+
+// --seconds: a finite count of game seconds above 0 (not nan, not inf), at most a year.
+const CLI::Validator SecondsRange(
+    [](const std::string& text) -> std::string {
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        if (end == text.c_str() || *end != '\0' || !std::isfinite(value) || value <= 0.0 || value > MaxSeconds) {
+            return "wants a number of game seconds above 0 and at most " + std::to_string(static_cast<long long>(MaxSeconds)) +
+                   ", got " + text;
+        }
+        return "";
+    },
+    "SECONDS", "");
+
+// --seed: a whole number from 0 to 9223372036854775807, written in decimal digits.
+const CLI::Validator SeedRange(
+    [](const std::string& text) -> std::string {
+        long long value = 0;
+        const char* end = text.data() + text.size();
+        const auto [stop, error] = std::from_chars(text.data(), end, value);
+        if (text.empty() || error != std::errc() || stop != end || value < 0) {
+            return "wants a whole number from 0 to 9223372036854775807, got " + text;
+        }
+        return "";
+    },
+    "SEED", "");
+
 // "720x1560" into its two numbers.
 bool ParseSize(const std::string& text, int& width, int& height) {
     int w = 0;
@@ -164,11 +200,12 @@ int main(int argc, char** argv) {
     app.add_flag("--headless", options.headless, "Run without a window, sound or GPU");
     app.add_option("--frames", options.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
     app.add_option("--seconds", options.seconds, "Stop after this many seconds of game time")
-        ->check(CLI::PositiveNumber);
+        ->transform(SecondsRange);
     app.add_option("--data-dir", options.dataDir, "Folder for the player's data (default: the XDG data folder)");
     app.add_option("--content-dir", options.contentDir, "Folder of the shipped content (scenes and resources)");
     app.add_flag("--realtime", options.realtime, "Headless: pace frames to the wall clock instead of running flat out");
-    app.add_option("--seed", options.seed, "Seed of the random generator, for a repeatable run");
+    app.add_option("--seed", options.seed, "Seed of the random generator, for a repeatable run")
+        ->transform(SeedRange);
     auto* battleOption = app.add_option("--battle", options.battle, "Play campaign level N straight away")
                              ->check(CLI::Range(1, 100));
     auto* pvpOption = app.add_option("--pvp", options.pvp, "Play a PVP match against K opponents straight away")
@@ -200,6 +237,9 @@ int main(int argc, char** argv) {
                        "Window: write the last frame to this PNG (and the towers' screen positions beside it as "
                        ".json) and exit; frames then step evenly at 60 per game second (default: after 1 s)");
     app.add_flag("--dev-overlay", options.devOverlay, "Window: show the development overlay from the start (F3 toggles it)");
+    auto* glesOption = app.add_flag("--gles", options.gles,
+                                    "Window: draw through OpenGL ES 3.0 (the default, desktop OpenGL 3.3, falls back to "
+                                    "it by itself where it is missing)");
     auto* sizeOption = app.add_option("--window-size", windowSize, "Window: its size in window units, as WxH");
     auto* scaleOption =
         app.add_option("--render-scale", options.renderScale,
@@ -208,8 +248,10 @@ int main(int argc, char** argv) {
             ->check(CLI::Range(0.25f, 1.0f));
     CLI11_PARSE(app, argc, argv);
 
-    if (options.headless && (screenshotOption->count() > 0 || sizeOption->count() > 0 || scaleOption->count() > 0)) {
-        std::fprintf(stderr, "--screenshot, --window-size and --render-scale need the window; leave out --headless.\n");
+    if (options.headless && (screenshotOption->count() > 0 || sizeOption->count() > 0 || scaleOption->count() > 0 ||
+                             glesOption->count() > 0)) {
+        std::fprintf(stderr,
+                     "--screenshot, --window-size, --render-scale and --gles need the window; leave out --headless.\n");
         return 2;
     }
     if (!windowSize.empty() && !ParseSize(windowSize, options.windowWidth, options.windowHeight)) {
@@ -223,6 +265,8 @@ int main(int argc, char** argv) {
     if (!options.dataDir.empty()) {
         Paths::SetPersistentDataPath(std::filesystem::absolute(options.dataDir).string());
     }
+    // An installed copy reads the content installed beside it; --content-dir still wins.
+    const std::string installedContent = Paths::UseInstalledContent(Paths::ExecutablePath());
     if (!options.contentDir.empty()) {
         Paths::SetContentPath(std::filesystem::absolute(options.contentDir).string());
     }
@@ -239,6 +283,7 @@ int main(int argc, char** argv) {
     if (!options.logFile.empty()) {
         Log::SetLogFile(options.logFile);
     }
+    Log::Info("content from " + Paths::ContentPath() + (installedContent.empty() ? " (the build tree)" : " (installed)"));
 
     AdService::InstallLocalNetwork(options.ads);
 

@@ -163,13 +163,10 @@ void GameCtrl::RecordCampaignWin() {
         return;
     }
     UserDataManager* user = UserDataManager::Instance();
-    const int saved = user->LevelID();
-    if (levelID == saved) {
-        user->UpdateLevelID();
-    } else if (levelID + 1 > saved) {
-        // A level played in place of a refused one: its victory counts, up to the last level.
-        user->SetLevelID(std::min(levelID + 1, UserData::MaxLevel));
-    }
+    // The level moves past the level played (one played in place of a refused one
+    // counts too), never backwards; the reward is saved with it in the same write.
+    const int levelAfter = std::max(user->LevelID(), std::min(levelID + 1, UserData::MaxLevel));
+    user->RecordCampaignWin(levelAfter);
 }
 
 void GameCtrl::PlaceLevel(const LevelConfig* level) {

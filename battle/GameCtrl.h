@@ -31,7 +31,8 @@ public:
     void GameReadyTrial(int levelId);
     bool IsTrial() const { return trialLevel > 0; }
     // A campaign battle was won: the saved level moves past the level played, and
-    // never backwards. Nothing for a trial.
+    // never backwards, and the level's reward is paid, both in one save. Nothing
+    // for a trial.
     void RecordCampaignWin();
     void GameStart();
     void OnHandleHitCount(int count);

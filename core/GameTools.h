@@ -101,7 +101,7 @@ private:
     template <class T>
     static void ReportMissing(const std::string& path) {
         // A file that exists but is malformed has already been reported by the loader.
-        if (!Resources::Exists<T>(path)) {
+        if (!Resources::Exists<T>(path) && Resources::TellFault("missing " + path)) {
             Log::Error("the path obj is null, check the path" + path);
         }
     }

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -25,11 +27,44 @@ constexpr int MaxPrefabNesting = 16;
 // The cache lives with the world, so the templates it holds go with it.
 class ResourceCache : public WorldSystem {
 public:
+    ResourceCache() = default;
+    ResourceCache& operator=(ResourceCache&& other) noexcept {
+        ReportFaults();
+        prefabs = std::move(other.prefabs);
+        texts = std::move(other.texts);
+        textures = std::move(other.textures);
+        sprites = std::move(other.sprites);
+        clips = std::move(other.clips);
+        faults = std::move(other.faults);
+        return *this;
+    }
+    ~ResourceCache() override {
+        // The process-wide cache of tools goes after the log may have: it says nothing.
+        if (!loose) {
+            ReportFaults();
+        }
+    }
+
+    // Each fault said once, then only counted: how often it came back is said
+    // when the cache goes (at the end of the run).
+    void ReportFaults() {
+        for (const auto& [fault, repeats] : faults) {
+            if (repeats > 0) {
+                Log::Warning(fault + ": the same fault came back " + std::to_string(repeats) +
+                             " more times after its first line");
+            }
+        }
+        faults.clear();
+    }
+
     std::map<std::string, GameObject*> prefabs;
     std::map<std::string, std::shared_ptr<TextAsset>> texts;
     std::map<std::string, std::shared_ptr<Texture2D>> textures;
     std::map<std::string, std::shared_ptr<Sprite>> sprites;
     std::map<std::string, std::shared_ptr<AudioClip>> clips;
+    // A fault's key (the resource's kind and path), and how often it came back.
+    std::map<std::string, int> faults;
+    bool loose = false;
 };
 
 // Tools and tests without a world still read text, images and sounds; they keep
@@ -39,7 +74,11 @@ ResourceCache& Cache() {
     if (world == nullptr) {
         static ResourceCache* loose = [] {
             static ResourceCache cache;
-            StaticReset::Register([] { cache = ResourceCache(); });
+            cache.loose = true;
+            StaticReset::Register([] {
+                cache = ResourceCache();
+                cache.loose = true;
+            });
             return &cache;
         }();
         return *loose;
@@ -85,6 +124,12 @@ std::vector<std::string> ResourceRoots() {
         roots.push_back(built);
     }
     return roots;
+}
+
+// The clamp lines already written in this run.
+std::set<std::string>& Told() {
+    static ResettableValue<std::set<std::string>> told;
+    return told.value;
 }
 
 struct PrefabBuilder {
@@ -280,9 +325,50 @@ struct PrefabBuilder {
             if (!data[key].is_object()) {
                 return Fail(where + ": \"" + key + "\" must be an object");
             }
-            object->transform()->Deserialize(data[key]);
+            object->transform()->Deserialize(ClampedRect(data[key], where + ": " + key));
         }
         return true;
+    }
+
+    // A layout value far outside any screen puts a widget where it can never be
+    // seen or pressed: anchors and pivots are held within 0 to 1 of the parent,
+    // sizes and positions within RectLimit design units, each clamp with a line.
+    nlohmann::json ClampedRect(const nlohmann::json& rect, const std::string& where) const {
+        struct Range {
+            const char* key;
+            double lowest, highest;
+        };
+        static constexpr double RectLimit = 100000.0;
+        static constexpr Range Ranges[] = {
+            {"anchorMin", 0.0, 1.0},
+            {"anchorMax", 0.0, 1.0},
+            {"pivot", 0.0, 1.0},
+            {"sizeDelta", -RectLimit, RectLimit},
+            {"anchoredPosition", -RectLimit, RectLimit},
+        };
+        nlohmann::json clamped = rect;
+        for (const Range& range : Ranges) {
+            const auto it = clamped.find(range.key);
+            if (it == clamped.end() || !it->is_array()) {
+                continue;
+            }
+            for (auto& value : *it) {
+                if (!value.is_number() || (value.get<double>() >= range.lowest && value.get<double>() <= range.highest)) {
+                    continue;
+                }
+                const double number = value.get<double>();
+                const double held = number > range.highest ? range.highest : range.lowest;
+                std::ostringstream line;
+                line << source << ": " << where << ": \"" << range.key << "\" holds " << value.dump() << ", outside "
+                     << range.lowest << " to " << range.highest << "; " << held << " is used";
+                // A template built again says it once.
+                if (Told().insert(line.str()).second) {
+                    Log::Error(line.str());
+                }
+                value = held;
+            }
+        }
+        return clamped;
     }
 
     bool AddComponent(GameObject* object, const nlohmann::json& entry, const std::string& where) {
@@ -408,6 +494,9 @@ GameObject* Resources::LoadPrefab(const std::string& path) {
     if (const auto it = cache.prefabs.find(path); it != cache.prefabs.end()) {
         return it->second;
     }
+    if (!TellFault("prefab " + path, false)) {
+        return nullptr;
+    }
     const std::string file = FindFile(path, Extensions<GameObject>());
     std::string text;
     if (file.empty() || !ReadFile(file, text)) {
@@ -416,6 +505,8 @@ GameObject* Resources::LoadPrefab(const std::string& path) {
     GameObject* prefab = PrefabFromText(text, path + ".prefab");
     if (prefab != nullptr) {
         cache.prefabs[path] = prefab;
+    } else {
+        TellFault("prefab " + path);
     }
     return prefab;
 }
@@ -440,12 +531,16 @@ std::shared_ptr<Texture2D> Resources::LoadTexture(const std::string& path) {
     if (const auto it = cache.textures.find(path); it != cache.textures.end()) {
         return it->second;
     }
+    if (!TellFault("texture " + path, false)) {
+        return nullptr;
+    }
     const std::string file = FindFile(path, Extensions<Texture2D>());
     if (file.empty()) {
         return nullptr;
     }
     auto texture = std::make_shared<Texture2D>();
     if (!texture->LoadFromFile(file)) {
+        TellFault("texture " + path);
         Log::Error("malformed texture " + path + ".png: the image cannot be decoded");
         return nullptr;
     }
@@ -476,6 +571,9 @@ std::shared_ptr<AudioClip> Resources::LoadAudioClip(const std::string& path) {
     if (const auto it = cache.clips.find(path); it != cache.clips.end()) {
         return it->second;
     }
+    if (!TellFault("audio clip " + path, false)) {
+        return nullptr;
+    }
     const std::string file = FindFile(path, Extensions<AudioClip>());
     std::string bytes;
     if (file.empty() || !ReadFile(file, bytes)) {
@@ -483,6 +581,7 @@ std::shared_ptr<AudioClip> Resources::LoadAudioClip(const std::string& path) {
     }
     auto clip = std::make_shared<AudioClip>();
     if (!clip->LoadWav(std::vector<std::uint8_t>(bytes.begin(), bytes.end()))) {
+        TellFault("audio clip " + path);
         Log::Error("malformed audio clip " + path + ".wav: not a readable WAV file");
         return nullptr;
     }
@@ -507,8 +606,22 @@ std::vector<std::shared_ptr<AudioClip>> Resources::LoadAllAudioClips(const std::
     return LoadAllOf<AudioClip>(folder, [](const std::string& path) { return LoadAudioClip(path); });
 }
 
+bool Resources::TellFault(const std::string& fault, bool record) {
+    auto& faults = Cache().faults;
+    const auto it = faults.find(fault);
+    if (it != faults.end()) {
+        ++it->second;
+        return false;
+    }
+    if (record) {
+        faults.emplace(fault, 0);
+    }
+    return true;
+}
+
 void Resources::ClearCache() {
     ResourceCache& cache = Cache();
+    cache.ReportFaults();
     cache.texts.clear();
     cache.textures.clear();
     cache.sprites.clear();

@@ -97,8 +97,15 @@ public:
         }
     }
 
-    // Drops every cached asset (the world's templates go with the world).
+    // Drops every cached asset (the world's templates go with the world), and says
+    // how often each fault told came back.
     static void ClearCache();
+
+    // A resource fault is said once: true the first time fault (a kind and path)
+    // is told, which records it unless record is false; false, counting a repeat,
+    // once it has been recorded. The counts are said at the end of the run. A
+    // failed prefab, texture or audio clip is not read again.
+    static bool TellFault(const std::string& fault, bool record = true);
 };
 
 // Loads a scene file (a JSON object with "roots": [objects]) into the current

@@ -21,3 +21,4 @@ bool Application::runInBackground = false;
 bool Application::isPlaying = true;
 bool Application::logMessageEnabled = true;
 bool Application::quitRequested = false;
+int Application::exitCode = 0;

@@ -22,7 +22,13 @@ public:
     // The package identifier, a build setting.
     static const char* identifier() { return GAME_PACKAGE_ID; }
     static void Quit() { quitRequested = true; }
+    // Ends the run with an exit code other than 0 (a content fault the game cannot run past).
+    static void QuitWith(int code) {
+        exitCode = code;
+        quitRequested = true;
+    }
     static bool quitRequested;
+    static int exitCode;
 };
 
 constexpr int SleepTimeoutNeverSleep = -1;

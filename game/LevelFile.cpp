@@ -13,6 +13,7 @@
 #include "data/catalogue/ConfigData.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
+#include "engine/platform/SafeFiles.h"
 
 namespace {
 
@@ -124,14 +125,16 @@ bool CheckContent(const LevelConfig& level, std::string& fault) {
 } // namespace
 
 bool ReadLevelFile(const std::string& path, LevelConfig& level, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = path + ": cannot be read";
+    // One level record is a few kilobytes; a file far larger is no level.
+    std::string text;
+    std::string readError;
+    if (!SafeFiles::ReadCapped(path, MaxLevelFileBytes, text, readError)) {
+        const bool tooLarge = readError.find(" is larger than ") != std::string::npos;
+        error = path + ": cannot be read" +
+                (tooLarge ? " (it is larger than " + std::to_string(MaxLevelFileBytes) + " bytes)" : std::string());
         return false;
     }
-    std::ostringstream buffer;
-    buffer << file.rdbuf();
-    const nlohmann::json data = nlohmann::json::parse(buffer.str(), nullptr, false);
+    const nlohmann::json data = nlohmann::json::parse(text, nullptr, false);
     if (data.is_discarded()) {
         error = path + ": is not JSON";
         return false;

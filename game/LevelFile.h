@@ -5,9 +5,13 @@
 // and a sound value, and its prefabs and scenery must exist. Each problem is
 // one line naming the file and the field.
 
+#include <cstddef>
 #include <string>
 
 #include "battle/LevelConfig.h"
+
+// The largest level file read; a larger one is refused before it is parsed.
+constexpr std::size_t MaxLevelFileBytes = 4 << 20;
 
 // Reads and checks the record. On a fault, error is "FILE: FIELD ..." and the
 // result is false. The prefab and scenery checks need the game's content and

@@ -18,7 +18,7 @@ std::string EnumText(const nlohmann::json& value) {
     return {};
 }
 
-bool ReadRow(const nlohmann::json& row, PanelConfig& out, std::string& fault) {
+bool ReadRow(const nlohmann::json& row, PanelConfig& out, std::string& fault, std::string& notice) {
     if (!row.is_object()) {
         fault = "the row is not an object";
         return false;
@@ -47,7 +47,9 @@ bool ReadRow(const nlohmann::json& row, PanelConfig& out, std::string& fault) {
             fault = "panelCloseType";
             return false;
         }
-        out.panelCloseType = static_cast<PanelCloseType>(closeType->get<int>());
+        // A number of no close type would leave the panel open for good: it hides.
+        out.panelCloseType = PanelCloseType::Hide;
+        notice = "panelCloseType " + closeType->dump() + " is outside 0 (Hide) to 1 (Destroy); Hide is used";
     }
     const nlohmann::json* logic = field("LogicType");
     const nlohmann::json* path = field("panelPath");
@@ -87,8 +89,12 @@ void PanelConfigScriptObject::LoadFromText(const std::string& text, const std::s
     for (const nlohmann::json& row : data["panelArr"]) {
         PanelConfig config;
         std::string fault;
-        if (ReadRow(row, config, fault)) {
+        std::string notice;
+        if (ReadRow(row, config, fault, notice)) {
             panelArr.push_back(config);
+            if (!notice.empty()) {
+                Log::Error("the panel table row " + std::to_string(index) + " of " + sourceName + ": " + notice);
+            }
         } else {
             Log::Error("the panel table row is skipped: " + sourceName + ": row " + std::to_string(index) + ": " + fault);
         }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "battle/GameCtrl.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
+#include "engine/Screen.h"
 #include "engine/Transform.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ui/EventSystem.h"
@@ -33,6 +35,7 @@ void UIPanelManager::OpenPanel(PanelType panelType) {
     const PanelConfig* row = panelConfigScript != nullptr ? panelConfigScript->GetPanelConfigByType(panelType) : nullptr;
     if (row == nullptr) {
         Log::Error(std::string("the panel type is not exist") + PanelTypeName(panelType));
+        CannotOpen(panelType, std::string("the panel table ") + PanelConfigScriptObject::AssetPath + ".json has no usable row for it");
         return;
     }
     // The row may be replaced while the panel opens; work on a copy.
@@ -40,11 +43,14 @@ void UIPanelManager::OpenPanel(PanelType panelType) {
     std::unique_ptr<BaseLogic> logic = TypeRegistry<BaseLogic>::Create(config.LogicType);
     if (!logic) {
         Log::Error("the logicType is null or is not the subClass of baselogic");
+        CannotOpen(panelType, "its row in " + std::string(PanelConfigScriptObject::AssetPath) + ".json names the logic " +
+                                  config.LogicType + ", which does not exist");
         return;
     }
     logic->RegisterLogicModle();
     if (!logic->InitPanel(config)) {
         logic->Dispose();
+        CannotOpen(panelType, "its template " + config.panelPath + ".prefab cannot be built (the line above says why)");
         return;
     }
     // A view that opened this same type while it was being created is replaced by this one.
@@ -53,6 +59,35 @@ void UIPanelManager::OpenPanel(PanelType panelType) {
         panelDic.erase(it);
     }
     panelDic.emplace(panelType, std::move(logic));
+}
+
+void UIPanelManager::CannotOpen(PanelType panelType, const std::string& why) {
+    const std::string name = PanelTypeName(panelType);
+    switch (panelType) {
+    case PanelType::LoadingPanel:
+    case PanelType::CommonPanel:
+    case PanelType::GamePanel:
+        // Without these there is no way into the game: a content fault, said and ended.
+        Log::Error("the screen " + name + " cannot be opened: " + why + "; the game cannot run without it");
+        Application::QuitWith(2);
+        return;
+    case PanelType::CelebratePanel:
+        // The result is already saved: home, with the current level waiting. A world
+        // without a home screen in its table (tools, tests of the battle) has no home.
+        if (panelConfigScript == nullptr ||
+            std::none_of(panelConfigScript->panelArr.begin(), panelConfigScript->panelArr.end(),
+                         [](const PanelConfig& row) { return row.panelType == PanelType::GamePanel; })) {
+            return;
+        }
+        Log::Error("the screen " + name + " cannot be opened: " + why + "; the game goes home, the result is saved");
+        OpenPanel(PanelType::CommonPanel);
+        OpenPanel(PanelType::GamePanel);
+        GameCtrl::Instance()->GameReady(-1);
+        return;
+    default:
+        // Any other panel leaves the screen that asked for it as it was; its line is above.
+        return;
+    }
 }
 
 void UIPanelManager::ClosePanel(PanelType panelType) {

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <cstddef>
+#include <filesystem>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/SafeFiles.h"
 
 namespace {
 
@@ -40,6 +42,26 @@ bool ReadChance(const nlohmann::json& data, const char* key, float& value, std::
         return false;
     }
     value = it->get<float>();
+    return true;
+}
+
+// A banner shown anew more often than this floods the log and the network: 0 turns
+// the refresh off, anything else is at least this.
+constexpr float ShortestBannerRefresh = 10.0f;
+// The settings are a dozen numbers; a file far larger is not read at all.
+constexpr std::size_t LargestFile = 64 * 1024;
+
+bool ReadBannerRefresh(const nlohmann::json& data, float& value, std::string& reason) {
+    float read = value;
+    if (!ReadSeconds(data, "bannerRefresh", read, reason)) {
+        reason = "\"bannerRefresh\" wants 0 (no refresh) or seconds from 10 to 86400";
+        return false;
+    }
+    if (read > 0.0f && read < ShortestBannerRefresh) {
+        reason = "\"bannerRefresh\" wants 0 (no refresh) or seconds from 10 to 86400";
+        return false;
+    }
+    value = read;
     return true;
 }
 
@@ -90,7 +112,7 @@ bool AdNetworkSettings::Apply(const std::string& json, AdNetworkSettings& settin
                        ReadSeconds(data, "rewardedSkipAfter", read.rewardedSkipAfter, reason) &&
                        ReadSeconds(data, "adExpiry", read.adExpiry, reason) &&
                        ReadSeconds(data, "appOpenExpiry", read.appOpenExpiry, reason) &&
-                       ReadSeconds(data, "bannerRefresh", read.bannerRefresh, reason);
+                       ReadBannerRefresh(data, read.bannerRefresh, reason);
     if (!valid) {
         return false;
     }
@@ -110,12 +132,11 @@ bool AdNetworkSettings::Apply(const std::string& json, AdNetworkSettings& settin
 
 AdNetworkSettings AdNetworkSettings::Load(const std::string& filePath, std::optional<AdNetworkMode> commandLineMode) {
     AdNetworkSettings settings = ForMode(AdNetworkMode::On);
-    std::ifstream file(filePath, std::ios::binary);
-    if (file) {
-        std::stringstream text;
-        text << file.rdbuf();
+    std::error_code missing;
+    if (std::filesystem::exists(filePath, missing)) {
+        std::string text;
         std::string reason;
-        if (!Apply(text.str(), settings, reason)) {
+        if (!SafeFiles::ReadCapped(filePath, LargestFile, text, reason) || !Apply(text, settings, reason)) {
             Log::Error("the ad network settings are not usable, the defaults are kept: " + reason + ": " + filePath);
         }
     }

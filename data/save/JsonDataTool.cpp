@@ -18,9 +18,9 @@ bool StartsWithMark(const std::string& text) {
 }
 
 // The names of records loaded in place of a file that exists but could not be
-// opened: for the rest of the run nothing is written for them, so that the file
-// (and a backup a later start would prefer to it) is left exactly as it was.
-std::set<std::string>& HeldInMemory() {
+// opened: for the rest of the run they are saved to the key-value copy only, so
+// that the file, which may hold more than any copy, is never replaced by less.
+std::set<std::string>& HeldBack() {
     static std::set<std::string> names;
     static bool registered = false;
     if (!registered) {
@@ -35,6 +35,14 @@ std::set<std::string>& HeldInMemory() {
 std::string JsonDataTool::JsonDataPath() { return AppConstant::JsonDataPath(); }
 
 std::string JsonDataTool::FullPath(const std::string& _path) { return JsonDataPath() + _path; }
+
+std::string JsonDataTool::SaveFolder() {
+    std::string folder = JsonDataPath();
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    return folder;
+}
 
 std::string JsonDataTool::JsonText(const IData& jsonData) {
     return jsonData.ToJson().dump(4, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
@@ -78,20 +86,20 @@ bool JsonDataTool::ReadWholeFile(const std::string& file, std::string& content, 
 }
 
 bool JsonDataTool::WriteFileAtomically(const std::string& file, const std::string& content, std::string& error) {
-    return SafeFiles::WriteReplacing(file, file + ".tmp", content, error);
+    // The temporary name is the game's own: whatever is planted there goes, so no
+    // link can block every later save.
+    return SafeFiles::WriteReplacing(file, file + ".tmp", content, error, true);
 }
 
 bool JsonDataTool::WriteJson(const std::string& _path, const IData& jsonData) {
-    if (HeldInMemory().count(_path) != 0) {
-        return true;
-    }
     const std::string text = GameTools::Encrypt(JsonText(jsonData));
     bool fileSaved = true;
 
-    std::error_code folderError;
-    std::filesystem::create_directories(JsonDataPath(), folderError);
-    if (folderError) {
-        Log::Error("cannot create the save folder " + JsonDataPath() + ": " + folderError.message());
+    std::string folderError;
+    if (HeldBack().count(_path) != 0) {
+        // Said once when the record was loaded.
+    } else if (!MakeSaveFolder(folderError)) {
+        Log::Error(folderError);
         fileSaved = false;
     } else {
         std::string error;
@@ -106,6 +114,31 @@ bool JsonDataTool::WriteJson(const std::string& _path, const IData& jsonData) {
     return fileSaved && copySaved;
 }
 
+bool JsonDataTool::MakeSaveFolder(std::string& error) {
+    // The data folder itself may be a link (a player who moved it elsewhere); the
+    // save folder inside it is the game's own, and a link planted there is moved
+    // aside (the link, never what it points to) for a real folder.
+    const std::string folder = SaveFolder();
+    if (SafeFiles::IsLink(folder)) {
+        std::string keepError;
+        const std::string kept = SafeFiles::KeepAside(folder, keepError);
+        if (kept.empty()) {
+            error = "the save folder " + folder + " is a symbolic link and cannot be moved aside (" + keepError +
+                    "); nothing is saved through it";
+            return false;
+        }
+        Log::Warning("the save folder " + folder + " was a symbolic link; the link is kept as " + kept +
+                     ", what it points to is left alone, and the save is kept in a new folder");
+    }
+    std::error_code code;
+    std::filesystem::create_directories(folder, code);
+    if (code) {
+        error = "cannot create the save folder " + folder + ": " + code.message();
+        return false;
+    }
+    return SafeFiles::MakeOwnFolder(folder, error);
+}
+
 std::string JsonDataTool::KeepDamagedFile(const std::string& file) {
     std::string error;
     const std::string kept = SafeFiles::KeepAside(file, error);
@@ -115,11 +148,15 @@ std::string JsonDataTool::KeepDamagedFile(const std::string& file) {
     return kept;
 }
 
-bool JsonDataTool::IsHeldInMemory(const std::string& _path) { return HeldInMemory().count(_path) != 0; }
+bool JsonDataTool::IsFileHeldBack(const std::string& _path) { return HeldBack().count(_path) != 0; }
 
 std::unique_ptr<IData> JsonDataTool::ReadRecord(const std::string& _path,
     const std::function<std::unique_ptr<IData>()>& create) {
     const std::string file = FullPath(_path);
+    // A save folder planted as a link is moved aside before anything is read through it.
+    if (std::string folderError; SafeFiles::IsLink(SaveFolder()) && !MakeSaveFolder(folderError)) {
+        Log::Error(folderError);
+    }
 
     const auto fromJson = [&](const nlohmann::ordered_json& json, const std::string& source) {
         std::unique_ptr<IData> record = create();
@@ -168,14 +205,15 @@ std::unique_ptr<IData> JsonDataTool::ReadRecord(const std::string& _path,
     if (!ReadWholeFile(file, text, fileError) && plainFile) {
         // The file is there but could not be read (no permission, an I/O error):
         // its content may be perfectly sound, so it is neither moved nor replaced.
+        HeldBack().insert(_path);
         std::string backupError;
         if (std::unique_ptr<IData> restored = fromBackup(backupError)) {
-            Log::Error("the save file cannot be opened (" + fileError + "); the game plays from the backup copy");
+            Log::Error("the save file cannot be opened (" + fileError +
+                       "); the game plays from the backup copy and saves to it only, never over the file");
             return restored;
         }
-        HeldInMemory().insert(_path);
         Log::Error("the save file cannot be opened (" + fileError + ") and the backup copy cannot be used (" +
-                   backupError + "); a new record is played and nothing is saved over the file in this run");
+                   backupError + "); a new record is played and saved to the backup copy only, never over the file");
         return create();
     }
     if (fileError.empty() && DecodeText(text, json, fileError)) {

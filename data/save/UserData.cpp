@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "data/save/JsonDataTool.h"
+#include "engine/Log.h"
 
 namespace {
 
@@ -174,6 +175,17 @@ void UserData::UpdateLevelID() {
     levelID = std::min(MaxLevel, ClampToInt(static_cast<std::int64_t>(levelID) + 1));
 }
 
+int UserData::CampaignReward(int levelAfter) {
+    return std::clamp(levelAfter, 1, MaxLevel) / LevelsPerScene * 10 + 30;
+}
+
+int UserData::RecordCampaignWin(int levelAfter) {
+    levelID = std::clamp(levelAfter, 1, MaxLevel);
+    const int reward = CampaignReward(levelID);
+    UpdateGold(reward);
+    return reward;
+}
+
 void UserData::UpdatePlayerID(int playerID) { playerId = playerID; }
 void UserData::UpdateTankID(int id) { tankId = id; }
 
@@ -239,6 +251,14 @@ void UserData::FromJson(const nlohmann::ordered_json& json, std::vector<std::str
     }
     for (const IntMember& field : TrailingInts) {
         readInt(field);
+    }
+    // Every level and every reward comes from the campaign level: one outside the
+    // campaign is read as its nearest end.
+    if (levelID < 1 || levelID > MaxLevel) {
+        const int stored = levelID;
+        levelID = std::clamp(levelID, 1, MaxLevel);
+        Log::Warning("the stored levelID " + std::to_string(stored) + " is outside 1 to " +
+                     std::to_string(MaxLevel) + "; the record plays level " + std::to_string(levelID));
     }
 
     if (const auto name = json.find("playerName"); name == json.end()) {

@@ -34,6 +34,12 @@ public:
     std::vector<SoliderData> soliderDataList{SoliderData(1001, 1, 1, 1, 1.0f), SoliderData(2001, 2, 1, 1, 1.0f)};
 
     static constexpr int MaxLevel = 100;
+    static constexpr int LevelsPerScene = 20;
+
+    // The gold a campaign win pays when the level has become levelAfter: 30, and 10
+    // more for each group of twenty levels. A level outside 1 to 100 pays as the
+    // nearest of the two.
+    static int CampaignReward(int levelAfter);
 
     UserData() = default;
 
@@ -56,11 +62,14 @@ public:
     void UpdateSignDay();
     void UpdateLevelCount();
     void UpdateNewPlayer(int state);
-    // May go negative: callers check the balance first.
+    // May go negative: callers check the balance first. Saturates at the int range.
     void UpdateGold(int gold);
     void UpdatePlayGameCount();
     // Next campaign level, never past the last one.
     void UpdateLevelID();
+    // A won campaign level: the level becomes levelAfter (read into 1 to 100) and
+    // its reward is added. The reward paid.
+    int RecordCampaignWin(int levelAfter);
     void UpdatePlayerID(int playerID);
     void UpdateTankID(int id);
 

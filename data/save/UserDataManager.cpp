@@ -41,6 +41,15 @@ void UserDataManager::WriteData() {
     }
 }
 
+std::string UserDataManager::TakeSaveNotice() {
+    Data();
+    if (noticeTaken || !JsonDataTool::IsFileHeldBack(filePath)) {
+        return "";
+    }
+    noticeTaken = true;
+    return HeldBackTip;
+}
+
 int UserDataManager::LevelID() { return Data().levelID; }
 int UserDataManager::PlayerID() { return Data().playerId; }
 int UserDataManager::TankID() { return Data().tankId; }
@@ -130,11 +139,21 @@ void UserDataManager::UpdateNewPlayer(int state) {
 
 void UserDataManager::UpdateGold(int gold) {
     Data().UpdateGold(gold);
+    AnnounceGold();
+    WriteData();
+}
+
+void UserDataManager::AnnounceGold() {
     MessageManager::BroadMessage(std::string("OnHandleGoldMessage"));
     if (const std::function<void()>& cue = GoldCue()) {
         cue();
     }
+}
+
+int UserDataManager::RecordCampaignWin(int levelAfter) {
+    const int reward = Data().RecordCampaignWin(levelAfter);
     WriteData();
+    return reward;
 }
 
 void UserDataManager::UpdateSound(int sound) {

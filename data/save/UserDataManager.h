@@ -61,6 +61,14 @@ public:
     // Adds gold (negative amounts too), tells the screens to redraw their figures,
     // raises the gold cue (the coin sound) and saves.
     void UpdateGold(int gold);
+    // Tells the screens the balance changed and raises the gold cue, saving nothing:
+    // for a screen that shows gold the record already holds.
+    void AnnounceGold();
+    // A campaign level won: the new level (levelAfter, read into 1 to 100) and the
+    // level's reward go into the record and are saved in one write, so no crash or
+    // full disk can keep one without the other. Nothing is announced (the result
+    // screen shows the reward). The reward paid.
+    int RecordCampaignWin(int levelAfter);
     void UpdateSound(int sound);
     void UpdateVibrate(int vibrate);
     void UpdateMusic(int music);
@@ -74,6 +82,11 @@ public:
     bool IsExistHead(int index);
 
     const std::string filePath = FileName;
+
+    // The tip to show the player once about how the record is kept, or "" (then
+    // and after it was taken): set when the save file could not be read.
+    std::string TakeSaveNotice();
+    static constexpr const char* HeldBackTip = "Your save cannot be read: progress goes to the backup copy only.";
 
     // What UpdateGold raises after its message and before it saves; the game's
     // wiring plays the coin sound on it. The record knows nothing of sound.
@@ -89,4 +102,5 @@ private:
 
     std::unique_ptr<UserData> userData;
     bool saveFailed = false;
+    bool noticeTaken = false;
 };

@@ -149,6 +149,13 @@ Store* Open() {
         return nullptr;
     }
     const std::string file = (std::filesystem::path(folder) / KeyValueStore::FileName).string();
+    // Never through a link at the store's own name (the data folder above it may be
+    // one): the store is the game's own file, not one it is pointed at.
+    if (SafeFiles::IsLink(file) && !MoveAside(file, "it is a symbolic link")) {
+        // The link stays and is never written through; the game plays without the store.
+        store.reportedFolder = folder;
+        return nullptr;
+    }
     Opened opened = OpenFile(file);
     std::error_code existsError;
     if (opened.code != SQLITE_OK && IsUnusableFile(opened.code) && store.rebuiltFolder != folder &&

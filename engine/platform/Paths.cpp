@@ -70,3 +70,26 @@ void Paths::SetContentPath(const std::string& path) {
     State().resources = State().content + "/Resources";
 }
 void Paths::SetDataPath(const std::string& path) { State().data = WithoutTrailingSlash(path); }
+
+std::string Paths::ExecutablePath() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : self.string();
+}
+
+std::string Paths::UseInstalledContent(const std::string& executablePath) {
+    if (executablePath.empty()) {
+        return {};
+    }
+    std::error_code error;
+    const std::filesystem::path installed =
+        std::filesystem::weakly_canonical(std::filesystem::path(executablePath).parent_path() / GAME_INSTALLED_DATA, error);
+    if (error || !std::filesystem::is_directory(installed / "content" / "Resources", error)) {
+        return {};
+    }
+    const std::string folder = installed.string();
+    SetContentPath(folder + "/content");
+    SetBuiltResourcesPath(folder + "/Resources");
+    SetStreamingAssetsPath(folder + "/StreamingAssets");
+    return folder;
+}

@@ -31,4 +31,12 @@ public:
 
     // $XDG_DATA_HOME/towerconquest, or ~/.local/share/towerconquest.
     static std::string DefaultPersistentDataPath();
+
+    // An installed game keeps its content in <prefix>/share/games/towerconquest
+    // beside <prefix>/games/<executable>. When that folder holds the content,
+    // points content, built resources and streaming assets at it and returns
+    // its path; otherwise changes nothing (a build-tree run) and returns "".
+    static std::string UseInstalledContent(const std::string& executablePath);
+    // The running executable's own path ("" where the system cannot tell).
+    static std::string ExecutablePath();
 };

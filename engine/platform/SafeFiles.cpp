@@ -10,7 +10,28 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/Log.h"
+#include "engine/StaticReset.h"
+
 namespace {
+
+SafeFiles::StepHook& Hook() {
+    static ResettableValue<SafeFiles::StepHook> hook;
+    return hook.value;
+}
+
+// False with errno set when the hook fails this step.
+bool StepAllowed(SafeFiles::WriteStep step) {
+    const SafeFiles::StepHook& hook = Hook();
+    if (!hook) {
+        return true;
+    }
+    if (const int error = hook(step); error != 0) {
+        errno = error;
+        return false;
+    }
+    return true;
+}
 
 std::string ErrnoText(const std::string& what, const std::string& file) {
     return what + " " + file + ": " + std::strerror(errno);
@@ -51,8 +72,14 @@ std::string KindOf(mode_t mode) {
 }
 
 // A new file at path, created here and now: never an existing file, never through
-// a link. A plain file left by an interrupted write is removed first.
-int CreateFresh(const std::string& path, std::string& error) {
+// a link. A plain file left by an interrupted write is removed first, and so is a
+// link or other non-folder found at the name when removeStaleLinks (the name is
+// removed, never what a link points to). A folder there is refused and left alone.
+int CreateFresh(const std::string& path, bool removeStaleLinks, std::string& error) {
+    if (!StepAllowed(SafeFiles::WriteStep::Create)) {
+        error = ErrnoText("cannot create", path);
+        return -1;
+    }
     const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     int descriptor = ::open(path.c_str(), flags, 0644);
     if (descriptor < 0 && errno == EEXIST) {
@@ -61,13 +88,17 @@ int CreateFresh(const std::string& path, std::string& error) {
             error = ErrnoText("cannot look at", path);
             return -1;
         }
-        if (!S_ISREG(status.st_mode)) {
+        if (S_ISDIR(status.st_mode) || (!S_ISREG(status.st_mode) && !removeStaleLinks)) {
             error = "refused to write through " + path + ": it is " + KindOf(status.st_mode);
             return -1;
         }
         if (::unlink(path.c_str()) != 0) {
             error = ErrnoText("cannot remove the leftover", path);
             return -1;
+        }
+        if (!S_ISREG(status.st_mode)) {
+            Log::Warning("removed " + KindOf(status.st_mode) + " found at the temporary name " + path +
+                         " (what it pointed to is left alone); the file is written fresh");
         }
         descriptor = ::open(path.c_str(), flags, 0644);
     }
@@ -88,9 +119,22 @@ std::string TimeStamp() {
 
 } // namespace
 
+const char* SafeFiles::StepName(WriteStep step) {
+    switch (step) {
+    case WriteStep::Create: return "create";
+    case WriteStep::Write: return "write";
+    case WriteStep::Sync: return "sync";
+    case WriteStep::Rename: return "rename";
+    case WriteStep::FolderSync: return "folder sync";
+    }
+    return "?";
+}
+
+void SafeFiles::SetStepHook(StepHook hook) { Hook() = std::move(hook); }
+
 bool SafeFiles::WriteReplacing(const std::string& file, const std::string& temporary, const std::string& content,
-                               std::string& error) {
-    FileDescriptor descriptor(CreateFresh(temporary, error));
+                               std::string& error, bool removeStaleLinks) {
+    FileDescriptor descriptor(CreateFresh(temporary, removeStaleLinks, error));
     if (descriptor.Get() < 0) {
         return false;
     }
@@ -102,6 +146,9 @@ bool SafeFiles::WriteReplacing(const std::string& file, const std::string& tempo
 
     std::size_t written = 0;
     while (written < content.size()) {
+        if (!StepAllowed(WriteStep::Write)) {
+            return fail("cannot write");
+        }
         const ssize_t count = ::write(descriptor.Get(), content.data() + written, content.size() - written);
         if (count < 0) {
             if (errno == EINTR) {
@@ -111,14 +158,14 @@ bool SafeFiles::WriteReplacing(const std::string& file, const std::string& tempo
         }
         written += static_cast<std::size_t>(count);
     }
-    if (::fsync(descriptor.Get()) != 0) {
+    if (!StepAllowed(WriteStep::Sync) || ::fsync(descriptor.Get()) != 0) {
         return fail("cannot flush");
     }
     if (!descriptor.Close()) {
         return fail("cannot close");
     }
     // A rename replaces a link at the target itself; it never writes where one points.
-    if (::rename(temporary.c_str(), file.c_str()) != 0) {
+    if (!StepAllowed(WriteStep::Rename) || ::rename(temporary.c_str(), file.c_str()) != 0) {
         return fail("cannot rename over " + file + " from");
     }
 
@@ -126,10 +173,44 @@ bool SafeFiles::WriteReplacing(const std::string& file, const std::string& tempo
     const std::filesystem::path parent = std::filesystem::path(file).parent_path();
     const std::string folder = parent.empty() ? "." : parent.string();
     FileDescriptor folderDescriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folderDescriptor.Get() >= 0) {
+    if (folderDescriptor.Get() >= 0 && StepAllowed(WriteStep::FolderSync)) {
         ::fsync(folderDescriptor.Get());
     }
     return true;
+}
+
+bool SafeFiles::ReadCapped(const std::string& file, std::size_t cap, std::string& content, std::string& error) {
+    FileDescriptor descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (descriptor.Get() < 0) {
+        error = ErrnoText("cannot open", file);
+        return false;
+    }
+    struct stat status {};
+    if (::fstat(descriptor.Get(), &status) == 0 && S_ISDIR(status.st_mode)) {
+        error = "cannot read " + file + ": it is a folder";
+        return false;
+    }
+    content.clear();
+    char buffer[8192];
+    while (true) {
+        const ssize_t count = ::read(descriptor.Get(), buffer, sizeof(buffer));
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            error = ErrnoText("cannot read", file);
+            return false;
+        }
+        if (count == 0) {
+            return true;
+        }
+        if (content.size() + static_cast<std::size_t>(count) > cap) {
+            content.clear();
+            error = file + " is larger than " + std::to_string(cap) + " bytes, the most it may hold";
+            return false;
+        }
+        content.append(buffer, static_cast<std::size_t>(count));
+    }
 }
 
 bool SafeFiles::ReadWhole(const std::string& file, std::string& content, std::string& error) {
@@ -169,6 +250,11 @@ bool SafeFiles::MakeOwnFolder(const std::string& folder, std::string& error) {
         return false;
     }
     return true;
+}
+
+bool SafeFiles::IsLink(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
 }
 
 std::string SafeFiles::KeepAside(const std::string& file, std::string& error) {

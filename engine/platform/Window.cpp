@@ -69,35 +69,31 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, Failure& fa
         FitToDesktop(usable.w, usable.h, width, height);
     }
 
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // The frame is drawn off screen with its own depth buffer; the window only shows it.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    // Desktop GL 3.3 core first, unless ES was asked for; OpenGL ES 3.0 where it is missing.
     std::unique_ptr<Window> result(new Window());
-    result->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                      height, flags);
-    if (result->window == nullptr) {
+    std::string desktopWhy;
+    std::string esWhy;
+    Failure opened = settings.gles ? Failure::NoOpenGl : result->CreateWithContext(settings, width, height, false, desktopWhy);
+    if (opened == Failure::NoOpenGl) {
+        if (!settings.gles) {
+            Log::Warning("no OpenGL 3.3 core context (" + desktopWhy + "); trying OpenGL ES 3.0");
+        }
+        opened = result->CreateWithContext(settings, width, height, true, esWhy);
+    }
+    if (opened == Failure::NoDisplay) {
         failure = Failure::NoDisplay;
-        message = std::string("The game's window cannot be opened (") + SDL_GetError() + ")" + NoDisplayAdvice + ".";
+        message = "The game's window cannot be opened (" + desktopWhy + esWhy + ")" + NoDisplayAdvice + ".";
         return nullptr;
     }
-    SDL_SetWindowMinimumSize(result->window, DesignWidth / 8, DesignHeight / 8);
-
-    result->context = SDL_GL_CreateContext(result->window);
-    if (result->context == nullptr || epoxy_gl_version() < 33) {
+    if (opened == Failure::NoOpenGl) {
         failure = Failure::NoOpenGl;
-        message = std::string("This display offers no OpenGL 3.3 core context (") +
-                  (result->context == nullptr ? SDL_GetError() : "the driver offers an older version") +
+        message = std::string("This display offers neither an OpenGL 3.3 core nor an OpenGL ES 3.0 context (") +
+                  (desktopWhy.empty() ? esWhy : desktopWhy + "; " + esWhy) +
                   "); update the graphics driver, use Mesa's software renderer (libgl1-mesa-dri), or run the game "
                   "with --headless.";
         return nullptr;
     }
+    SDL_SetWindowMinimumSize(result->window, DesignWidth / 8, DesignHeight / 8);
     if (settings.vsync && SDL_GL_SetSwapInterval(-1) != 0) {
         // No adaptive sync: plain vsync, or none where the driver has neither.
         SDL_GL_SetSwapInterval(1);
@@ -105,15 +101,58 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, Failure& fa
     return result;
 }
 
-Window::~Window() {
+Window::Failure Window::CreateWithContext(const WindowSettings& settings, int width, int height, bool es,
+                                          std::string& why) {
+    Release();
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, es ? 0 : SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The frame is drawn off screen with its own depth buffer; the window only shows it.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                              flags);
+    if (window == nullptr) {
+        why = SDL_GetError();
+        return Failure::NoDisplay;
+    }
+    context = SDL_GL_CreateContext(window);
+    if (context == nullptr) {
+        why = SDL_GetError();
+        Release();
+        return Failure::NoOpenGl;
+    }
+    const bool desktop = epoxy_is_desktop_gl();
+    if (desktop == es || epoxy_gl_version() < (es ? 30 : 33)) {
+        why = "the driver offers " + RendererName();
+        Release();
+        return Failure::NoOpenGl;
+    }
+    return Failure::None;
+}
+
+void Window::Release() {
     if (context != nullptr) {
         SDL_GL_DeleteContext(context);
+        context = nullptr;
     }
     if (window != nullptr) {
         SDL_DestroyWindow(window);
+        window = nullptr;
     }
+}
+
+Window::~Window() {
+    Release();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+bool Window::IsGles() const { return !epoxy_is_desktop_gl(); }
 
 WindowMetrics Window::Metrics() const {
     WindowMetrics metrics;

@@ -1,5 +1,6 @@
 #pragma once
-// The game's window on SDL2 with an OpenGL 3.3 core context: portrait at the
+// The game's window on SDL2 with an OpenGL 3.3 core context (or an OpenGL ES 3.0 one,
+// asked for or where desktop GL 3.3 is missing, as on a phone): portrait at the
 // 720 x 1560 design aspect, sized to the desktop on first start, resizable,
 // with a full-screen toggle, high-DPI drawable and vsync. It reports the sizes
 // the input and the renderer need; the frame loop itself belongs to the app.
@@ -18,6 +19,8 @@ struct WindowSettings {
     int height = 0;
     bool hidden = false;
     bool vsync = true;
+    // Ask for OpenGL ES 3.0 straight away instead of trying desktop GL 3.3 first.
+    bool gles = false;
 };
 
 class Window {
@@ -40,6 +43,8 @@ public:
     SDL_Window* Handle() const { return window; }
     SDL_GLContext GlContext() const { return context; }
     std::string RendererName() const;
+    // True when the context is OpenGL ES rather than desktop GL.
+    bool IsGles() const;
 
     static constexpr int DesignWidth = 720;
     static constexpr int DesignHeight = 1560;
@@ -48,6 +53,10 @@ public:
 
 private:
     Window() = default;
+    // Creates the window and a context of the kind asked; on failure holds nothing and puts
+    // SDL's or the driver's reason in `why`.
+    Failure CreateWithContext(const WindowSettings& settings, int width, int height, bool es, std::string& why);
+    void Release();
 
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;

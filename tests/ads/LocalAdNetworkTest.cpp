@@ -355,6 +355,11 @@ TEST_F(LocalAdNetworkTest, SettingsComeFromTheModeThenTheFileThenTheCommandLines
         {"a value out of range", R"({"fillRate": 2, "rewardedCountdown": 5})", "", AdNetworkMode::On, 1.0f, 15.0f,
          true},
         {"negative seconds", R"({"rewardedCountdown": -1})", "", AdNetworkMode::On, 1.0f, 15.0f, true},
+        {"a banner refresh of a nanosecond", R"({"bannerRefresh": 1e-9, "rewardedCountdown": 5})", "",
+         AdNetworkMode::On, 1.0f, 15.0f, true},
+        {"no banner refresh", R"({"bannerRefresh": 0, "rewardedCountdown": 5})", "", AdNetworkMode::On, 1.0f, 5.0f,
+         false},
+        {"a file far too large", nullptr, "", AdNetworkMode::On, 1.0f, 15.0f, true},
     };
     for (const SettingsCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -362,6 +367,9 @@ TEST_F(LocalAdNetworkTest, SettingsComeFromTheModeThenTheFileThenTheCommandLines
         std::filesystem::remove(path);
         if (c.file != nullptr) {
             std::ofstream(path) << c.file;
+        } else if (std::string(c.name) == "a file far too large") {
+            // Sound JSON, padded past what a settings file may hold.
+            std::ofstream(path) << "{\"rewardedCountdown\": 5" << std::string(1 << 20, ' ') << "}";
         }
         log.Clear();
         const auto installed = AdService::InstallLocalNetwork(c.commandLine);
@@ -371,6 +379,13 @@ TEST_F(LocalAdNetworkTest, SettingsComeFromTheModeThenTheFileThenTheCommandLines
         EXPECT_FLOAT_EQ(settings.fillRate, c.fillRate);
         EXPECT_FLOAT_EQ(settings.rewardedCountdown, c.rewardedCountdown);
         EXPECT_EQ(log.CountErrors(), c.logsError ? 1 : 0);
+        if (c.logsError && std::string(c.name).rfind("a banner", 0) == 0) {
+            EXPECT_TRUE(log.HasError("the ad network settings are not usable, the defaults are kept: \"bannerRefresh\" "
+                                     "wants 0 (no refresh) or seconds from 10 to 86400: " + path));
+        }
+        if (c.logsError && std::string(c.name) == "a file far too large") {
+            EXPECT_NE(log.Errors()[0].find("is larger than 65536 bytes"), std::string::npos) << log.Errors()[0];
+        }
     }
 }
 

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <unistd.h>
@@ -208,8 +210,60 @@ TEST_F(UserDataManagerTest, UpdatesFollowTheirRulesAndSaveAtOnce) {
     EXPECT_EQ(Manager().PlayerRank(), 42);
     EXPECT_EQ(Manager().LevelCount(), 1);
     EXPECT_EQ(Manager().PlayGameCount(), 1);
-    EXPECT_EQ(Manager().LevelID(), 150);
+    // Stored as set, read back into the campaign.
+    EXPECT_EQ(Manager().LevelID(), 100);
     EXPECT_EQ(Manager().TotalGold(), -20);
+}
+
+TEST_F(UserDataManagerTest, AStoredLevelOutsideTheCampaignIsReadIntoItAndRewardsComeFromThat) {
+    struct Case {
+        int stored, read, rewardOfAWin;
+    };
+    const Case cases[] = {
+        {1000, 100, 80}, {2147483647, 100, 80}, {101, 100, 80}, {0, 1, 30}, {-7, 1, 30}, {-2147483647 - 1, 1, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("stored level " + std::to_string(c.stored));
+        Manager().UpdateGold(150 - Manager().TotalGold());
+        nlohmann::ordered_json json = StoredJson();
+        json["levelID"] = c.stored;
+        WriteFile(SaveFile(), EncodeJson(json));
+        Restart();
+        LogCapture capture;
+        EXPECT_EQ(Manager().LevelID(), c.read);
+        const std::string line = "the stored levelID " + std::to_string(c.stored) +
+                                 " is outside 1 to 100; the record plays level " + std::to_string(c.read);
+        EXPECT_TRUE(std::any_of(capture.Lines().begin(), capture.Lines().end(), [&](const LogLine& logged) {
+            return logged.type == LogType::Warning && logged.text == line;
+        })) << line;
+        // A win from there pays the reward of a campaign level, saved with the level.
+        EXPECT_EQ(Manager().RecordCampaignWin(std::min(c.read + 1, 100)), c.rewardOfAWin);
+        EXPECT_EQ(Manager().TotalGold(), 150 + c.rewardOfAWin);
+        Restart();
+        EXPECT_EQ(Manager().TotalGold(), StoredJson()["totalGold"].get<int>());
+    }
+}
+
+TEST_F(UserDataManagerTest, RewardsComeFromTheCampaignLevelAndGoldSaturates) {
+    struct Case {
+        int levelAfter, reward;
+    };
+    const Case rewards[] = {{2, 30}, {19, 30}, {20, 40}, {45, 50}, {100, 80}, {150, 80}, {2147483647, 80}, {0, 30},
+                            {-5, 30}};
+    for (const Case& c : rewards) {
+        EXPECT_EQ(UserData::CampaignReward(c.levelAfter), c.reward) << "level " << c.levelAfter;
+    }
+
+    Manager().UpdateGold(2147483647 - 10);
+    EXPECT_EQ(Manager().RecordCampaignWin(7), 30);
+    EXPECT_EQ(Manager().TotalGold(), 2147483647);
+    EXPECT_EQ(Manager().LevelID(), 7);
+    Manager().UpdateGold(2147483647);
+    EXPECT_EQ(StoredJson()["totalGold"], 2147483647);
+    Manager().UpdateGold(-2147483647);
+    Manager().UpdateGold(-2147483647);
+    Manager().UpdateGold(-2147483647);
+    EXPECT_EQ(Manager().TotalGold(), -2147483647 - 1);
 }
 
 TEST_F(UserDataManagerTest, GoldChangesAreBroadcastForNegativeAmountsToo) {
@@ -495,12 +549,20 @@ void InUnprivilegedChild(const std::function<bool(std::string&)>& body) {
 
 class UnreadableSaveTest : public UserDataManagerTest {
 protected:
-    // A save at level 42 whose file exists but cannot be opened by the game.
-    void MakeUnreadableSave(bool keepBackup) {
+    // A save at level 42 whose file exists but cannot be opened by the game; its
+    // backup copy is at backupLevel (0: none).
+    void MakeUnreadableSave(int backupLevel) {
         Manager().SetLevelID(42);
+        Manager().UpdateGold(150);
         Restart();
-        if (!keepBackup) {
+        if (backupLevel == 0) {
             KeyValueStore::DeleteKey("user.listone");
+        } else {
+            UserData older;
+            older.levelID = backupLevel;
+            older.totalGold = 100;
+            KeyValueStore::SetString("user.listone", GameTools::Encrypt(JsonDataTool::JsonText(older)));
+            KeyValueStore::Save();
         }
         KeyValueStore::Close();
         saved = ReadFile(SaveFile());
@@ -526,8 +588,21 @@ protected:
     std::string saved;
 };
 
-TEST_F(UnreadableSaveTest, WithoutABackupANewRecordIsPlayedInMemoryAndTheFileIsLeftAlone) {
-    MakeUnreadableSave(false);
+// The stored record of the key-value copy, or null.
+std::unique_ptr<nlohmann::ordered_json> BackupJson() {
+    if (!KeyValueStore::HasKey("user.listone")) {
+        return nullptr;
+    }
+    auto json = std::make_unique<nlohmann::ordered_json>();
+    std::string error;
+    if (!JsonDataTool::DecodeText(KeyValueStore::GetString("user.listone"), *json, error)) {
+        return nullptr;
+    }
+    return json;
+}
+
+TEST_F(UnreadableSaveTest, WithoutABackupANewRecordIsPlayedAndSavedToTheBackupOnlyAndTheFileIsLeftAlone) {
+    MakeUnreadableSave(0);
     const std::string file = SaveFile().string();
     InUnprivilegedChild([&](std::string& why) {
         LogCapture capture;
@@ -535,76 +610,161 @@ TEST_F(UnreadableSaveTest, WithoutABackupANewRecordIsPlayedInMemoryAndTheFileIsL
             why = "not a new record: level " + std::to_string(Manager().LevelID());
             return false;
         }
-        // Progress of this run changes nothing on disk.
+        // Progress of this run goes to the backup copy, never over the file.
         Manager().SetLevelID(5);
         Manager().UpdatePointNum(30);
         const std::string expected = "the save file cannot be opened (cannot open " + file +
                                      ": Permission denied) and the backup copy cannot be used (there is no backup "
-                                     "copy); a new record is played and nothing is saved over the file in this run";
-        if (!capture.HasError(expected)) {
-            why = "missing line; lines:";
+                                     "copy); a new record is played and saved to the backup copy only, never over "
+                                     "the file";
+        if (!capture.HasError(expected) || capture.CountErrors() != 1) {
+            why = "not the one line; lines:";
             for (const std::string& line : capture.Errors()) {
                 why += "\n  " + line;
             }
             return false;
         }
         return Manager().LevelID() == 5 && Manager().PointNum() == 30 &&
-               JsonDataTool::IsHeldInMemory(UserDataManager::FileName);
+               JsonDataTool::IsFileHeldBack(UserDataManager::FileName) &&
+               Manager().TakeSaveNotice() == UserDataManager::HeldBackTip && Manager().TakeSaveNotice().empty();
     });
     std::filesystem::permissions(SaveFile(), std::filesystem::perms::owner_all);
     EXPECT_EQ(ReadFile(SaveFile()), saved);
     EXPECT_EQ(JsonFolderNames(), std::vector<std::string>{"user.listone"});
-    EXPECT_FALSE(KeyValueStore::HasKey("user.listone"));
+    const auto backup = BackupJson();
+    ASSERT_NE(backup, nullptr);
+    EXPECT_EQ((*backup)["levelID"], 5);
+    EXPECT_EQ((*backup)["pointNum"], 30);
 }
 
-TEST_F(UnreadableSaveTest, WithASoundBackupTheGamePlaysFromItAndKeepsTheFileInPlace) {
-    MakeUnreadableSave(true);
+TEST_F(UnreadableSaveTest, WithAnOlderBackupTheGamePlaysFromItAndAWinNeverReplacesTheFile) {
+    MakeUnreadableSave(4);
     InUnprivilegedChild([&](std::string& why) {
         LogCapture capture;
-        if (Manager().LevelID() != 42) {
+        if (Manager().LevelID() != 4) {
             why = "not the backup's record: level " + std::to_string(Manager().LevelID());
             return false;
         }
+        Manager().RecordCampaignWin(5);
+        Manager().UpdateSound(0);
         if (capture.CountErrors() != 1 ||
-            capture.Errors()[0].find("; the game plays from the backup copy") == std::string::npos ||
+            capture.Errors()[0].find("; the game plays from the backup copy and saves to it only, never over the file") ==
+                std::string::npos ||
             capture.Errors()[0].find("Permission denied") == std::string::npos) {
             why = capture.CountErrors() > 0 ? capture.Errors()[0] : "no line";
             return false;
         }
-        return !JsonDataTool::IsHeldInMemory(UserDataManager::FileName);
+        if (Manager().TakeSaveNotice() != UserDataManager::HeldBackTip || !Manager().TakeSaveNotice().empty()) {
+            why = "the tip is not given exactly once";
+            return false;
+        }
+        return JsonDataTool::IsFileHeldBack(UserDataManager::FileName);
     });
-    // Not renamed as damaged, not replaced by a new record.
+    // Not renamed as damaged, not replaced by the older state and its win.
     std::filesystem::permissions(SaveFile(), std::filesystem::perms::owner_all);
     EXPECT_EQ(ReadFile(SaveFile()), saved);
     EXPECT_EQ(JsonFolderNames(), std::vector<std::string>{"user.listone"});
+    const auto backup = BackupJson();
+    ASSERT_NE(backup, nullptr);
+    EXPECT_EQ((*backup)["levelID"], 5);
+    EXPECT_EQ((*backup)["totalGold"], 130);
+    // Readable again: the file's own record comes back.
+    Restart();
+    EXPECT_EQ(Manager().LevelID(), 42);
+    EXPECT_EQ(Manager().TotalGold(), 150);
 }
 
-TEST_F(UserDataManagerTest, ALinkPlantedAtTheTemporaryFileIsRefusedAndWhatItPointsToIsUnchanged) {
+TEST_F(UserDataManagerTest, ALinkPlantedAtTheTemporaryNameIsRemovedAndTheSaveWrittenFresh) {
     Manager().SetLevelID(4);
-    const std::string before = ReadFile(SaveFile());
     const auto outside = folder / "elsewhere.txt";
     WriteFile(outside, "not the game's to write");
-    std::filesystem::create_symlink(outside, folder / "json" / "user.listone.tmp");
+    const auto temporary = folder / "json" / "user.listone.tmp";
+    std::filesystem::create_symlink(outside, temporary);
 
     LogCapture capture;
-    Manager().SetLevelID(5);
-    EXPECT_TRUE(capture.HasError("refused to write through " + (folder / "json" / "user.listone.tmp").string() +
-                                 ": it is a symbolic link"));
+    for (const int level : {5, 6, 7}) {
+        Manager().SetLevelID(level);
+    }
+    EXPECT_EQ(capture.CountErrors(), 0) << ::testing::PrintToString(capture.Errors());
     EXPECT_EQ(ReadFile(outside), "not the game's to write");
-    EXPECT_EQ(ReadFile(SaveFile()), before);
-    EXPECT_TRUE(std::filesystem::is_symlink(folder / "json" / "user.listone.tmp"));
-    // The backup copy still has the change.
-    nlohmann::ordered_json backup;
-    std::string error;
-    ASSERT_TRUE(JsonDataTool::DecodeText(KeyValueStore::GetString("user.listone"), backup, error));
-    EXPECT_EQ(backup["levelID"], 5);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporary)));
+    Restart();
+    EXPECT_EQ(Manager().LevelID(), 7);
 
-    // A plain file left by an interrupted save is no obstacle.
-    std::filesystem::remove(folder / "json" / "user.listone.tmp");
-    WriteFile(folder / "json" / "user.listone.tmp", "half a save");
+    // A plain file left by an interrupted save is no obstacle either; a folder is refused.
+    WriteFile(temporary, "half a save");
+    Manager().SetLevelID(8);
+    EXPECT_EQ(StoredJson()["levelID"], 8);
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+    std::filesystem::create_directories(temporary);
+    Manager().SetLevelID(9);
+    EXPECT_EQ(StoredJson()["levelID"], 8);
+    EXPECT_TRUE(std::filesystem::is_directory(temporary));
+}
+
+TEST_F(UserDataManagerTest, ALinkPlantedAtTheBackupStoreIsMovedAsideAndWhatItPointsToIsUnchanged) {
+    Manager().SetLevelID(3);
+    Restart();
+    const auto foreign = folder / "foreign.sqlite";
+    WriteFile(foreign, "");
+    std::filesystem::remove(folder / "prefs.sqlite");
+    std::filesystem::create_symlink(foreign, folder / "prefs.sqlite");
+
+    LogCapture capture;
+    Manager().SetLevelID(9);
+    EXPECT_EQ(ReadFile(foreign), "");
+    ASSERT_EQ(capture.CountErrors(), 1) << ::testing::PrintToString(capture.Errors());
+    EXPECT_THAT(capture.Errors()[0], ::testing::HasSubstr("prefs.sqlite cannot be used (it is a symbolic link)"));
+    EXPECT_FALSE(std::filesystem::is_symlink(folder / "prefs.sqlite"));
+    const auto backup = KeyValueStore::GetString("user.listone");
+    nlohmann::ordered_json json;
+    std::string error;
+    ASSERT_TRUE(JsonDataTool::DecodeText(backup, json, error)) << error;
+    EXPECT_EQ(json["levelID"], 9);
+}
+
+TEST_F(UserDataManagerTest, ALinkedDataFolderIsHonouredButALinkedSaveFolderInsideItIsNot) {
+    // The player's data folder moved elsewhere and linked back: saved through the link.
+    const auto moved = folder / "moved";
+    std::filesystem::create_directories(moved);
+    const auto linkedData = folder / "data";
+    std::filesystem::create_symlink(moved, linkedData);
+    Paths::SetPersistentDataPath(linkedData.string());
     Manager().SetLevelID(6);
-    EXPECT_EQ(StoredJson()["levelID"], 6);
-    EXPECT_FALSE(std::filesystem::exists(folder / "json" / "user.listone.tmp"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(moved / "json" / "user.listone"));
+    Restart();
+    Paths::SetPersistentDataPath(linkedData.string());
+    EXPECT_EQ(Manager().LevelID(), 6);
+
+    // A save folder inside it that is a link is moved aside; the record comes from
+    // the backup copy and is saved in a folder of the game's own.
+    Restart();
+    Paths::SetPersistentDataPath(linkedData.string());
+    const auto planted = folder / "planted";
+    std::filesystem::create_directories(planted);
+    WriteFile(planted / "notes.txt", "someone else's");
+    std::filesystem::rename(moved / "json", folder / "old-json");
+    std::filesystem::create_symlink(planted, moved / "json");
+    LogCapture capture;
+    EXPECT_EQ(Manager().LevelID(), 6);
+    Manager().SetLevelID(7);
+    EXPECT_EQ(capture.CountErrors(), 0) << ::testing::PrintToString(capture.Errors());
+    EXPECT_FALSE(std::filesystem::is_symlink(moved / "json"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(moved / "json" / "user.listone"));
+    std::vector<std::string> plantedNames;
+    for (const auto& entry : std::filesystem::directory_iterator(planted)) {
+        plantedNames.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(plantedNames, std::vector<std::string>{"notes.txt"});
+    bool keptAside = false;
+    for (const auto& entry : std::filesystem::directory_iterator(moved)) {
+        keptAside = keptAside || (entry.path().filename().string().rfind("json.damaged-", 0) == 0 &&
+                                  std::filesystem::is_symlink(entry.symlink_status()));
+    }
+    EXPECT_TRUE(keptAside);
+    Restart();
+    Paths::SetPersistentDataPath(linkedData.string());
+    EXPECT_EQ(Manager().LevelID(), 7);
 }
 
 TEST_F(UserDataManagerTest, ABackupStoreThatIsNotADatabaseIsRebuiltAndTheNextSaveReachesIt) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "core/GameTools.h"
 #include "engine/Camera.h"
+#include "engine/RectTransform.h"
 #include "engine/Resources.h"
 #include "engine/audio/AudioSource.h"
 #include "support/TestWorld.h"
@@ -145,4 +147,52 @@ TEST_F(ResourcesTest, BuiltResourcesAreFoundAfterTheShippedOnes) {
     EXPECT_EQ(Resources::LoadText("Prefabs/Generated"), nullptr);
     EXPECT_EQ(Resources::LoadAllText("Prefabs").size(), 1u);
     EXPECT_EQ(capture.CountErrors(), 0);
+}
+
+TEST_F(ResourcesTest, LayoutValuesFarOutsideAnyScreenAreClampedWithALineNamingFileFieldAndRange) {
+    const nlohmann::json prefab = nlohmann::json::parse(R"({"name": "Start", "rect": {
+        "anchorMin": [1e308, 0.5], "anchorMax": [0.5, -3], "sizeDelta": [1e39, 80], "anchoredPosition": [0, -1e12]}})");
+    for (int build = 0; build < 2; ++build) {
+        GameObject* object = Resources::PrefabFromJson(prefab, "UI/Test.prefab");
+        ASSERT_NE(object, nullptr);
+        const auto* rect = dynamic_cast<const RectTransform*>(object->transform());
+        ASSERT_NE(rect, nullptr);
+        EXPECT_EQ(rect->anchorMin(), glm::vec2(1.0f, 0.5f));
+        EXPECT_EQ(rect->anchorMax(), glm::vec2(0.5f, 0.0f));
+        EXPECT_EQ(rect->sizeDelta(), glm::vec2(100000.0f, 80.0f));
+    }
+    // Once each, however often the template is built.
+    EXPECT_EQ(capture.Errors(),
+              (std::vector<std::string>{
+                  "UI/Test.prefab: Test.prefab: rect: \"anchorMin\" holds 1e+308, outside 0 to 1; 1 is used",
+                  "UI/Test.prefab: Test.prefab: rect: \"anchorMax\" holds -3, outside 0 to 1; 0 is used",
+                  "UI/Test.prefab: Test.prefab: rect: \"sizeDelta\" holds 1e+39, outside -100000 to 100000; 100000 is used",
+                  "UI/Test.prefab: Test.prefab: rect: \"anchoredPosition\" holds -1000000000000.0, outside -100000 to "
+                  "100000; -100000 is used"}));
+}
+
+TEST_F(ResourcesTest, AResourceFaultIsToldOnceAndHowOftenItCameBackIsToldAtTheEnd) {
+    for (int load = 0; load < 50; ++load) {
+        EXPECT_EQ(GameTools::ResourceLoad("Prefabs/BrokenJson", nullptr), nullptr);
+        EXPECT_EQ(GameTools::ResourceLoad("Prefabs/NoSuchPrefab", nullptr), nullptr);
+    }
+    ASSERT_EQ(capture.CountErrors(), 2) << ::testing::PrintToString(capture.Errors());
+    EXPECT_NE(capture.Errors()[0].find("Prefabs/BrokenJson.prefab"), std::string::npos) << capture.Errors()[0];
+    EXPECT_EQ(capture.Errors()[1], "the path obj is null, check the pathPrefabs/NoSuchPrefab");
+
+    // The end of the run (the cache going) says the counts.
+    capture.Clear();
+    Resources::ClearCache();
+    std::vector<std::string> warnings;
+    for (const LogLine& line : capture.Lines()) {
+        if (line.type == LogType::Warning) {
+            warnings.push_back(line.text);
+        }
+    }
+    EXPECT_EQ(warnings, (std::vector<std::string>{
+                            "missing Prefabs/NoSuchPrefab: the same fault came back 49 more times after its first line",
+                            "prefab Prefabs/BrokenJson: the same fault came back 49 more times after its first line"}));
+    // A new start tells the fault again.
+    EXPECT_EQ(GameTools::ResourceLoad("Prefabs/BrokenJson", nullptr), nullptr);
+    EXPECT_EQ(capture.CountErrors(), 1);
 }

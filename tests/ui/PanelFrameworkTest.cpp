@@ -260,3 +260,18 @@ TEST(PanelTable, MalformedRowsAreSkippedWithTheirReason) {
     EXPECT_TRUE(table.panelArr.empty());
     EXPECT_EQ(capture.Errors(), std::vector<std::string>{"the panel table is malformed, it is left empty: broken"});
 }
+
+TEST(PanelTable, ACloseTypeOfNoKindHidesThePanelWithALineNamingTheRange) {
+    TestWorld world;
+    PanelConfigScriptObject& table = *PanelConfigScriptObject::Instance();
+    LogCapture capture;
+    table.LoadFromText(R"({"panelArr": [
+        {"panelType": "SettingPanel", "panelCloseType": 17, "LogicType": "SettingLogic", "panelPath": "UI/Setting"},
+        {"panelType": "TipPanel", "panelCloseType": 1, "LogicType": "TipLogic", "panelPath": "UI/Tip"} ]})",
+                       "test");
+    ASSERT_EQ(table.panelArr.size(), 2u);
+    EXPECT_EQ(table.panelArr[0].panelCloseType, PanelCloseType::Hide);
+    EXPECT_EQ(table.panelArr[1].panelCloseType, PanelCloseType::Destroy);
+    EXPECT_EQ(capture.Errors(), std::vector<std::string>{"the panel table row 0 of test: panelCloseType 17 is outside 0 "
+                                                         "(Hide) to 1 (Destroy); Hide is used"});
+}

@@ -1,3 +1,5 @@
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "engine/GameObject.h"
@@ -152,6 +154,43 @@ TEST_F(UiScriptTest, ExpectationsOfTextAndFillHoldOnlyForTheRightValue) {
         } else {
             EXPECT_EQ(Run(script), UiScript::Status::Failed);
             EXPECT_EQ(script.Failure(), "line 1: " + c.line + ": " + c.failure);
+        }
+    }
+}
+
+TEST_F(UiScriptTest, ScriptFilesAreReadWithACapTheirMarkAcceptedAndTheirBadBytesEscaped) {
+    const std::string folder = world.DataFolder();
+    const auto write = [&](const std::string& name, const std::string& content) {
+        const std::string path = folder + "/" + name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    };
+    struct Case {
+        std::string path;
+        bool loads;
+        std::string failure; // a part of it; "" for a script that holds
+    };
+    const Case cases[] = {
+        {write("marked.script", "\xEF\xBB\xBFwait 0.1\n"), true, ""},
+        {write("binary.script", "wait 0.1\nclick \x01\x1B[31m\xFF\xFE\n"), true,
+         "line 2: click \\x01\\x1B[31m\\xFF\\xFE: no widget"},
+        {write("sound-utf8.script", "wait 0.1\nclick Caf\xC3\xA9\n"), true, "line 2: click Caf\xC3\xA9: no widget"},
+        {write("huge.script", std::string(UiScript::MaxFileBytes + 1, '#')), false,
+         "is larger than 1048576 bytes, the most it may hold"},
+        {"/dev/zero", false, "the script /dev/zero cannot be read: /dev/zero is larger than 1048576 bytes"},
+        {folder, false, "it is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        UiScript script;
+        ASSERT_EQ(script.LoadFile(c.path), c.loads) << script.Failure();
+        if (c.loads) {
+            EXPECT_EQ(Run(script), c.failure.empty() ? UiScript::Status::Passed : UiScript::Status::Failed);
+        }
+        if (c.failure.empty()) {
+            EXPECT_EQ(script.Failure(), "");
+        } else {
+            EXPECT_NE(script.Failure().find(c.failure), std::string::npos) << script.Failure();
         }
     }
 }

@@ -5,7 +5,7 @@
 //   playloop --data-dir D --mode campaign   the player's own campaign levels, one after another
 //
 // Before each battle, and after each campaign battle has been handed over, it
-// prints "saved N" with the saved campaign level, flushed at once.
+// prints "saved N gold G" with the saved campaign level and gold, flushed at once.
 
 #include <cstdio>
 #include <filesystem>
@@ -31,7 +31,7 @@ constexpr float FrameTime = 1.0f / 60.0f;
 constexpr double BattleLimit = 600.0;
 
 void PrintSaved() {
-    std::printf("saved %d\n", UserDataManager::Instance()->LevelID());
+    std::printf("saved %d gold %d\n", UserDataManager::Instance()->LevelID(), UserDataManager::Instance()->TotalGold());
     std::fflush(stdout);
 }
 

@@ -14,6 +14,7 @@
 #include "engine/RectTransform.h"
 #include "engine/Screen.h"
 #include "engine/World.h"
+#include "engine/platform/SafeFiles.h"
 #include "engine/platform/WindowInput.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -21,6 +22,60 @@
 #include "ui/script/WidgetProbe.h"
 
 namespace {
+
+// The length of a UTF-8 sequence starting at text[at] that is sound, or 0.
+std::size_t SoundSequence(const std::string& text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    std::size_t length = 0;
+    unsigned int lowest = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        lowest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        lowest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        lowest = 0x10000;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size()) {
+        return 0;
+    }
+    unsigned int point = lead & (0xFF >> (length + 1));
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) {
+            return 0;
+        }
+        point = (point << 6) | (byte(at + i) & 0x3F);
+    }
+    const bool surrogate = point >= 0xD800 && point <= 0xDFFF;
+    return point >= lowest && point <= 0x10FFFF && !surrogate ? length : 0;
+}
+
+// text with every control byte and every byte outside sound UTF-8 written as
+// \xNN, so that a binary script never sends raw bytes to the console.
+std::string Printable(const std::string& text) {
+    static const char* const Hex = "0123456789ABCDEF";
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x20 && byte < 0x7F) {
+            out += text[i++];
+        } else if (const std::size_t length = byte >= 0x80 ? SoundSequence(text, i) : 0; length > 0) {
+            out.append(text, i, length);
+            i += length;
+        } else {
+            out += "\\x";
+            out += Hex[byte >> 4];
+            out += Hex[byte & 0x0F];
+            ++i;
+        }
+    }
+    return out;
+}
 
 constexpr float DesignWidth = 720.0f;
 constexpr float DesignHeight = 1560.0f;
@@ -195,14 +250,13 @@ UiScript::~UiScript() { Log::RemoveListener(logHandle); }
 void UiScript::OnLog(const std::string& text) { logSinceExpect.push_back(text); }
 
 bool UiScript::LoadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        Fail("the script " + path + " cannot be read");
+    std::string text;
+    std::string error;
+    if (!SafeFiles::ReadCapped(path, MaxFileBytes, text, error)) {
+        Fail("the script " + path + " cannot be read: " + error);
         return false;
     }
-    std::stringstream buffer;
-    buffer << file.rdbuf();
-    return LoadText(buffer.str(), path);
+    return LoadText(text, path);
 }
 
 bool UiScript::LoadText(const std::string& text, const std::string& sourceName) {
@@ -211,7 +265,9 @@ bool UiScript::LoadText(const std::string& text, const std::string& sourceName) 
     next = 0;
     state = Status::Running;
     failure.clear();
-    std::istringstream lines(text);
+    // A byte-order mark, as some editors write one, is no part of the first line.
+    const bool marked = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    std::istringstream lines(marked ? text.substr(3) : text);
     std::string line;
     int number = 0;
     while (std::getline(lines, line)) {
@@ -320,7 +376,7 @@ void UiScript::Fail(const std::string& why) {
         return;
     }
     state = Status::Failed;
-    failure = why;
+    failure = Printable(why);
 }
 
 GameObject* UiScript::Resolve(const std::string& path) {

@@ -38,6 +38,8 @@ class World;
 class UiScript {
 public:
     enum class Status { Running, Passed, Failed };
+    // The largest script file LoadFile reads; a larger one is refused.
+    static constexpr std::size_t MaxFileBytes = 1 << 20;
 
     struct Command {
         int lineNumber = 0;

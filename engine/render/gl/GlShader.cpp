@@ -6,11 +6,14 @@
 
 namespace {
 
+// One source for both kinds of context: desktop GLSL 3.30, or GLSL ES 3.00 with the
+// precisions ES wants spelled out.
 constexpr const char* DesktopHeader = "#version 330 core\n";
+constexpr const char* EsHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 
 GLuint Compile(GLenum stage, const std::string& name, const char* body) {
     const GLuint shader = glCreateShader(stage);
-    const char* parts[] = {DesktopHeader, body};
+    const char* parts[] = {epoxy_is_desktop_gl() ? DesktopHeader : EsHeader, body};
     glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;

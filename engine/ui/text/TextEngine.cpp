@@ -495,15 +495,30 @@ FontId TextEngine::LoadFont(const std::string& name, const std::string& mainFile
     family.name = name;
     std::vector<std::string> files{mainFile};
     files.insert(files.end(), fallbackFiles.begin(), fallbackFiles.end());
-    for (const std::string& file : files) {
+    std::string looked;
+    for (std::size_t index = 0; index < files.size(); ++index) {
+        const std::string& file = files[index];
         if (impl->library == nullptr) break;
+        looked += (looked.empty() ? "" : ", ") + file;
         std::string error;
         std::unique_ptr<FontFace> face = FontFace::Open(impl->library, file, error);
         if (!face) {
-            if (error == "missing") {
-                Log::Error("the font file is missing: " + file + " (font " + name + " uses its fallbacks)");
+            // What the game does without this file, told in the same line.
+            std::string next;
+            if (index + 1 < files.size()) {
+                next = " (font " + name + " tries its next file)";
+            } else if (!family.faces.empty()) {
+                next = " (font " + name + " uses the files that loaded)";
+            } else if (!impl->families.empty() && !impl->families.front().faces.empty()) {
+                next = " (font " + name + " has no file of its own and draws with font " + impl->families.front().name +
+                       ")";
             } else {
-                Log::Error("malformed font " + file + ": " + error + " (font " + name + " uses its fallbacks)");
+                next = "; no font could be loaded, so no text is drawn (the game looked at " + looked + ")";
+            }
+            if (error == "missing") {
+                Log::Error("the font file is missing: " + file + next);
+            } else {
+                Log::Error("malformed font " + file + ": " + error + next);
             }
             continue;
         }

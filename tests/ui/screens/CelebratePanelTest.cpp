@@ -32,9 +32,14 @@ protected:
     }
 
     CelebratePanel* Result() { return Panel<CelebratePanel>(PanelType::CelebratePanel); }
-    // The game flow's hand-over: the result opens, then hears how the level ended.
+    // The game flow's hand-over: a win is recorded with its reward, the result
+    // opens, then hears how the level ended.
     void EndLevel(int levelAfter, bool fail) {
-        User()->SetLevelID(levelAfter);
+        if (fail) {
+            User()->SetLevelID(levelAfter);
+        } else {
+            User()->RecordCampaignWin(levelAfter);
+        }
         Panels()->OpenPanel(PanelType::CelebratePanel);
         MessageManager::BroadMessage<bool>("SetFailObjState", fail);
     }

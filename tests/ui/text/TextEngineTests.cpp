@@ -543,3 +543,34 @@ TEST(TextSharedEngineTest, LoadsTheGameFontWithItsFallbacks) {
     EXPECT_EQ(shared.Layout("12", settings).quads.size(), 2u);
     StaticReset::ResetAll();
 }
+
+TEST(TextEngineFonts, EachFailedFontFileSaysWhatTheGameDoesWithoutIt) {
+    struct Case {
+        std::vector<std::string> before; // fonts loaded first
+        std::string main;
+        std::vector<std::string> fallbacks;
+        std::vector<std::string> lines;
+    };
+    const std::string lost = "no-such-folder/Lost.ttf";
+    const std::string gone = "no-such-folder/Gone.ttf";
+    const Case cases[] = {
+        {{}, lost, {DejaVu}, {"the font file is missing: " + lost + " (font F tries its next file)"}},
+        {{}, DejaVu, {lost}, {"the font file is missing: " + lost + " (font F uses the files that loaded)"}},
+        {{DejaVu}, lost, {},
+         {"the font file is missing: " + lost + " (font F has no file of its own and draws with font First)"}},
+        {{}, lost, {gone},
+         {"the font file is missing: " + lost + " (font F tries its next file)",
+          "the font file is missing: " + gone + "; no font could be loaded, so no text is drawn (the game looked at " +
+              lost + ", " + gone + ")"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.main);
+        TextEngine engine;
+        for (const std::string& file : c.before) {
+            engine.LoadFont("First", file);
+        }
+        LogCapture capture;
+        engine.LoadFont("F", c.main, c.fallbacks);
+        EXPECT_EQ(capture.Errors(), c.lines);
+    }
+}

@@ -71,6 +71,11 @@ void GamePanel::OnOpenPanel() {
             handTween = Tweens::DOScale(handTrans, glm::vec3(1.2f), 0.3f)->SetLoops(-1, LoopType::Yoyo);
         }
     }
+    // Once a run, the first time home shows: a save that could not be read.
+    if (const std::string notice = user->TakeSaveNotice(); !notice.empty()) {
+        UIPanelManager::Instance()->OpenPanel(PanelType::TipPanel);
+        MessageManager::BroadMessage<std::string>("OnHandleTipMessage", notice);
+    }
 }
 
 void GamePanel::OnHandleStart() {

@@ -1,5 +1,6 @@
 #include "ui/panels/result/CelebratePanel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -90,8 +91,12 @@ void CelebratePanel::SetFailObjState(bool fail) {
     }
     AudioManager::Instance()->PlayAudio("GameWin");
     UserDataManager* user = UserDataManager::Instance();
-    RefreshProgress(user->LevelID());
-    goldNum = RewardFor(user->LevelID());
+    // The game flow has saved the next level and its reward already; a trial saves
+    // neither, and shows what the win would pay.
+    const bool trial = GameCtrl::Instance()->IsTrial();
+    const int levelAfter = trial ? std::min(GameCtrl::Instance()->LevelID() + 1, UserData::MaxLevel) : user->LevelID();
+    RefreshProgress(levelAfter);
+    goldNum = RewardFor(levelAfter);
     if (rewardText != nullptr) {
         // The reward counts up from nothing while the balance counts up to its new value.
         rewardText->SetText("+ 0");
@@ -101,7 +106,14 @@ void CelebratePanel::SetFailObjState(bool fail) {
             text->SetText("+ " + std::to_string(static_cast<int>(std::lround(value))));
         });
     }
-    user->UpdateGold(goldNum);
+    if (trial) {
+        return;
+    }
+    // The balance counts up from where it stood before the win.
+    if (goldText != nullptr) {
+        goldText->SetText(std::to_string(std::max(0, user->TotalGold() - goldNum)));
+    }
+    user->AnnounceGold();
 }
 
 void CelebratePanel::RefreshProgress(int levelID) {
@@ -146,7 +158,10 @@ void CelebratePanel::Leave() {
 
 void CelebratePanel::OnHandleGold() {
     PanelAds::ShowRewardedAd([this] {
-        UserDataManager::Instance()->UpdateGold(2 * goldNum);
+        // Paid and saved the moment it is earned; a trial pays nothing.
+        if (!GameCtrl::Instance()->IsTrial()) {
+            UserDataManager::Instance()->UpdateGold(2 * goldNum);
+        }
         Leave();
     });
 }

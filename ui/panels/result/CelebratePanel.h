@@ -1,10 +1,12 @@
 #pragma once
-// The result of a campaign level. A win pays the level's gold at once, counts
-// the balance up and uncovers a little more of the picture of the current
-// group of twenty levels; a defeat only says so. The gold advertisement pays
+// The result of a campaign level. A win's gold has been saved with the level by
+// the game flow; the panel shows the reward, counts the balance up and uncovers
+// a little more of the picture of the current group of twenty levels; a defeat
+// only says so. The gold advertisement pays
 // the reward twice more, the boost advertisement speeds the player's units up
 // for the next battle, and every way out goes home with the current level waiting.
 
+#include "data/save/UserData.h"
 #include "engine/tween/Tween.h"
 #include "ui/BasePanel.h"
 
@@ -16,14 +18,14 @@ class Text;
 class CelebratePanel : public BasePanel {
 public:
     static constexpr const char* Name = "CelebratePanel";
-    static constexpr int LevelsPerScene = 20;
+    static constexpr int LevelsPerScene = UserData::LevelsPerScene;
     static constexpr int SceneCount = 4;
     static constexpr float MaskTime = 0.2f;
     // How long the balance and the reward take to count up to their new values.
     static constexpr float CountTime = 0.6f;
 
     // The gold a win pays when the campaign level has become `levelID`.
-    static int RewardFor(int levelID) { return levelID / LevelsPerScene * 10 + 30; }
+    static int RewardFor(int levelID) { return UserData::CampaignReward(levelID); }
     // The progress through the group of twenty levels, in percent.
     static int PercentFor(int levelID) { return levelID % LevelsPerScene * 5; }
     // The part of the picture still covered.
