@@ -25,6 +25,7 @@ struct Options {
     std::string adPreview;
     std::string levelFile; // a level record to play as its campaign level
     std::string traceFile; // one JSON line per game second of the battle
+    std::string date;      // the calendar clock's start, "YYYY-MM-DD[THH:MM]" local time
     // Window only.
     std::string screenshot;
     int windowWidth = 0;

@@ -27,6 +27,7 @@
 #include "engine/Screen.h"
 #include "engine/World.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/WallClock.h"
 #include "game/AdWiring.h"
 #include "game/BattleRunner.h"
 #include "game/LevelFile.h"
@@ -219,6 +220,9 @@ int main(int argc, char** argv) {
                    "Write one JSON line per game second of the battle to this file: every tower's colour, kind, "
                    "level, troops and roads, and the live units by colour");
     app.add_flag("--autoplay", options.autoplay, "Let the automatic player play the blue side");
+    app.add_option("--date", options.date,
+                   "Start the calendar clock at this local date, YYYY-MM-DD or YYYY-MM-DDTHH:MM (to try the daily "
+                   "sign-in); it runs on from there");
     app.add_option("--log-file", options.logFile, "Also write the log to this file");
     app.add_option("--script", options.script,
                    "Run a script of UI commands (wait, click, drag, expect-text, screenshot...); exit 0 when it holds")
@@ -257,6 +261,14 @@ int main(int argc, char** argv) {
     if (!windowSize.empty() && !ParseSize(windowSize, options.windowWidth, options.windowHeight)) {
         std::fprintf(stderr, "--window-size wants WIDTHxHEIGHT, each 64 to 16384, for example 720x1560.\n");
         return 2;
+    }
+    if (!options.date.empty()) {
+        std::time_t start = 0;
+        if (!WallClock::ParseLocal(options.date.c_str(), start)) {
+            std::fprintf(stderr, "--date wants a local date as YYYY-MM-DD or YYYY-MM-DDTHH:MM, for example 2026-12-24.\n");
+            return 2;
+        }
+        WallClock::Set(start);
     }
     if (!options.screenshot.empty() && options.frames == 0 && options.seconds <= 0.0) {
         options.seconds = 1.0;

@@ -23,10 +23,20 @@ fi
 
 for panel in RatePanel LackPanel; do
   name=$(echo "${panel%Panel}" | tr '[:upper:]' '[:lower:]')
-  printf 'wait-until GamePanel/StartBtn 5\nwait 0.5\nscreenshot screens-%s.png\n' "$name" > "$work/$name.script"
+  printf 'wait-until SignPanel/CloseBtn 5\nwait 0.5\nclick SignPanel/CloseBtn\nwait 0.5\nscreenshot screens-%s.png\n' \
+    "$name" > "$work/$name.script"
   rm -rf "$work/data"
   (cd "$work" && "$game" --panel "$panel" --seed 1 --window-size "$size" --script "$name.script" --data-dir data)
 done
+
+# The sign-in on its fourth day: three days claimed, one a day, then today's offer.
+rm -rf "$work/data"
+printf 'wait-until SignPanel/ClaimBtn 5\nwait 0.5\nclick SignPanel/ClaimBtn\nwait 0.3\n' > "$work/claim.script"
+for day in 01 02 03; do
+  (cd "$work" && "$game" --date "2026-12-${day}T10:00" --seed 1 --window-size "$size" --script claim.script --data-dir data)
+done
+printf 'wait-until SignPanel/ClaimBtn 5\nwait 0.8\nscreenshot screens-sign-day-4.png\n' > "$work/day4.script"
+(cd "$work" && "$game" --date 2026-12-04T10:00 --seed 1 --window-size "$size" --script day4.script --data-dir data)
 
 cp "$work"/screens-*.png docs/
 ls docs/screens-*.png

@@ -53,6 +53,7 @@ class GameLogic : public GroupLogic<PanelBtnType::GamePanel> { public: static co
 class SettingLogic : public GroupLogic<PanelBtnType::SettingPanel> { public: static constexpr const char* Name = "SettingLogic"; };
 class TipLogic : public GroupLogic<PanelBtnType::TipPanel> { public: static constexpr const char* Name = "TipLogic"; };
 class RateLogic : public GroupLogic<PanelBtnType::RatePanel> { public: static constexpr const char* Name = "RateLogic"; };
+class SignLogic : public GroupLogic<PanelBtnType::SignPanel> { public: static constexpr const char* Name = "SignLogic"; };
 class BattleLogic : public GroupLogic<PanelBtnType::BattlePanel> { public: static constexpr const char* Name = "BattleLogic"; };
 class CharacterLogic : public GroupLogic<PanelBtnType::CharacterPanel> { public: static constexpr const char* Name = "CharacterLogic"; };
 class LackLogic : public GroupLogic<PanelBtnType::LackPanel> { public: static constexpr const char* Name = "LackLogic"; };
@@ -61,5 +62,5 @@ class CommonLogic : public GroupLogic<PanelBtnType::CommonPanel> { public: stati
 class PVPLogic : public GroupLogic<PanelBtnType::PVPPanel> { public: static constexpr const char* Name = "PVPLogic"; };
 class PVPSettlementLogic : public GroupLogic<PanelBtnType::PVPSettlementPanel> { public: static constexpr const char* Name = "PVPSettlementLogic"; };
 
-// Registers the thirteen controllers by class name.
+// Registers the screens' controllers by class name.
 void RegisterPanelLogics();

@@ -1,13 +1,13 @@
 #include "data/save/UserData.h"
 
 #include <algorithm>
-#include <chrono>
 #include <ctime>
 #include <cstdint>
 #include <limits>
 
 #include "data/save/JsonDataTool.h"
 #include "engine/Log.h"
+#include "engine/platform/WallClock.h"
 
 namespace {
 
@@ -192,25 +192,24 @@ void UserData::UpdateTankID(int id) { tankId = id; }
 bool UserData::IsNewDay() const { return NewDayTest(openSignTimestamp); }
 bool UserData::SignDayState() const { return NewDayTest(signTimestamp); }
 
-int UserData::CurrentEpochSeconds() {
-    const auto now = std::chrono::system_clock::now();
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
-    return ClampToInt(seconds);
-}
+int UserData::CurrentEpochSeconds() { return ClampToInt(static_cast<std::int64_t>(WallClock::Now())); }
 
+// A stamp from an earlier calendar date than today's. A stamp dated after today (the
+// clock was set back) is not an earlier day: the date is compared as a whole, so
+// 5 May is not "earlier" than 20 March just because its day of the month is smaller.
 bool UserData::NewDayTest(int t) {
     const std::time_t stored = t;
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = WallClock::Now();
     std::tm storedDate{};
     std::tm today{};
     if (localtime_r(&stored, &storedDate) == nullptr || localtime_r(&now, &today) == nullptr) {
         return true;
     }
-    if (storedDate.tm_year < today.tm_year) {
-        return true;
+    if (storedDate.tm_year != today.tm_year) {
+        return storedDate.tm_year < today.tm_year;
     }
-    if (storedDate.tm_mon < today.tm_mon) {
-        return true;
+    if (storedDate.tm_mon != today.tm_mon) {
+        return storedDate.tm_mon < today.tm_mon;
     }
     return storedDate.tm_mday < today.tm_mday;
 }

@@ -85,8 +85,8 @@ public:
 
     // Whole seconds since the epoch, as stored in the two timestamps.
     static int CurrentEpochSeconds();
-    // True when the local date of stored time t lies before today's, compared year,
-    // then month, then day, each by itself. A stored 0 always passes.
+    // True when the local date of stored time t lies before today's (a date after
+    // today's, from a clock set back, does not). A stored 0 always passes.
     static bool NewDayTest(int t);
 
     bool operator==(const UserData& other) const;

@@ -127,6 +127,26 @@ void UserDataManager::UpdateSignTimestamp() {
     WriteData();
 }
 
+void UserDataManager::ClaimSignIn(int gold, int skinId, int headId) {
+    UserData& data = Data();
+    data.UpdateSignTimestamp();
+    data.UpdateSignDay();
+    if (skinId > 0) {
+        data.UpdateSoliderData(skinId, skinId / 1000, 1, 1, 1.0f);
+    }
+    if (headId > 0) {
+        data.AddHeadIndex(headId);
+    }
+    if (gold != 0) {
+        data.UpdateGold(gold);
+        MessageManager::BroadMessage(std::string("OnHandleGoldMessage"));
+        if (const std::function<void()>& cue = GoldCue()) {
+            cue();
+        }
+    }
+    WriteData();
+}
+
 void UserDataManager::UpdateLevelCount() {
     Data().UpdateLevelCount();
     WriteData();

@@ -56,6 +56,10 @@ public:
     void UpdatePlayerName(const std::string& name);
     void UpdateOpenSignTimestamp();
     void UpdateSignTimestamp();
+    // One daily sign-in in one save: stamps today, counts the claim, unlocks its prize
+    // (a skin's combined id, a head id; 0 for none) and pays its gold, announced and
+    // cued as UpdateGold does. No kill or full disk can keep one part without the others.
+    void ClaimSignIn(int gold, int skinId, int headId);
     void UpdateLevelCount();
     void UpdateNewPlayer(int state);
     // Adds gold (negative amounts too), tells the screens to redraw their figures,

@@ -19,6 +19,7 @@
 #include "data/save/UserDataManager.h"
 #include "engine/Log.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/platform/WallClock.h"
 #include "DataTestFolder.h"
 
 namespace {
@@ -290,10 +291,58 @@ TEST_F(UserDataManagerTest, SigningInStampsTodayAndCountsTheDay) {
     EXPECT_NEAR(stamp, UserData::CurrentEpochSeconds(), 5);
 }
 
-TEST_F(UserDataManagerTest, NewDayTestComparesYearMonthAndDayEachByItself) {
+TEST_F(UserDataManagerTest, NewDayTestComparesTheStampsDateWithToday) {
+    struct Case {
+        const char* stamp;
+        const char* today;
+        bool newDay;
+    };
+    const Case cases[] = {
+        {"2026-12-26T08:00", "2026-12-26T23:30", false}, // the same day
+        {"2026-12-25T23:59", "2026-12-26T00:01", true},  // the next day
+        {"2026-11-30T12:00", "2026-12-01T12:00", true},  // the next month
+        {"2026-12-31T12:00", "2027-01-01T12:00", true},  // the next year
+        {"2026-05-10T12:00", "2026-03-20T12:00", false}, // the clock set back two months
+        {"2027-01-05T12:00", "2026-12-20T12:00", false}, // the clock set back over new year
+        {"2026-12-27T12:00", "2026-12-26T12:00", false}, // the clock set back a day
+    };
+    for (const Case& c : cases) {
+        std::time_t stamp = 0;
+        std::time_t today = 0;
+        ASSERT_TRUE(WallClock::ParseLocal(c.stamp, stamp)) << c.stamp;
+        ASSERT_TRUE(WallClock::ParseLocal(c.today, today)) << c.today;
+        WallClock::Set(today);
+        EXPECT_EQ(UserData::NewDayTest(static_cast<int>(stamp)), c.newDay) << c.stamp << " seen on " << c.today;
+    }
     EXPECT_TRUE(UserData::NewDayTest(0));
-    EXPECT_FALSE(UserData::NewDayTest(UserData::CurrentEpochSeconds()));
-    EXPECT_TRUE(UserData::NewDayTest(UserData::CurrentEpochSeconds() - 2 * 24 * 3600));
+}
+
+TEST_F(UserDataManagerTest, ASignInClaimIsStampedCountedPaidAndUnlockedInOneSave) {
+    Manager().UpdateGold(40);
+    int announced = 0;
+    MessageManager::AddListener("OnHandleGoldMessage", Delegate<>::FromCallable([&] { ++announced; }));
+
+    Manager().ClaimSignIn(150, 1004, 7);
+
+    const nlohmann::json stored = StoredJson();
+    EXPECT_EQ(stored["signDay"], 1);
+    EXPECT_EQ(stored["totalGold"], 190);
+    EXPECT_NEAR(static_cast<int>(stored["signTimestamp"]), UserData::CurrentEpochSeconds(), 5);
+    EXPECT_TRUE(Manager().IsExistSolider(1004));
+    EXPECT_TRUE(Manager().IsExistHead(7));
+    EXPECT_FALSE(Manager().SignDayState());
+    EXPECT_EQ(announced, 1);
+}
+
+TEST(WallClock, ReadsOnlyRealLocalDates) {
+    std::time_t when = 0;
+    for (const char* good : {"2026-12-26", "2026-12-26T08:30", "2028-02-29T00:00"}) {
+        EXPECT_TRUE(WallClock::ParseLocal(good, when)) << good;
+    }
+    for (const char* bad : {"", "tomorrow", "2026-13-01", "2026-04-31", "2027-02-29", "2026-12-26T24:00",
+                            "2026-12-26T08:30x", "1969-12-31", "2026-12-26 08:30"}) {
+        EXPECT_FALSE(WallClock::ParseLocal(bad, when)) << bad;
+    }
 }
 
 TEST_F(UserDataManagerTest, ASavedRecordLoadsEqualAndUnchangedRecordsSaveByteIdentical) {

@@ -252,11 +252,10 @@ TEST_F(HomeFlowTest, TheNetworkButtonShowsOnlyOfflineAndTipsOnEveryPress) {
     EXPECT_EQ(Run("expect-active GamePanel/WifiBtn false\n"), "");
 }
 
-TEST_F(HomeFlowTest, TheSettingsButtonOpensTheSettingsAndTheSignButtonDoesNothing) {
+TEST_F(HomeFlowTest, TheSettingsButtonOpensTheSettings) {
     StartAtHome();
     ForgetSounds();
-    EXPECT_EQ(Run("click GamePanel/SignBtn\nwait 0.1\nclick GamePanel/SettingBtn\nwait-until SettingPanel/MusicBtn 1\n"),
-              "");
+    EXPECT_EQ(Run("click GamePanel/SettingBtn\nwait-until SettingPanel/MusicBtn 1\n"), "");
     EXPECT_EQ(Played("UI_Click"), 1);
     EXPECT_TRUE(IsOpen(PanelType::GamePanel));
 }

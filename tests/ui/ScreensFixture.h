@@ -28,6 +28,9 @@ protected:
         world.emplace();
         capture.emplace();
         seen = 0;
+        // The daily sign-in was already offered today, so that it does not cover the home
+        // screen of every test; the sign-in's own tests move the clock to a new day.
+        UserDataManager::Instance()->UpdateOpenSignTimestamp();
     }
 
     // The player's record as it stands before the game starts.

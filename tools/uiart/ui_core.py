@@ -246,7 +246,16 @@ def game_atlas():
     a["Banner_Victory"] = banner(True)
     a["Banner_Defeat"] = banner(False)
     a["Sunburst"] = sunburst()
+    a["Dot_Alert"] = alert_dot()
     return a
+
+
+def alert_dot():
+    """The red dot on a button that has something waiting: a claim, a reward."""
+    svg = Svg(48, 48)
+    svg.add(circle(24, 24, 20, fill=RED, stroke=WHITE, sw=6))
+    svg.add(circle(24, 24, 23, fill="none", stroke=INK, sw=2))
+    return svg
 
 
 # --- settings -------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "ui/panels/settings/LackPanel.h"
 #include "ui/panels/settings/RatePanel.h"
 #include "ui/panels/settings/SettingPanel.h"
+#include "ui/panels/sign/SignPanel.h"
 
 void RegisterPanelViews() {
     TypeRegistry<BasePanel>::Register<TipPanel>();
@@ -21,4 +22,5 @@ void RegisterPanelViews() {
     TypeRegistry<BasePanel>::Register<LackPanel>();
     TypeRegistry<BasePanel>::Register<BattlePanel>();
     TypeRegistry<BasePanel>::Register<CelebratePanel>();
+    TypeRegistry<BasePanel>::Register<SignPanel>();
 }

@@ -42,6 +42,8 @@ protected:
                 }
             },
             nullptr);
+        // The daily sign-in was offered today already: it would cover every return home.
+        User()->UpdateOpenSignTimestamp();
         // The start-up's own lines (no loading screen in these tests) are not the screens' business.
         capture.Clear();
     }

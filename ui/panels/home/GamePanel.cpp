@@ -23,6 +23,7 @@ void GamePanel::OnAwaken() {
     wifiBtn = Get<Button>("WifiBtn");
     startObj = Get<GameObject>("StartObj");
     unlockObj = Get<GameObject>("Unlock");
+    signDot = Get<GameObject>("SignDot");
     handTrans = Get<RectTransform>("HandTrans");
 
     PanelClicks::OnClick(startBtn, [this] { OnHandleStart(); });
@@ -76,6 +77,22 @@ void GamePanel::OnOpenPanel() {
         UIPanelManager::Instance()->OpenPanel(PanelType::TipPanel);
         MessageManager::BroadMessage<std::string>("OnHandleTipMessage", notice);
     }
+    RefreshSignDot();
+    if (user->OpenSignState()) {
+        user->UpdateOpenSignTimestamp();
+        UIPanelManager::Instance()->OpenPanel(PanelType::SignPanel);
+    }
+}
+
+void GamePanel::RefreshSignDot() {
+    if (signDot != nullptr) {
+        signDot->SetActive(UserDataManager::Instance()->SignDayState());
+    }
+}
+
+void GamePanel::OnHandleSign() {
+    AudioManager::Instance()->PlayAudio("UI_Click");
+    UIPanelManager::Instance()->OpenPanel(PanelType::SignPanel);
 }
 
 void GamePanel::OnHandleStart() {

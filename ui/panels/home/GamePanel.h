@@ -22,13 +22,15 @@ public:
     void OnAwaken() override;
     void Init() override;
     void OnOpenPanel() override;
+    // The dot on the sign button: shown while today's sign-in waits.
+    void RefreshSignDot();
 
 private:
     void OnHandleStart();
     void OnHandlePVP();
     void OnHandleWifi();
     void OnHandleSetting();
-    void OnHandleSign() {}
+    void OnHandleSign();
 
     Text* levelText = nullptr;
     Button* startBtn = nullptr;
@@ -38,6 +40,7 @@ private:
     Button* wifiBtn = nullptr;
     GameObject* startObj = nullptr;
     GameObject* unlockObj = nullptr;
+    GameObject* signDot = nullptr;
     RectTransform* handTrans = nullptr;
     TweenPtr startTween;
     TweenPtr handTween;
