@@ -225,6 +225,10 @@ TEST_F(HouseAdLayerTest, TheScriptedPlayerWaitsForTheCloseButtonPressesItAndSees
               "")
         << "hidden house-ad widgets are found and read as not shown";
     UIPanelManager::Instance()->OpenPanel(PanelType::GamePanel);
+    // A new player's daily sign-in comes up over home: out of the way first.
+    if (UIPanelManager::Instance()->IsOpen(PanelType::SignPanel)) {
+        UIPanelManager::Instance()->ClosePanel(PanelType::SignPanel);
+    }
     EXPECT_EQ(Run("wait-until GamePanel/SettingBtn 2\n"), "");
     manager->ShowInterstitialAd([&] { ++continued; });
     world.Step();
