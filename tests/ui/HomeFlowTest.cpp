@@ -187,6 +187,7 @@ TEST_F(HomeFlowTest, APVPPressPreparesTheSameMatchItAnnouncesAndEndsTheHand) {
     std::set<int> seen;
     for (int press = 0; press < 30; ++press) {
         if (press > 0) {
+            UIPanelManager::Instance()->ClosePanel(PanelType::PVPPanel);
             UIPanelManager::Instance()->OpenPanel(PanelType::CommonPanel);
         }
         ASSERT_EQ(Run("click GamePanel/PVPBtn\nwait 0.05\n"), "");
@@ -198,8 +199,9 @@ TEST_F(HomeFlowTest, APVPPressPreparesTheSameMatchItAnnouncesAndEndsTheHand) {
     }
     EXPECT_EQ(seen, (std::set<int>{1, 2, 3}));
     EXPECT_EQ(UserDataManager::Instance()->PVPBtnState(), 1);
-    // Until the matchmaking screen exists, its open says it has no row.
-    EXPECT_TRUE(capture->HasError("the panel type is not existPVPPanel") || IsOpen(PanelType::PVPPanel));
+    // Each press opens the matchmaking screen.
+    EXPECT_TRUE(IsOpen(PanelType::PVPPanel));
+    EXPECT_FALSE(capture->HasError("the panel type is not existPVPPanel"));
 
     UIPanelManager::Instance()->OpenPanel(PanelType::CommonPanel);
     EXPECT_EQ(Run("expect-active GamePanel/HandTrans false\n"), "");

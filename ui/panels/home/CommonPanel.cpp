@@ -108,7 +108,10 @@ void CommonPanel::SetTabState(int state) {
 void CommonPanel::OnHandleBattle() {
     AudioManager::Instance()->PlayAudio("UI_Click");
     SetTabState(BattleTab);
-    UIPanelManager::Instance()->ClosePanel(PanelType::EquipPanel);
+    // Nothing to close before the equipment screen was first opened.
+    if (UIPanelManager::Instance()->GetLogic(PanelType::EquipPanel) != nullptr) {
+        UIPanelManager::Instance()->ClosePanel(PanelType::EquipPanel);
+    }
     UIPanelManager::Instance()->OpenPanel(PanelType::GamePanel);
 }
 
