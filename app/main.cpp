@@ -62,7 +62,8 @@ int RunHeadless(World& world, const Options& options, BattleTraceRecorder* trace
         if (options.frames > 0 && frame >= options.frames) {
             break;
         }
-        if (options.seconds > 0.0 && world.Time().time + 1e-6 >= options.seconds) {
+        // The run's own clock: the game's stands still while a full-screen ad shows.
+        if (options.seconds > 0.0 && world.Time().unscaledTime + 1e-6 >= options.seconds) {
             break;
         }
         if (Application::quitRequested) {

@@ -7,6 +7,23 @@ if(TARGET levelgen)
     TIMEOUT 120)
 endif()
 
+# The check fails on tables that differ (here: the boards without their hand
+# fixes), and a hand fix naming a tower one past a level's last is refused.
+if(TARGET levelgen)
+  add_test(NAME levelgen.check_fails_on_a_mismatch
+    COMMAND ${CMAKE_COMMAND}
+            "-DCOMMAND=$<TARGET_FILE:levelgen>;--content-dir;${GAME_CONTENT_DIR};--fixes;${CMAKE_CURRENT_SOURCE_DIR}/fixtures/levels/no-fixes.json;--check"
+            -DEXIT=1 "-DOUTPUT_TEXT=LevelConfig.json is not what seed 12 and the hand fixes make"
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/support/ExpectExit.cmake)
+  set_tests_properties(levelgen.check_fails_on_a_mismatch PROPERTIES TIMEOUT 120)
+  add_test(NAME levelgen.fix_past_the_last_tower_is_refused
+    COMMAND ${CMAKE_COMMAND}
+            "-DCOMMAND=$<TARGET_FILE:levelgen>;--content-dir;${GAME_CONTENT_DIR};--fixes;${CMAKE_CURRENT_SOURCE_DIR}/fixtures/levels/tower-past-the-last.json;--check"
+            -DEXIT=1 "-DOUTPUT_TEXT=towers[0]: tower 5 is not on level 3"
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/support/ExpectExit.cmake)
+  set_tests_properties(levelgen.fix_past_the_last_tower_is_refused PROPERTIES TIMEOUT 120)
+endif()
+
 # Every campaign level and PVP board played for two seeds by the automatic
 # player: none may be lost on both or stall. The seeds are 51 and 52, away from
 # the seeds the boards were tuned and measured on (1 to 50), so the test says

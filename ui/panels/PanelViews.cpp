@@ -2,7 +2,9 @@
 
 #include "engine/TypeRegistry.h"
 #include "ui/panels/battle/BattlePanel.h"
+#include "ui/panels/character/CharacterPanel.h"
 #include "ui/panels/common/TipPanel.h"
+#include "ui/panels/equip/EquipPanel.h"
 #include "ui/panels/home/CommonPanel.h"
 #include "ui/panels/home/GamePanel.h"
 #include "ui/panels/home/LoadingPanel.h"
@@ -24,6 +26,8 @@ void RegisterPanelViews() {
     TypeRegistry<BasePanel>::Register<LackPanel>();
     TypeRegistry<BasePanel>::Register<BattlePanel>();
     TypeRegistry<BasePanel>::Register<CelebratePanel>();
+    TypeRegistry<BasePanel>::Register<EquipPanel>();
+    TypeRegistry<BasePanel>::Register<CharacterPanel>();
     TypeRegistry<BasePanel>::Register<PVPPanel>();
     TypeRegistry<BasePanel>::Register<PVPSettlementPanel>();
     TypeRegistry<BasePanel>::Register<SignPanel>();
