@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 
@@ -11,6 +13,8 @@
 #include "engine/platform/Paths.h"
 #include "engine/platform/TextCipher.h"
 #include "core/Common.h"
+#include "core/MessageManager.h"
+#include "core/PanelOpener.h"
 #include "engine/render/FrameCapture.h"
 #include "engine/tween/Tweens.h"
 
@@ -229,7 +233,16 @@ Routine GameTools::CaptureScreen(Rect rect) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file || !file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()))) {
         Log::Error("cannot write the screen capture " + path);
+        co_return;
     }
+    Log::Info("screen capture written to " + path);
+    // The player learns where it went: the data folder, with the home folder written "~".
+    std::string shown = path;
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0' && shown.rfind(home, 0) == 0) {
+        shown = "~" + shown.substr(std::strlen(home));
+    }
+    PanelOpener::Open(PanelType::TipPanel);
+    MessageManager::BroadMessage<std::string>("OnHandleTipMessage", "Screenshot saved: " + shown);
 }
 
 static_assert(sizeof(GAME_SAVE_KEY) == TextCipher::KeySize + 1, "the save key must be 8 characters");
