@@ -13,6 +13,7 @@ struct Options {
     long long seed = -1;
     int battle = 0;
     int pvp = 0;
+    int pvpBoard = 0; // a PVP board to play by id (its thousands give the opponents)
     bool autoplay = false;
     std::string logFile;
     // A script of UI commands to run, and a panel to open at start.

@@ -106,7 +106,8 @@ bool Finished(const World& world, const Options& options, int frame) {
     if (options.frames > 0 && frame >= options.frames) {
         return true;
     }
-    return options.seconds > 0.0 && world.Time().time + 1e-6 >= options.seconds;
+    // The run's own clock: the game's stands still while a full-screen ad shows.
+    return options.seconds > 0.0 && world.Time().unscaledTime + 1e-6 >= options.seconds;
 }
 
 } // namespace
@@ -196,7 +197,9 @@ int RunWindow(World& world, const Options& options) {
         trace = std::make_unique<BattleTraceRecorder>(traceFile);
     }
     request.pvpOpponents = options.pvp;
+    request.pvpBoard = options.pvpBoard;
     request.autoplay = options.autoplay;
+    request.seeded = options.seed >= 0;
     request.seed = static_cast<std::uint64_t>(options.seed >= 0 ? options.seed : 1);
     LevelFlow flow(request);
     AdPreview preview(options.adPreview);
@@ -268,13 +271,8 @@ int RunWindow(World& world, const Options& options) {
                 window->ToggleFullscreen();
                 ApplyDrawableSize(*window, translator);
                 break;
-            case WindowAction::Screenshot:
-                if (GameObject* root = Common::MainGameObject()) {
-                    const Rect all{0.0f, 0.0f, static_cast<float>(Screen::width()),
-                                   static_cast<float>(Screen::height())};
-                    world.StartRoutine(root->transform(), GameTools::CaptureScreen(all));
-                }
-                break;
+            case WindowAction::Screenshot: break; // F12: answered below, with a scripted press of it
+
             case WindowAction::FocusGained: AppFocus::Publish(AppState::Foreground); break;
             case WindowAction::FocusLost: AppFocus::Publish(AppState::Background); break;
             case WindowAction::None: break;
@@ -291,6 +289,12 @@ int RunWindow(World& world, const Options& options) {
 
         if (script) {
             script->BeforeFrame(world);
+        }
+        if (input.GetKeyDown(KeyCode::F12)) {
+            if (GameObject* root = Common::MainGameObject()) {
+                const Rect all{0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+                world.StartRoutine(root->transform(), GameTools::CaptureScreen(all));
+            }
         }
         flow.BeforeStep(input, world.Time().time);
         world.Step(delta);

@@ -23,6 +23,7 @@
 #include "app/WindowGame.h"
 #include "ads/sdk/AdSdk.h"
 #include "battle/BattleTrace.h"
+#include "battle/PVPConfigScriptObject.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
@@ -64,7 +65,8 @@ int RunHeadless(World& world, const Options& options, BattleTraceRecorder* trace
         if (options.frames > 0 && frame >= options.frames) {
             break;
         }
-        if (options.seconds > 0.0 && world.Time().time + 1e-6 >= options.seconds) {
+        // The run's own clock: the game's stands still while a full-screen ad shows.
+        if (options.seconds > 0.0 && world.Time().unscaledTime + 1e-6 >= options.seconds) {
             break;
         }
         if (Application::quitRequested) {
@@ -121,6 +123,15 @@ int RunHeadlessGame(World& world, const Options& options) {
                 return 2;
             }
         }
+        if (options.pvpBoard > 0) {
+            if (!BattleRunner::PrepareGame()) {
+                return 1;
+            }
+            if (PVPConfigScriptObject::Instance()->GetLevelByID(options.pvpBoard) == nullptr) {
+                std::fprintf(stderr, "--pvp-board %d: the PVP table has no such board.\n", options.pvpBoard);
+                return 2;
+            }
+        }
         std::ofstream trace;
         if (!options.traceFile.empty()) {
             trace.open(options.traceFile, std::ios::trunc);
@@ -131,6 +142,7 @@ int RunHeadlessGame(World& world, const Options& options) {
             request.trace = &trace;
         }
         request.pvpOpponents = options.pvp;
+        request.pvpBoard = options.pvpBoard;
         request.autoplay = options.autoplay;
         request.seeded = options.seed >= 0;
         request.seed = static_cast<std::uint64_t>(options.seed >= 0 ? options.seed : 0);
@@ -229,10 +241,16 @@ int main(int argc, char** argv) {
     auto* pvpOption = app.add_option("--pvp", options.pvp, "Play a PVP match against K opponents straight away")
                           ->check(CLI::Range(1, 3));
     battleOption->excludes(pvpOption);
+    auto* pvpBoardOption =
+        app.add_option("--pvp-board", options.pvpBoard,
+                       "Play this PVP board straight away (1001 to 1010 against one opponent, 2001... against two)")
+            ->check(CLI::Range(1000, 3999))
+            ->excludes(battleOption);
     app.add_option("--level-file", options.levelFile,
                    "Play the level record in this JSON file (one entry of LevelConfig.json) as its campaign level")
         ->excludes(battleOption)
-        ->excludes(pvpOption);
+        ->excludes(pvpOption)
+        ->excludes(pvpBoardOption);
     app.add_option("--trace", options.traceFile,
                    "Write one JSON line per game second of the battle to this file: every tower's colour, kind, "
                    "level, troops and roads, and the live units by colour");
@@ -288,6 +306,16 @@ int main(int argc, char** argv) {
     if (!windowSize.empty() && !ParseSize(windowSize, options.windowWidth, options.windowHeight)) {
         std::fprintf(stderr, "--window-size wants WIDTHxHEIGHT, each 64 to 16384, for example 720x1560.\n");
         return 2;
+    }
+    if (options.pvpBoard > 0) {
+        // The board's thousands are its opponent count.
+        const int opponents = options.pvpBoard / 1000;
+        if (options.pvp > 0 && options.pvp != opponents) {
+            std::fprintf(stderr, "--pvp-board %d is a board for %d opponents, not %d.\n", options.pvpBoard, opponents,
+                         options.pvp);
+            return 2;
+        }
+        options.pvp = opponents;
     }
     if (!options.date.empty()) {
         std::time_t start = 0;

@@ -29,6 +29,12 @@ for panel in RatePanel LackPanel; do
   (cd "$work" && "$game" --panel "$panel" --seed 1 --window-size "$size" --script "$name.script" --data-dir data)
 done
 
+# The equipment and character screens need a player at level 21: a record written by savetool.
+rm -rf "$work/data" && mkdir -p "$work/data/json"
+"$(dirname "$game")/savetool" encode "$scripts/level21.json" "$work/data/json/user.listone"
+cp "$scripts/equip.script" "$work/equip.script"
+(cd "$work" && "$game" --seed 1 --window-size "$size" --script equip.script --data-dir data)
+
 # The sign-in on its fourth day: three days claimed, one a day, then today's offer.
 rm -rf "$work/data"
 printf 'wait-until SignPanel/ClaimBtn 5\nwait 0.5\nclick SignPanel/ClaimBtn\nwait 0.3\n' > "$work/claim.script"

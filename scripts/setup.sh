@@ -10,8 +10,9 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libepoxy-dev libglm-dev libimgui-dev
   libbullet-dev libstb-dev librsvg2-dev libcairo2-dev nettle-dev libsqlite3-dev libcurl4-openssl-dev libzip-dev
   libfreetype-dev libharfbuzz-dev fonts-dosis
-  fonts-dejavu-core openssl xauth
+  fonts-dejavu-core fonts-droid-fallback openssl xauth
   librsvg2-bin desktop-file-utils appstream
+  python3 abcmidi fluidsynth fluid-soundfont-gm vorbis-tools
   libgl1-mesa-dri libegl1 libegl-mesa0 libgl1 libgles2
 )
 

@@ -2,10 +2,14 @@
 
 #include "engine/TypeRegistry.h"
 #include "ui/panels/battle/BattlePanel.h"
+#include "ui/panels/character/CharacterPanel.h"
 #include "ui/panels/common/TipPanel.h"
+#include "ui/panels/equip/EquipPanel.h"
 #include "ui/panels/home/CommonPanel.h"
 #include "ui/panels/home/GamePanel.h"
 #include "ui/panels/home/LoadingPanel.h"
+#include "ui/panels/pvp/PVPPanel.h"
+#include "ui/panels/pvp/PVPSettlementPanel.h"
 #include "ui/panels/result/CelebratePanel.h"
 #include "ui/panels/settings/LackPanel.h"
 #include "ui/panels/settings/RatePanel.h"
@@ -22,5 +26,9 @@ void RegisterPanelViews() {
     TypeRegistry<BasePanel>::Register<LackPanel>();
     TypeRegistry<BasePanel>::Register<BattlePanel>();
     TypeRegistry<BasePanel>::Register<CelebratePanel>();
+    TypeRegistry<BasePanel>::Register<EquipPanel>();
+    TypeRegistry<BasePanel>::Register<CharacterPanel>();
+    TypeRegistry<BasePanel>::Register<PVPPanel>();
+    TypeRegistry<BasePanel>::Register<PVPSettlementPanel>();
     TypeRegistry<BasePanel>::Register<SignPanel>();
 }

@@ -476,7 +476,9 @@ TextEngine& TextEngine::Shared() {
         const std::string built = Paths::BuiltResourcesPath();
         const std::string folder = built.empty() ? std::string(GAME_FONTS_DIR) : built + "/Fonts";
         shared->LoadFont(GameFontName, folder + "/" + GameFontFile,
-                         {folder + "/DejaVuSans-Bold.ttf", folder + "/DejaVuSans.ttf"});
+                         {folder + "/DejaVuSans-Bold.ttf", folder + "/DejaVuSans.ttf",
+                          // Chinese and Japanese, for the names players give themselves.
+                          folder + "/DroidSansFallbackFull.ttf"});
         static bool registered = false;
         if (!registered) {
             registered = true;

@@ -143,7 +143,8 @@ public:
     TextEngine& operator=(const TextEngine&) = delete;
 
     // The game's engine: font "Game" (the shipped game font with the DejaVu
-    // fallbacks) loaded on first use. Tests get a fresh one after StaticReset.
+    // fallbacks, then Droid's for Chinese and Japanese) loaded on first use.
+    // Tests get a fresh one after StaticReset.
     static TextEngine& Shared();
 
     // Loads a family under a name: the main file, then fallbacks tried in order.

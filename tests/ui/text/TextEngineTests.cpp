@@ -538,9 +538,15 @@ TEST(TextSharedEngineTest, LoadsTheGameFontWithItsFallbacks) {
     TextEngine& shared = TextEngine::Shared();
     const FontId game = shared.FindFont(TextEngine::GameFontName);
     ASSERT_EQ(game, 0);
-    EXPECT_EQ(shared.LoadedFaceCount(game), 3);
+    EXPECT_EQ(shared.LoadedFaceCount(game), 4);
     TextSettings settings;
     EXPECT_EQ(shared.Layout("12", settings).quads.size(), 2u);
+    // A player's name in any of these scripts draws: Greek and Cyrillic from DejaVu,
+    // Chinese and Japanese from the last fallback.
+    for (const char32_t letter : {U'\u03A3', U'\u0416', U'\u52C7', U'\u3072'}) {
+        EXPECT_GT(shared.FaceForCodepoint(game, letter), 0) << static_cast<unsigned>(letter);
+    }
+    EXPECT_EQ(shared.FaceForCodepoint(game, U'\u52C7'), 3);
     StaticReset::ResetAll();
 }
 

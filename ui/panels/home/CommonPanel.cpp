@@ -29,6 +29,10 @@ void CommonPanel::OnAwaken() {
     playerBtn = Get<Button>("PlayerBtn");
     playerIconImage = Get<Image>("PlayerIcon");
     equipLockObj = Get<GameObject>("EquipLock");
+    if (equipLockObj != nullptr) {
+        PanelClicks::AnswerLocked(equipLockObj, dynamic_cast<RectTransform*>(equipLockObj->transform()),
+                                  "Equipment opens at level " + std::to_string(EquipFromLevel));
+    }
 
     PanelClicks::OnClick(shopBtn, [this] { OnHandleShop(); });
     PanelClicks::OnClick(battleBtn, [this] { OnHandleBattle(); });
@@ -104,7 +108,10 @@ void CommonPanel::SetTabState(int state) {
 void CommonPanel::OnHandleBattle() {
     AudioManager::Instance()->PlayAudio("UI_Click");
     SetTabState(BattleTab);
-    UIPanelManager::Instance()->ClosePanel(PanelType::EquipPanel);
+    // Nothing to close before the equipment screen was first opened.
+    if (UIPanelManager::Instance()->GetLogic(PanelType::EquipPanel) != nullptr) {
+        UIPanelManager::Instance()->ClosePanel(PanelType::EquipPanel);
+    }
     UIPanelManager::Instance()->OpenPanel(PanelType::GamePanel);
 }
 

@@ -3,7 +3,6 @@
 #include "battle/GameCtrl.h"
 #include "data/save/UserDataManager.h"
 #include "engine/GameObject.h"
-#include "engine/Random.h"
 #include "engine/RectTransform.h"
 #include "engine/platform/Reachability.h"
 #include "engine/tween/Tweens.h"
@@ -13,6 +12,7 @@
 #include "ui/EventTriggerListener.h"
 #include "ui/UIPanelManager.h"
 #include "ui/panels/common/PanelClicks.h"
+#include "ui/panels/pvp/PVPMatch.h"
 
 void GamePanel::OnAwaken() {
     levelText = Get<Text>("Level");
@@ -31,6 +31,11 @@ void GamePanel::OnAwaken() {
     PanelClicks::OnClick(signBtn, [this] { OnHandleSign(); });
     PanelClicks::OnClick(wifiBtn, [this] { OnHandleWifi(); });
     PanelClicks::OnClick(pvpBtn, [this] { OnHandlePVP(); });
+    if (unlockObj != nullptr) {
+        Transform* lock = unlockObj->transform()->Find("Lock");
+        PanelClicks::AnswerLocked(unlockObj, lock != nullptr ? dynamic_cast<RectTransform*>(lock) : nullptr,
+                                  "PVP opens at level " + std::to_string(PVPFromLevel));
+    }
     if (EventTriggerListener* listener = EventTriggerListener::Get(startObj)) {
         listener->OnEventPointerDown.AddListener([this](PointerEventData&) { OnHandleStart(); });
     }
@@ -108,10 +113,7 @@ void GamePanel::OnHandlePVP() {
     UserDataManager::Instance()->UpdatePVPBtnState(1);
     UIPanelManager::Instance()->ClosePanel(PanelType::CommonPanel);
     ClosePanel();
-    const int opponents = Random::Range(1, 4);
-    GameCtrl::Instance()->GameReady(opponents);
-    UIPanelManager::Instance()->OpenPanel(PanelType::PVPPanel);
-    MessageManager::BroadMessage<int>("OnHandleMateNum", opponents);
+    PVPMatch::Start();
 }
 
 void GamePanel::OnHandleWifi() {
