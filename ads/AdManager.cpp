@@ -1,5 +1,6 @@
 #include "ads/AdManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -10,6 +11,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/StaticReset.h"
+#include "engine/Time.h"
 #include "engine/World.h"
 
 // The log lines of one full-screen format.
@@ -167,10 +169,45 @@ void AdManager::Update() {
     if (World::Current().GetInput().GetKeyDown(InspectorKey)) {
         OpenAdInspector();
     }
+    RunDueRetries();
+}
+
+void AdManager::NoteLoad(LoadRetry& retry, bool filled) {
+    if (filled) {
+        retry = LoadRetry{};
+    } else {
+        ScheduleRetry(retry);
+    }
+}
+
+void AdManager::ScheduleRetry(LoadRetry& retry) {
+    retry.wait = retry.wait <= 0.0f ? FirstRetryWait : std::min(retry.wait * 2.0f, LongestRetryWait);
+    retry.at = Time::unscaledTime() + static_cast<double>(retry.wait);
+}
+
+void AdManager::RunDueRetries() {
+    const double now = Time::unscaledTime();
+    const auto due = [now](LoadRetry& retry) {
+        if (retry.at < 0.0 || now < retry.at) {
+            return false;
+        }
+        retry.at = -1.0;
+        return true;
+    };
+    if (due(interstitialRetry)) {
+        LoadInterstitialAd();
+    }
+    if (due(rewardedRetry)) {
+        LoadRewardAd();
+    }
+    if (due(appOpenRetry)) {
+        LoadAppOpenAd();
+    }
 }
 
 void AdManager::OnDestroy() {
     AppFocus::RemoveListener(focusListener);
+    HoldGameClock(false);
     alive.reset();
     // Nothing the back end still raises may reach a manager that is gone.
     if (_bannerView) {
@@ -294,19 +331,37 @@ void AdManager::SubscribeFullScreen(FullScreenAd& ad, const AdFormatTexts& texts
     events.OnAdPaid = [paid](const AdValue& value) { Log::Info(PaidText(paid, value)); };
     events.OnAdImpressionRecorded = [text = texts.impression] { Log::Info(text); };
     events.OnAdClicked = [text = texts.clicked] { Log::Info(text); };
-    events.OnAdFullScreenContentOpened = [text = texts.opened] { Log::Info(text); };
-    events.OnAdFullScreenContentFailed = [text = texts.failedToOpen, onFailed](const AdError& error) {
+    events.OnAdFullScreenContentOpened = [this, text = texts.opened] {
+        Log::Info(text);
+        HoldGameClock(true);
+    };
+    events.OnAdFullScreenContentFailed = [this, text = texts.failedToOpen, onFailed](const AdError& error) {
         Log::Error(text + error.ToString());
+        HoldGameClock(false);
         if (onFailed) {
             onFailed();
         }
     };
-    events.OnAdFullScreenContentClosed = [text = texts.closed, onClosed] {
+    events.OnAdFullScreenContentClosed = [this, text = texts.closed, onClosed] {
         Log::Info(text);
+        HoldGameClock(false);
         if (onClosed) {
             onClosed();
         }
     };
+}
+
+void AdManager::HoldGameClock(bool hold) {
+    if (hold == gameClockHeld || World::CurrentOrNull() == nullptr) {
+        return;
+    }
+    gameClockHeld = hold;
+    if (hold) {
+        heldTimeScale = Time::timeScale();
+        Time::SetTimeScale(0.0f);
+    } else {
+        Time::SetTimeScale(heldTimeScale);
+    }
 }
 
 void AdManager::LoadInterstitialAd() {
@@ -319,6 +374,7 @@ void AdManager::LoadInterstitialAd() {
         interstitialID, AdRequest{},
         WhileAlive([this](std::shared_ptr<InterstitialAd> ad, std::optional<AdError> error) {
             OnFullScreenLoaded(_interstitialAd, InterstitialTexts, std::move(ad), error);
+            NoteLoad(interstitialRetry, _interstitialAd && !error);
             if (_interstitialAd && !error) {
                 SubscribeFullScreen(*_interstitialAd, InterstitialTexts, [this] { OnInterstitialClosed(); },
                                     [this] { OnInterstitialFailed(); });
@@ -376,6 +432,7 @@ void AdManager::LoadRewardAd() {
     AdService::Sdk().LoadRewardedAd(
         rewardID, AdRequest{}, WhileAlive([this](std::shared_ptr<RewardedAd> ad, std::optional<AdError> error) {
             OnFullScreenLoaded(_rewardedAd, RewardedTexts, std::move(ad), error);
+            NoteLoad(rewardedRetry, _rewardedAd && !error);
             if (_rewardedAd && !error) {
                 SubscribeFullScreen(*_rewardedAd, RewardedTexts, [this] { LoadRewardAd(); }, nullptr);
             }
@@ -429,6 +486,7 @@ void AdManager::LoadAppOpenAd() {
     AdService::Sdk().LoadAppOpenAd(
         openadID, AdRequest{}, WhileAlive([this](std::shared_ptr<AppOpenAd> ad, std::optional<AdError> error) {
             OnFullScreenLoaded(_appOpenAd, AppOpenTexts, std::move(ad), error);
+            NoteLoad(appOpenRetry, _appOpenAd && !error);
             if (_appOpenAd && !error) {
                 appOpenExpireTime = Now() + APPOPEN_TIMEOUT;
                 SubscribeFullScreen(*_appOpenAd, AppOpenTexts, [this] { LoadAppOpenAd(); }, nullptr);

@@ -8,6 +8,10 @@
 //   AdManager::Instance()->ShowInterstitialAd([] { ... });     // runs when it closes, or at once
 //   AdManager::Instance()->ShowRewardedAd([] { GrantBonus(); }); // only once the reward is earned
 //
+// While an interstitial, rewarded or app-open ad covers the screen the game's
+// clock stands still (time scale 0), so the battle beneath waits and goes on
+// where it stopped once the ad closes; the ads count down on the real clock.
+//
 // Every advertising event is written to the log. Everything runs on the main
 // thread; the network's start-up notice is handed to its main-thread executor.
 
@@ -114,6 +118,24 @@ private:
     void SubscribeBanner(BannerView& banner);
     void OnInterstitialClosed();
     void OnInterstitialFailed();
+    // Stops the game's clock while a full-screen ad shows, and gives it back its pace.
+    void HoldGameClock(bool hold);
+    // A full-screen format whose load failed tries again after 2, 4, 8 ... at most
+    // 64 real seconds; a load that fills starts the count again.
+    struct LoadRetry {
+        double at = -1.0;
+        float wait = 0.0f;
+    };
+    static constexpr float FirstRetryWait = 2.0f;
+    static constexpr float LongestRetryWait = 64.0f;
+    static void ScheduleRetry(LoadRetry& retry);
+    static void NoteLoad(LoadRetry& retry, bool filled);
+    void RunDueRetries();
+    LoadRetry interstitialRetry;
+    LoadRetry rewardedRetry;
+    LoadRetry appOpenRetry;
+    bool gameClockHeld = false;
+    float heldTimeScale = 1.0f;
 
     std::string appID;
     std::string bannerID;

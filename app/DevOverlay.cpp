@@ -5,6 +5,8 @@
 #include <backends/imgui_impl_sdl.h>
 #include <epoxy/gl.h>
 
+#include "engine/render/DebugDraw.h"
+
 namespace {
 
 ImVec4 ColourOf(LogType type) {
@@ -92,6 +94,11 @@ void DevOverlay::DrawWindows() {
                                           ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoMove;
     if (ImGui::Begin("Frame rate", nullptr, counterFlags)) {
         ImGui::Text("%.0f fps  %.1f ms", rate.FramesPerSecond(), rate.FrameMilliseconds());
+        // Rays, wire shapes and sweep lines of the debug components; off in play.
+        bool debugDraw = DebugDraw::Enabled();
+        if (ImGui::Checkbox("Debug draw", &debugDraw)) {
+            DebugDraw::SetEnabled(debugDraw);
+        }
     }
     ImGui::End();
 

@@ -1,6 +1,7 @@
 #pragma once
-// The development overlay of the window: a frame-rate counter and a viewer of
-// the recent log lines (filter by level, scroll, clear), drawn with Dear ImGui
+// The development overlay of the window: a frame-rate counter with the
+// debug-draw switch (the debug components' rays and editor drawings), and a
+// viewer of the recent log lines (filter by level, scroll, clear), drawn with Dear ImGui
 // over everything. F3 shows and hides it; while shown, the pointer and keys it
 // wants stay with it.
 

@@ -6,6 +6,7 @@
 #include "battle/GameCtrl.h"
 #include "battle/ItemConfigManager.h"
 #include "battle/LevelConfigScriptObject.h"
+#include "battle/PVPConfigScriptObject.h"
 #include "core/PanelOpener.h"
 #include "engine/Log.h"
 #include "ui/UIPanelManager.h"
@@ -31,7 +32,11 @@ bool LevelFlow::Begin() {
 bool LevelFlow::Place() {
     GameCtrl* game = GameCtrl::Instance();
     if (request.pvpOpponents > 0) {
-        game->GameReady(request.pvpOpponents);
+        int board = request.pvpBoard;
+        if (board == 0 && request.seeded) {
+            board = PVPConfigScriptObject::Instance()->BoardForSeed(request.pvpOpponents, request.seed);
+        }
+        game->GameReadyPvpBoard(request.pvpOpponents, board);
     } else if (trialLevel > 0) {
         game->GameReadyTrial(trialLevel);
     } else {

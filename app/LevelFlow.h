@@ -25,7 +25,9 @@ public:
     struct Request {
         int level = 0;        // campaign level to play; 0: the player's own
         int pvpOpponents = 0; // 1 to 3 for PVP matches
+        int pvpBoard = 0;     // the PVP board by id; 0: the seed picks one when seeded, else a random draw
         bool autoplay = false;
+        bool seeded = false;
         std::uint64_t seed = 1;
     };
 

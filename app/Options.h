@@ -13,6 +13,7 @@ struct Options {
     long long seed = -1;
     int battle = 0;
     int pvp = 0;
+    int pvpBoard = 0; // a PVP board to play by id (its thousands give the opponents)
     bool autoplay = false;
     std::string logFile;
     // A script of UI commands to run, and a panel to open at start.
@@ -33,6 +34,11 @@ struct Options {
     bool hidden = false;
     bool devOverlay = false;
     bool gles = false; // draw through OpenGL ES 3.0, as the phone build does
+    // Developer runs: the painting screen over the board, a scene of its own
+    // instead of the game ("Debug"), and the debug drawings switched on.
+    bool paint = false;
+    std::string scene;
+    bool debugDraw = false;
     // The board's render scale, 0.25 to 1; 0 lets it follow the frame time.
     float renderScale = 0.0f;
 };

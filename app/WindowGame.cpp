@@ -10,8 +10,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AdPreview.h"
+#include "game/DevModes.h"
 #include "app/DevOverlay.h"
 #include "app/LevelFlow.h"
+#include "game/PaintScreen.h"
 #include "app/ScriptedRun.h"
 #include "game/AdWiring.h"
 #include "game/BattleRunner.h"
@@ -31,11 +33,14 @@
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/platform/AppFocus.h"
 #include "engine/platform/Window.h"
+#include "engine/render/DebugDraw.h"
 #include "engine/render/DynamicRenderScale.h"
+#include "engine/render/gl/GlDrawDevice.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiSdl.h"
 #include "engine/ui/gl/UiRenderer.h"
+#include "services/PaintManager.h"
 
 namespace {
 
@@ -102,7 +107,8 @@ bool Finished(const World& world, const Options& options, int frame) {
     if (options.frames > 0 && frame >= options.frames) {
         return true;
     }
-    return options.seconds > 0.0 && world.Time().time + 1e-6 >= options.seconds;
+    // The run's own clock: the game's stands still while a full-screen ad shows.
+    return options.seconds > 0.0 && world.Time().unscaledTime + 1e-6 >= options.seconds;
 }
 
 } // namespace
@@ -138,6 +144,24 @@ int RunWindow(World& world, const Options& options) {
     } else {
         Log::Warning("the development overlay cannot start on this window");
     }
+    // Render textures made from here on (the painter's canvas) live on the GPU.
+    std::unique_ptr<GlDrawDevice> drawDevice = GlDrawDevice::Create();
+    if (!drawDevice) {
+        std::fprintf(stderr, "The drawing device cannot start on this display's OpenGL (%s); run with --headless.\n",
+                     window->RendererName().c_str());
+        return 2;
+    }
+    // The canvas' GL surfaces go before the device and the context they live in.
+    struct CanvasRelease {
+        bool painting;
+        ~CanvasRelease() {
+            if (painting) {
+                PaintManager::Instance()->texRender->Release();
+                PaintManager::Instance()->saveRender->Release();
+            }
+        }
+    } canvasRelease{options.paint};
+    DebugDraw::SetEnabled(options.debugDraw);
     Log::Info(std::string(window->IsGles() ? "drawing with " : "drawing with OpenGL ") + window->RendererName());
     renderer->InstallCapture();
     // The renderer poses the bones once a frame, just before it draws them.
@@ -147,10 +171,16 @@ int RunWindow(World& world, const Options& options) {
 
     WindowInput translator;
     ApplyDrawableSize(*window, translator);
-    if (!BattleRunner::PrepareGame()) {
+    const bool ownScene = !options.scene.empty();
+    if (ownScene) {
+        if (!DevModes::LoadScene(options.scene)) {
+            return 2;
+        }
+    } else if (!BattleRunner::PrepareGame()) {
         return 1;
+    } else {
+        AdWiring::AddAdManager();
     }
-    AdWiring::AddAdManager();
     // The scene woke at the window's size; any change since is refitted from here on.
     Common::RefitCamera();
 
@@ -170,15 +200,21 @@ int RunWindow(World& world, const Options& options) {
         trace = std::make_unique<BattleTraceRecorder>(traceFile);
     }
     request.pvpOpponents = options.pvp;
+    request.pvpBoard = options.pvpBoard;
     request.autoplay = options.autoplay;
+    request.seeded = options.seed >= 0;
     request.seed = static_cast<std::uint64_t>(options.seed >= 0 ? options.seed : 1);
     LevelFlow flow(request);
     AdPreview preview(options.adPreview);
-    if (!flow.Begin()) {
+    if (!ownScene && !flow.Begin()) {
         return 1;
     }
-    if (!OpenStartPanel(options)) {
+    if (!ownScene && !OpenStartPanel(options)) {
         return 2;
+    }
+    PaintScreen paint;
+    if (options.paint && !DevModes::StartPaint(paint)) {
+        return 1;
     }
     int scriptExit = 0;
     std::unique_ptr<UiScript> script = LoadScript(options, scriptExit);
@@ -188,10 +224,16 @@ int RunWindow(World& world, const Options& options) {
     if (script) {
         script->screenshotTaker = [&renderer](const std::string& file) { return WriteScreenshot(*renderer, file); };
     }
-    world.drawHook = [&world, &renderer, &uiRenderer, &overlay] {
+    world.drawHook = [&world, &renderer, &uiRenderer, &overlay, &drawDevice, &options] {
         renderer->Render(world, Screen::width(), Screen::height());
-        // The UI over the board, into the same frame, and the overlay over both.
+        // The painting and the debug lines over the board, the UI over them, and the overlay over all.
         renderer->FrameTarget().Bind();
+        if (options.paint) {
+            drawDevice->DrawTexture(PaintManager::Instance()->Canvas());
+        }
+        if (const Camera* camera = Camera::main()) {
+            drawDevice->DrawDebugLines(*camera, Screen::width(), Screen::height());
+        }
         uiRenderer->Render(Screen::width(), Screen::height());
         if (overlay) {
             overlay->Frame(static_cast<double>(SDL_GetPerformanceCounter()) /
@@ -233,13 +275,8 @@ int RunWindow(World& world, const Options& options) {
                 window->ToggleFullscreen();
                 ApplyDrawableSize(*window, translator);
                 break;
-            case WindowAction::Screenshot:
-                if (GameObject* root = Common::MainGameObject()) {
-                    const Rect all{0.0f, 0.0f, static_cast<float>(Screen::width()),
-                                   static_cast<float>(Screen::height())};
-                    world.StartRoutine(root->transform(), GameTools::CaptureScreen(all));
-                }
-                break;
+            case WindowAction::Screenshot: break; // F12: answered below, with a scripted press of it
+
             case WindowAction::FocusGained: AppFocus::Publish(AppState::Foreground); break;
             case WindowAction::FocusLost: AppFocus::Publish(AppState::Background); break;
             case WindowAction::None: break;
@@ -257,11 +294,20 @@ int RunWindow(World& world, const Options& options) {
         if (script) {
             script->BeforeFrame(world);
         }
+        if (input.GetKeyDown(KeyCode::F12)) {
+            if (GameObject* root = Common::MainGameObject()) {
+                const Rect all{0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+                world.StartRoutine(root->transform(), GameTools::CaptureScreen(all));
+            }
+        }
         flow.BeforeStep(input, world.Time().time);
         world.Step(delta);
         AudioBackend::Current().Update(delta);
         flow.AfterStep();
         preview.AfterStep();
+        if (options.paint) {
+            paint.AfterStep();
+        }
         if (trace) {
             trace->AfterFrame(world.Time().time);
         }

@@ -15,18 +15,22 @@
 
 #include <CLI/CLI.hpp>
 
+#include "game/DevModes.h"
 #include "app/LevelFlow.h"
+#include "game/PaintScreen.h"
 #include "app/Options.h"
 #include "app/ScriptedRun.h"
 #include "app/WindowGame.h"
 #include "ads/sdk/AdSdk.h"
 #include "battle/BattleTrace.h"
+#include "battle/PVPConfigScriptObject.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/Screen.h"
 #include "engine/World.h"
 #include "engine/anim/Animator.h"
+#include "engine/render/DebugDraw.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/WallClock.h"
 #include "game/AdWiring.h"
@@ -38,7 +42,7 @@ namespace {
 
 constexpr float HeadlessFrameTime = 1.0f / 60.0f;
 
-int RunHeadless(World& world, const Options& options, BattleTraceRecorder* trace) {
+int RunHeadless(World& world, const Options& options, BattleTraceRecorder* trace, PaintScreen* paint = nullptr) {
     int exitCode = 0;
     std::unique_ptr<UiScript> script = LoadScript(options, exitCode);
     if (exitCode != 0) {
@@ -62,7 +66,8 @@ int RunHeadless(World& world, const Options& options, BattleTraceRecorder* trace
         if (options.frames > 0 && frame >= options.frames) {
             break;
         }
-        if (options.seconds > 0.0 && world.Time().time + 1e-6 >= options.seconds) {
+        // The run's own clock: the game's stands still while a full-screen ad shows.
+        if (options.seconds > 0.0 && world.Time().unscaledTime + 1e-6 >= options.seconds) {
             break;
         }
         if (Application::quitRequested) {
@@ -70,6 +75,9 @@ int RunHeadless(World& world, const Options& options, BattleTraceRecorder* trace
         }
         GameWorld::StepFrame(world, HeadlessFrameTime, feed);
         flow.AfterStep();
+        if (paint != nullptr) {
+            paint->AfterStep();
+        }
         if (script) {
             script->AfterFrame(world);
             if (script->status() != UiScript::Status::Running) {
@@ -99,6 +107,14 @@ int RunHeadlessGame(World& world, const Options& options) {
         std::fprintf(stderr, "--script with --battle or --pvp needs the window; leave out --headless.\n");
         return 2;
     }
+    DebugDraw::SetEnabled(options.debugDraw);
+    if (!options.scene.empty()) {
+        if (!DevModes::LoadScene(options.scene)) {
+            return 2;
+        }
+        Log::Info("the scene " + options.scene + " is running headless");
+        return RunHeadless(world, options, nullptr);
+    }
     if (battleNow) {
         BattleRequest request;
         request.level = options.battle > 0 ? options.battle : 1;
@@ -107,6 +123,15 @@ int RunHeadlessGame(World& world, const Options& options) {
                 return 1;
             }
             if (!InstallLevelFile(options.levelFile, request.level)) {
+                return 2;
+            }
+        }
+        if (options.pvpBoard > 0) {
+            if (!BattleRunner::PrepareGame()) {
+                return 1;
+            }
+            if (PVPConfigScriptObject::Instance()->GetLevelByID(options.pvpBoard) == nullptr) {
+                std::fprintf(stderr, "--pvp-board %d: the PVP table has no such board.\n", options.pvpBoard);
                 return 2;
             }
         }
@@ -120,6 +145,7 @@ int RunHeadlessGame(World& world, const Options& options) {
             request.trace = &trace;
         }
         request.pvpOpponents = options.pvp;
+        request.pvpBoard = options.pvpBoard;
         request.autoplay = options.autoplay;
         request.seeded = options.seed >= 0;
         request.seed = static_cast<std::uint64_t>(options.seed >= 0 ? options.seed : 0);
@@ -149,7 +175,11 @@ int RunHeadlessGame(World& world, const Options& options) {
         }
         trace = std::make_unique<BattleTraceRecorder>(traceFile);
     }
-    return RunHeadless(world, options, trace.get());
+    PaintScreen paint;
+    if (options.paint && !DevModes::StartPaint(paint)) {
+        return 1;
+    }
+    return RunHeadless(world, options, trace.get(), options.paint ? &paint : nullptr);
 }
 
 // The longest run --seconds may ask for: a year of game time.
@@ -214,10 +244,16 @@ int main(int argc, char** argv) {
     auto* pvpOption = app.add_option("--pvp", options.pvp, "Play a PVP match against K opponents straight away")
                           ->check(CLI::Range(1, 3));
     battleOption->excludes(pvpOption);
+    auto* pvpBoardOption =
+        app.add_option("--pvp-board", options.pvpBoard,
+                       "Play this PVP board straight away (1001 to 1010 against one opponent, 2001... against two)")
+            ->check(CLI::Range(1000, 3999))
+            ->excludes(battleOption);
     app.add_option("--level-file", options.levelFile,
                    "Play the level record in this JSON file (one entry of LevelConfig.json) as its campaign level")
         ->excludes(battleOption)
-        ->excludes(pvpOption);
+        ->excludes(pvpOption)
+        ->excludes(pvpBoardOption);
     app.add_option("--trace", options.traceFile,
                    "Write one JSON line per game second of the battle to this file: every tower's colour, kind, "
                    "level, troops and roads, and the live units by colour");
@@ -242,6 +278,16 @@ int main(int argc, char** argv) {
         app.add_option("--screenshot", options.screenshot,
                        "Window: write the last frame to this PNG (and the towers' screen positions beside it as "
                        ".json) and exit; frames then step evenly at 60 per game second (default: after 1 s)");
+    auto* paintOption = app.add_flag("--paint", options.paint,
+                                     "Open the painting screen over the board: drag to paint, pick a colour, Space or "
+                                     "Save writes 1.png into the data folder");
+    auto* sceneOption = app.add_option("--scene", options.scene,
+                                       "Run a scene of its own instead of the game, by its name (Debug: the debug "
+                                       "scene's walker, probe, sweep gizmo and line)");
+    paintOption->excludes(battleOption)->excludes(pvpOption);
+    sceneOption->excludes(paintOption)->excludes(battleOption)->excludes(pvpOption);
+    app.add_flag("--debug-draw", options.debugDraw,
+                 "Start with the development overlay's debug drawing on (rays, wire cubes and spheres, sweep lines)");
     app.add_flag("--dev-overlay", options.devOverlay, "Window: show the development overlay from the start (F3 toggles it)");
     auto* glesOption = app.add_flag("--gles", options.gles,
                                     "Window: draw through OpenGL ES 3.0 (the default, desktop OpenGL 3.3, falls back to "
@@ -263,6 +309,16 @@ int main(int argc, char** argv) {
     if (!windowSize.empty() && !ParseSize(windowSize, options.windowWidth, options.windowHeight)) {
         std::fprintf(stderr, "--window-size wants WIDTHxHEIGHT, each 64 to 16384, for example 720x1560.\n");
         return 2;
+    }
+    if (options.pvpBoard > 0) {
+        // The board's thousands are its opponent count.
+        const int opponents = options.pvpBoard / 1000;
+        if (options.pvp > 0 && options.pvp != opponents) {
+            std::fprintf(stderr, "--pvp-board %d is a board for %d opponents, not %d.\n", options.pvpBoard, opponents,
+                         options.pvp);
+            return 2;
+        }
+        options.pvp = opponents;
     }
     if (!options.date.empty()) {
         std::time_t start = 0;

@@ -39,6 +39,14 @@ constexpr int SafeTroops = 40;
 // The troops that give a tower its third road.
 constexpr int TopLevelTroops = 30;
 constexpr float Growth = 1.0f / Common::UpgradTime;
+// No tower's colour or troops changed for this long: the board has stalled.
+constexpr double StillTime = 15.0;
+// No tower changed hands for this long: the battle is going nowhere either.
+constexpr double NoCaptureTime = 60.0;
+// How long every blue road stays turned on the tower chosen to break a stall.
+constexpr double FocusTime = 30.0;
+// Tries in a row that took nothing before every blue road goes in.
+constexpr int AllInAfter = 1;
 
 // Troops per second one road of this kind delivers.
 float RoadValue(int kind) {
@@ -142,7 +150,7 @@ void AutoPlayer::Feed(Input& input, double now) {
             return;
         }
         nextDecision = now + NextDelay();
-        if (!Choose(current)) {
+        if (!Choose(current, now)) {
             return;
         }
         input.PointerMove(current.from);
@@ -212,7 +220,7 @@ std::vector<AutoPlayer::Flow> AutoPlayer::ReadFlows(const std::vector<ItemConfig
     return flows;
 }
 
-bool AutoPlayer::Choose(Move& move) const {
+bool AutoPlayer::Choose(Move& move, double now) {
     std::vector<ItemConfig*> towers;
     for (const auto& ref : ItemConfigManager::Instance()->Items()) {
         if (ItemConfig* tower = ref.Get()) {
@@ -221,8 +229,167 @@ bool AutoPlayer::Choose(Move& move) const {
     }
     const std::vector<Flow> flows = ReadFlows(towers);
     const std::vector<int> front = FrontDistances(towers);
+    WatchBoard(towers, now);
+    if (focus >= 0) {
+        const auto it = std::find_if(towers.begin(), towers.end(),
+                                     [this](const ItemConfig* tower) { return tower->InstanceID() == focus; });
+        if (it == towers.end() || IsBlue(**it) || now >= focusUntil) {
+            failedBreaks = it != towers.end() && !IsBlue(**it) ? failedBreaks + 1 : 0;
+            focus = -1;
+            lastChange = now;
+            lastCapture = now;
+        }
+    }
+    if (focus < 0 && (now - lastChange >= StillTime || now - lastCapture >= NoCaptureTime)) {
+        if (PickFocus(towers, flows)) {
+            ++stallsBroken;
+            focusUntil = now + FocusTime;
+        }
+        // Either way the board gets as long again before it counts as stalled.
+        lastChange = now;
+        lastCapture = now;
+    }
+    if (focus >= 0) {
+        // Breaking a stall: no road is cut for being wasted or lays elsewhere.
+        // After a try that took nothing, the blue towers hold nothing back
+        // for their own safety either: every road goes to the chosen tower.
+        const bool allIn = failedBreaks >= AllInAfter;
+        return Converge(towers, allIn, move) || (!allIn && Defend(towers, flows, move)) ||
+               Reinforce(towers, front, move);
+    }
     return Defend(towers, flows, move) || CutWaste(towers, flows, front, move) || Attack(towers, flows, move) ||
            Counter(towers, move) || Refocus(towers, flows, move) || Reinforce(towers, front, move);
+}
+
+void AutoPlayer::WatchBoard(const std::vector<ItemConfig*>& towers, double now) {
+    std::vector<int> board;
+    std::vector<int> owners;
+    board.reserve(towers.size());
+    owners.reserve(towers.size());
+    for (const ItemConfig* tower : towers) {
+        board.push_back(tower->ItemType() * (Common::MaxBlood + 1) + tower->BloodValue());
+        owners.push_back(tower->ItemType());
+    }
+    if (board != lastBoard) {
+        lastBoard = std::move(board);
+        lastChange = now;
+    }
+    if (owners != lastOwners) {
+        lastOwners = std::move(owners);
+        lastCapture = now;
+    }
+}
+
+bool AutoPlayer::PickFocus(const std::vector<ItemConfig*>& towers, const std::vector<Flow>& flows) {
+    // Every tower of another colour that a blue road can reach, by how soon it
+    // falls if all the blue roads that see it join in; each stall in a row takes
+    // the next one, so a tower that held out once is not tried again and again.
+    struct Candidate {
+        float time;
+        int id;
+    };
+    std::vector<Candidate> candidates;
+    for (size_t t = 0; t < towers.size(); ++t) {
+        const ItemConfig& target = *towers[t];
+        if (IsBlue(target)) {
+            continue;
+        }
+        float pressure = flows[t].loss - flows[t].gain;
+        int seers = 0;
+        for (const ItemConfig* tower : towers) {
+            if (IsBlue(*tower) && tower->AttackType() != ItemConfig::ArrowTower && tower->BloodValue() > 0 &&
+                Sees(*tower, target)) {
+                pressure += RoadTo(*tower, target.InstanceID()) != nullptr ? 0.0f : RoadValue(tower->AttackType());
+                ++seers;
+            }
+        }
+        if (seers == 0) {
+            continue;
+        }
+        const float time = pressure > 0.0f ? static_cast<float>(target.BloodValue() + 1) / pressure
+                                           : std::numeric_limits<float>::max();
+        candidates.push_back({time, target.InstanceID()});
+    }
+    if (candidates.empty()) {
+        return false;
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.time < b.time; });
+    focus = candidates[static_cast<size_t>(stallsBroken) % candidates.size()].id;
+    return true;
+}
+
+bool AutoPlayer::Converge(const std::vector<ItemConfig*>& towers, bool allIn, Move& move) const {
+    const auto it = std::find_if(towers.begin(), towers.end(),
+                                 [this](const ItemConfig* tower) { return tower->InstanceID() == focus; });
+    if (it == towers.end()) {
+        return false;
+    }
+    ItemConfig& target = **it;
+    for (ItemConfig* tower : towers) {
+        if (!IsBlue(*tower) || tower->AttackType() == ItemConfig::ArrowTower || tower->BloodValue() <= 0 ||
+            !Sees(*tower, target)) {
+            continue;
+        }
+        if (RoadTo(*tower, focus) != nullptr) {
+            // All in: the tower's troops stop going anywhere else, so once it is
+            // full they pass on to the chosen tower too.
+            for (const auto& ref : tower->Roads()) {
+                const ItemRoad* road = ref.Get();
+                if (allIn && IsLive(road) && road->ItemInstanceID != focus && CutAt(*road, move)) {
+                    return true;
+                }
+            }
+            continue;
+        }
+        if (HasFreeSlot(*tower)) {
+            if (Lay(*tower, target, move)) {
+                return true;
+            }
+            continue;
+        }
+        // No road left: one that goes elsewhere is cut, and the next move lays it here.
+        for (const auto& ref : tower->Roads()) {
+            const ItemRoad* road = ref.Get();
+            if (IsLive(road) && road->ItemInstanceID != focus && CutAt(*road, move)) {
+                return true;
+            }
+        }
+    }
+    // A blue tower that cannot see the chosen one and only feeds other blue
+    // towers turns on the weakest tower of another colour it sees instead.
+    for (ItemConfig* tower : towers) {
+        if (!IsBlue(*tower) || tower->AttackType() == ItemConfig::ArrowTower || tower->BloodValue() <= 0 ||
+            Sees(*tower, target)) {
+            continue;
+        }
+        ItemConfig* weakest = nullptr;
+        bool attacking = false;
+        for (ItemConfig* other : towers) {
+            if (IsBlue(*other) || !Sees(*tower, *other)) {
+                continue;
+            }
+            attacking = attacking || RoadTo(*tower, other->InstanceID()) != nullptr;
+            if (weakest == nullptr || other->BloodValue() < weakest->BloodValue()) {
+                weakest = other;
+            }
+        }
+        if (weakest == nullptr || attacking) {
+            continue;
+        }
+        if (HasFreeSlot(*tower)) {
+            if (Lay(*tower, *weakest, move)) {
+                return true;
+            }
+            continue;
+        }
+        for (const auto& ref : tower->Roads()) {
+            if (const ItemRoad* road = ref.Get(); IsLive(road) && CutAt(*road, move)) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool AutoPlayer::Defend(const std::vector<ItemConfig*>& towers, const std::vector<Flow>& flows, Move& move) const {

@@ -11,6 +11,16 @@
 // tower that falls soonest, and else feed the blue tower that most needs it.
 // Its own generator makes the timing vary with the seed and leaves the game's
 // random draws alone, so a seeded battle repeats exactly.
+//
+// It also watches for a board that has stopped moving: when no tower's colour or
+// troops have changed for a while (roads cancelling head on, full towers
+// holding), or no tower has changed hands for much longer, it picks one tower of
+// another colour and turns every blue road it can onto it, cutting roads that go
+// elsewhere, until the tower falls or the time for it runs out; the next stall
+// picks another tower. After a try that took nothing it goes all in: every
+// road of a tower that reaches the chosen one is cut but that one, and no
+// tower is held back for its own defence, so the board is decided one way or
+// the other.
 
 #include <cstdint>
 #include <vector>
@@ -32,6 +42,8 @@ public:
 
     int GesturesStarted() const { return gestures; }
     int RoadsCut() const { return cuts; }
+    // How often the board was found stalled and a tower chosen to break it.
+    int StallsBroken() const { return stallsBroken; }
 
     // The board as flows of troops per second, tower by tower, in the battle
     // manager's order. Exposed for the tests and the level checker.
@@ -52,7 +64,10 @@ private:
         glm::vec2 to{0.0f};
     };
 
-    bool Choose(Move& move) const;
+    bool Choose(Move& move, double now);
+    void WatchBoard(const std::vector<ItemConfig*>& towers, double now);
+    bool PickFocus(const std::vector<ItemConfig*>& towers, const std::vector<Flow>& flows);
+    bool Converge(const std::vector<ItemConfig*>& towers, bool allIn, Move& move) const;
     bool Defend(const std::vector<ItemConfig*>& towers, const std::vector<Flow>& flows, Move& move) const;
     bool CutWaste(const std::vector<ItemConfig*>& towers, const std::vector<Flow>& flows, const std::vector<int>& front,
                   Move& move) const;
@@ -77,4 +92,17 @@ private:
     Move current;
     int gestures = 0;
     int cuts = 0;
+
+    // The stall watch: the board as last seen (colour and troops of every
+    // tower), when it last changed, and when a tower last changed hands.
+    std::vector<int> lastBoard;
+    std::vector<int> lastOwners;
+    double lastChange = 0.0;
+    double lastCapture = 0.0;
+    // The tower every blue road turns on while a stall is broken (its identity),
+    // and until when; -1 with none.
+    int focus = -1;
+    double focusUntil = 0.0;
+    int stallsBroken = 0;
+    int failedBreaks = 0; // tries in a row whose tower did not fall
 };

@@ -57,11 +57,19 @@ void GameCtrl::OnHandleGameState(::GameState state) {
 
 void GameCtrl::GameReady(int pvpType) {
     trialLevel = 0;
+    pvpBoard = 0;
     Prepare(pvpType);
+}
+
+void GameCtrl::GameReadyPvpBoard(int opponents, int boardId) {
+    trialLevel = 0;
+    pvpBoard = boardId > 0 ? boardId : 0;
+    Prepare(opponents);
 }
 
 void GameCtrl::GameReadyTrial(int levelId) {
     trialLevel = levelId > 0 ? levelId : 0;
+    pvpBoard = 0;
     Prepare(-1);
 }
 
@@ -145,6 +153,21 @@ const LevelConfig* GameCtrl::CampaignLevel() {
 
 const LevelConfig* GameCtrl::PvpLevel(int opponents) {
     PVPConfigScriptObject* table = PVPConfigScriptObject::Instance();
+    if (pvpBoard > 0) {
+        // A board asked for by id is played or nothing.
+        const LevelConfig* asked = table->GetLevelByID(pvpBoard);
+        if (asked == nullptr || asked->LeveleID / 1000 != opponents) {
+            Log::Error("there is no pvp board " + std::to_string(pvpBoard) + " for " + std::to_string(opponents) +
+                       " opponents");
+            refusalTold = true;
+            return nullptr;
+        }
+        if (!IsSound(*asked, "pvp level")) {
+            refusalTold = true;
+            return nullptr;
+        }
+        return asked;
+    }
     const LevelConfig* level = table->GetLevelByKey(opponents);
     if (level == nullptr || IsSound(*level, "pvp level")) {
         return level;

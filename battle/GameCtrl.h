@@ -25,6 +25,9 @@ public:
     // next sound level above it, else the highest below (one line says so); the
     // saved level itself is left as it is.
     void GameReady(int pvpType);
+    // A PVP battle on the board with that id (its group's opponent count), for
+    // the command line and the tools; 0 draws one of the group as GameReady does.
+    void GameReadyPvpBoard(int opponents, int boardId);
     // A trial of campaign level levelId (the command line, tools): played as the
     // player's own level would be, but the player's saved level is neither used nor
     // changed, not even by a victory.
@@ -66,6 +69,7 @@ private:
     int levelID = 0;
     std::shared_ptr<BoardPointer> board = std::make_shared<BoardPointer>();
     int trialLevel = 0;
+    int pvpBoard = 0;
     std::set<int> refusedLevels;
     std::set<int> replacedLevels;
     // The level asked for was refused, which has been said: no second line for it.

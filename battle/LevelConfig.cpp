@@ -1,5 +1,8 @@
 #include "battle/LevelConfig.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/Resources.h"
@@ -161,4 +164,56 @@ bool ReadLevelArray(const std::string& text, const char* key, std::vector<LevelC
         return false;
     }
     return true;
+}
+
+namespace {
+
+std::string FormatPosition(const glm::vec3& v) {
+    char text[96];
+    std::snprintf(text, sizeof(text), "(%g, %g, %g)", static_cast<double>(v.x), static_cast<double>(v.y),
+                  static_cast<double>(v.z));
+    return text;
+}
+
+bool InPlayableArea(const glm::vec3& position) {
+    // Written so that a NaN is outside too.
+    return position.x >= PlayableArea::MinX && position.x <= PlayableArea::MaxX && position.z >= PlayableArea::MinZ &&
+           position.z <= PlayableArea::MaxZ;
+}
+
+} // namespace
+
+std::vector<std::string> LevelPlacementFaults(const LevelConfig& level) {
+    char area[96];
+    std::snprintf(area, sizeof(area), "x %g to %g, z %g to %g", static_cast<double>(PlayableArea::MinX),
+                  static_cast<double>(PlayableArea::MaxX), static_cast<double>(PlayableArea::MinZ),
+                  static_cast<double>(PlayableArea::MaxZ));
+    std::vector<std::string> faults;
+    const auto outside = [&](const char* list, size_t i, const glm::vec3& position) {
+        if (!InPlayableArea(position)) {
+            faults.push_back(std::string(list) + "[" + std::to_string(i) + "].ItemPos " + FormatPosition(position) +
+                             " is outside the playable view (" + area + ")");
+        }
+    };
+    for (size_t i = 0; i < level.ItemArr.size(); ++i) {
+        outside("ItemArr", i, level.ItemArr[i].ItemPos);
+    }
+    for (size_t i = 0; i < level.BlockArr.size(); ++i) {
+        outside("BlockArr", i, level.BlockArr[i].ItemPos);
+    }
+    for (size_t i = 0; i < level.ItemArr.size(); ++i) {
+        for (size_t j = 0; j < i; ++j) {
+            const glm::vec3& a = level.ItemArr[i].ItemPos;
+            const glm::vec3& b = level.ItemArr[j].ItemPos;
+            const float apart = std::hypot(a.x - b.x, a.z - b.z);
+            if (!(apart >= TowerFootprint)) {
+                char text[64];
+                std::snprintf(text, sizeof(text), "%.2f", static_cast<double>(apart));
+                faults.push_back("ItemArr[" + std::to_string(i) + "].ItemPos " + FormatPosition(a) + " is " + text +
+                                 " from ItemArr[" + std::to_string(j) + "], closer than a tower's width (" +
+                                 std::to_string(static_cast<int>(TowerFootprint)) + ")");
+            }
+        }
+    }
+    return faults;
 }

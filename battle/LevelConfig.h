@@ -44,6 +44,26 @@ bool ReadLevelConfig(const nlohmann::json& data, LevelConfig& level, std::string
 // Reads the array under key of a table's text into levels; empty on any fault.
 bool ReadLevelArray(const std::string& text, const char* key, std::vector<LevelConfig>& levels, std::string& fault);
 
+// The part of the ground the game's camera shows at the portrait screen the
+// boards are made for, less a margin that keeps a tower whole on screen: every
+// tower and obstacle stands inside it (x and z, in world units). The level
+// checker makes sure the camera still shows all of it.
+struct PlayableArea {
+    static constexpr float MinX = -9.5f;
+    static constexpr float MaxX = 9.5f;
+    static constexpr float MinZ = -18.0f;
+    static constexpr float MaxZ = 18.5f;
+};
+// The width of a tower's base (its collider is 3 by 3): two towers whose centres
+// are closer stand inside each other.
+constexpr float TowerFootprint = 3.0f;
+
+// Where the level's layout breaks those two rules: one line for each tower or
+// obstacle outside the playable area and each pair of towers closer than
+// TowerFootprint, naming the field ("ItemArr[2].ItemPos (500, 0, 500) is outside
+// ..."); empty for a sound layout.
+std::vector<std::string> LevelPlacementFaults(const LevelConfig& level);
+
 // Why the level cannot be played as authored, naming the field ("ItemArr[1].ItemColor
 // is 7, outside 0 to 4"), or "" for a sound level: it has towers, each with a
 // position, a colour from 0 to 4 and a prefab that loads, and its obstacles'

@@ -54,3 +54,13 @@ std::vector<const LevelConfig*> PVPConfigScriptObject::GetGroup(int key) const {
     const auto it = levelDic.find(key);
     return it != levelDic.end() ? it->second : std::vector<const LevelConfig*>{};
 }
+
+int PVPConfigScriptObject::BoardForSeed(int key, std::uint64_t seed) const {
+    const auto it = levelDic.find(key);
+    if (it == levelDic.end() || it->second.empty()) {
+        return 0;
+    }
+    const std::uint64_t count = it->second.size();
+    // Seed 1 plays the group's first board, seed 2 the second, and so round.
+    return it->second[static_cast<size_t>((seed + count - 1) % count)]->LeveleID;
+}

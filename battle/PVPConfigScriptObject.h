@@ -3,6 +3,7 @@
 // draws one level of its group. Loaded once from the resource "Configs/PVPConfig":
 //   { "pvpArr": [ { "LeveleID": 1001, "SceneID": 2, "ItemArr": [...], "BlockArr": [...] } ] }
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,6 +24,10 @@ public:
     const LevelConfig* GetLevelByKey(int key);
     // The first level with that id, or nothing.
     const LevelConfig* GetLevelByID(int id) const;
+    // The board of the group a seeded match plays: over any run of as many
+    // consecutive seeds as the group has boards, every board once. 0 for an
+    // unknown or empty group.
+    int BoardForSeed(int key, std::uint64_t seed) const;
     // The group's levels in table order (empty for an unknown group).
     std::vector<const LevelConfig*> GetGroup(int key) const;
 

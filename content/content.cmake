@@ -58,3 +58,8 @@ if(TARGET atlaspack)
     add_dependencies(game_content game_atlases)
   endif()
 endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/audio.cmake)
+if(TARGET game_content)
+  add_dependencies(game_content game_audio)
+endif()

@@ -1,6 +1,8 @@
 #include "core/Common.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 
 #include "core/AppConstant.h"
 #include "engine/Camera.h"
@@ -53,6 +55,7 @@ void ResetCommonForTests() {
     Common::clipAudioSource = nullptr;
     Common::aspectRatio = 1.0f;
     Common::baseOrthographicSize = 0.0f;
+    Common::baseCameraPosition = glm::vec3(0.0f);
     Common::IntervalTime = 8.0f;
     Common::ItemSpeed = 15.0f;
     Common::DisValue = 4.0f;
@@ -118,6 +121,7 @@ void Common::InitParam() {
         return;
     }
     baseOrthographicSize = gameCamera->orthographicSize;
+    baseCameraPosition = gameCamera->transform()->position();
     gameCamera->orthographicSize *= aspectRatio;
 }
 
@@ -128,4 +132,47 @@ void Common::RefitCamera() {
     const float aspect = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
     aspectRatio = ComputeAspectRatio(aspect);
     gameCamera->orthographicSize = baseOrthographicSize * aspectRatio;
+    gameCamera->transform()->SetPosition(baseCameraPosition);
+}
+
+void Common::FrameBoard(const std::vector<glm::vec3>& points, const glm::vec4& freeRect) {
+    RefitCamera();
+    if (gameCamera == nullptr || points.empty() || Screen::width() <= 0 || Screen::height() <= 0) {
+        return;
+    }
+    const glm::vec2 screen(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+    // The free rectangle as fractions of the view, centred: -0.5 to 0.5.
+    const glm::vec2 freeLow = glm::vec2(freeRect.x, freeRect.y) / screen - 0.5f;
+    const glm::vec2 freeHigh = glm::vec2(freeRect.z, freeRect.w) / screen - 0.5f;
+    if (freeHigh.x <= freeLow.x || freeHigh.y <= freeLow.y) {
+        return;
+    }
+    // Each point in the camera's plane, world units from the view's centre.
+    const float size = gameCamera->orthographicSize;
+    const glm::vec2 half(size * screen.x / screen.y, size);
+    glm::vec2 low(std::numeric_limits<float>::max());
+    glm::vec2 high(std::numeric_limits<float>::lowest());
+    for (const glm::vec3& point : points) {
+        const glm::vec3 viewport = gameCamera->WorldToViewportPoint(point);
+        const glm::vec2 at = (glm::vec2(viewport) - 0.5f) * 2.0f * half;
+        low = glm::min(low, at);
+        high = glm::max(high, at);
+    }
+    // Wide enough on both axes, never narrower than the fit.
+    float scale = 1.0f;
+    for (int axis = 0; axis < 2; ++axis) {
+        const float room = (freeHigh[axis] - freeLow[axis]) * 2.0f * half[axis];
+        scale = std::max(scale, (high[axis] - low[axis]) / room);
+    }
+    // Then the smallest move that brings every point inside, on each axis.
+    glm::vec2 shift(0.0f);
+    for (int axis = 0; axis < 2; ++axis) {
+        const float extent = 2.0f * half[axis] * scale;
+        const float least = high[axis] - freeHigh[axis] * extent; // the view's centre may not be below this
+        const float most = low[axis] - freeLow[axis] * extent;    // nor above this
+        shift[axis] = std::clamp(0.0f, std::min(least, most), std::max(least, most));
+    }
+    gameCamera->orthographicSize = size * scale;
+    const Transform* view = gameCamera->transform();
+    gameCamera->transform()->SetPosition(baseCameraPosition + view->right() * shift.x + view->up() * shift.y);
 }

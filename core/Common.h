@@ -3,9 +3,11 @@
 // sequence that creates the managers lives with the wiring above the game's parts.
 
 #include <string>
+#include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 class AudioSource;
 class Camera;
@@ -77,6 +79,12 @@ public:
     // Fits the game camera again after the screen changed size (a resized
     // window): the camera's size from the scene with the new screen's correction.
     static void RefitCamera();
+    // Frames the board so that every point (world positions: the towers'
+    // labels) lands inside the free rectangle of the screen (pixels, origin at
+    // the lower left: left, bottom, right, top), the part the screen's own
+    // widgets leave clear. From the camera's fit: the view moves as little as it
+    // must and widens only when moving is not enough. A refit drops the frame.
+    static void FrameBoard(const std::vector<glm::vec3>& points, const glm::vec4& freeRect);
 
 private:
     static void FindAnchors();
@@ -100,6 +108,7 @@ private:
     static inline AudioSource* clipAudioSource = nullptr;
     static inline float aspectRatio = 1.0f;
     static inline float baseOrthographicSize = 0.0f;
+    static inline glm::vec3 baseCameraPosition{0.0f};
 
     friend void ResetCommonForTests();
 };

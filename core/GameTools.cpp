@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 
@@ -11,6 +13,8 @@
 #include "engine/platform/Paths.h"
 #include "engine/platform/TextCipher.h"
 #include "core/Common.h"
+#include "core/MessageManager.h"
+#include "core/PanelOpener.h"
 #include "engine/render/FrameCapture.h"
 #include "engine/tween/Tweens.h"
 
@@ -175,11 +179,12 @@ void GameTools::ClearAllChildImmediate(Transform* parentTrans) {
 
 void GameTools::SaveAudioClip(const AudioClip& audioClip) {
     // As many values as the clip has samples; interleaved channels stay as they are.
-    const size_t count = std::min(static_cast<size_t>(audioClip.samples()), audioClip.data.size());
+    const std::vector<float>& samples = audioClip.Samples();
+    const size_t count = std::min(static_cast<size_t>(audioClip.samples()), samples.size());
     std::string bytes;
     bytes.reserve(count * 2);
     for (size_t i = 0; i < count; ++i) {
-        const auto value = static_cast<std::int16_t>(std::trunc(audioClip.data[i] * 32767.0f));
+        const auto value = static_cast<std::int16_t>(std::trunc(samples[i] * 32767.0f));
         const auto raw = static_cast<std::uint16_t>(value);
         bytes.push_back(static_cast<char>(raw & 0xFF));
         bytes.push_back(static_cast<char>(raw >> 8));
@@ -228,7 +233,16 @@ Routine GameTools::CaptureScreen(Rect rect) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file || !file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()))) {
         Log::Error("cannot write the screen capture " + path);
+        co_return;
     }
+    Log::Info("screen capture written to " + path);
+    // The player learns where it went: the data folder, with the home folder written "~".
+    std::string shown = path;
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0' && shown.rfind(home, 0) == 0) {
+        shown = "~" + shown.substr(std::strlen(home));
+    }
+    PanelOpener::Open(PanelType::TipPanel);
+    MessageManager::BroadMessage<std::string>("OnHandleTipMessage", "Screenshot saved: " + shown);
 }
 
 static_assert(sizeof(GAME_SAVE_KEY) == TextCipher::KeySize + 1, "the save key must be 8 characters");

@@ -5,11 +5,13 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include <stb_image.h>
 #include <stb_image_write.h>
 
 #include "engine/Log.h"
+#include "engine/audio/VorbisDecoder.h"
 
 Texture2D::Texture2D(int w, int h, Format f) : texFormat(f) { Resize(w, h); }
 
@@ -135,7 +137,53 @@ std::uint16_t ReadU16(const std::vector<std::uint8_t>& b, size_t at) {
 }
 } // namespace
 
+int AudioClip::samples() const {
+    if (IsCompressed()) {
+        return compressedFrames;
+    }
+    return channels > 0 ? static_cast<int>(data.size()) / channels : 0;
+}
+
+bool AudioClip::LoadOgg(std::vector<std::uint8_t> fileBytes) {
+    VorbisInfo info;
+    if (!ReadVorbisInfo(fileBytes, info)) {
+        return false;
+    }
+    frequency = info.frequency;
+    channels = info.channels;
+    compressedFrames = info.frames;
+    compressed = std::move(fileBytes);
+    data.clear();
+    decoded.clear();
+    decodedOnce = false;
+    return true;
+}
+
+std::vector<float> AudioClip::Decode() const {
+    if (!IsCompressed()) {
+        return data;
+    }
+    std::vector<float> samples;
+    if (!DecodeVorbis(compressed, samples)) {
+        Log::Error("the audio clip cannot be decoded: " + name);
+    }
+    return samples;
+}
+
+const std::vector<float>& AudioClip::Samples() const {
+    if (!IsCompressed()) {
+        return data;
+    }
+    if (!decodedOnce) {
+        decoded = Decode();
+        decodedOnce = true;
+    }
+    return decoded;
+}
+
 bool AudioClip::LoadWav(const std::vector<std::uint8_t>& b) {
+    compressed.clear();
+    compressedFrames = 0;
     if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) {
         return false;
     }

@@ -88,10 +88,28 @@ class AudioClip : public Asset {
 public:
     int frequency = 44100;
     int channels = 1;
-    // Interleaved samples in [-1, 1].
+    // Interleaved samples in [-1, 1]. Empty for a compressed clip: Samples()
+    // and Decode() give its samples.
     std::vector<float> data;
-    int samples() const { return channels > 0 ? static_cast<int>(data.size()) / channels : 0; }
+    // Frames (one sample per channel).
+    int samples() const;
     float length() const { return frequency > 0 ? static_cast<float>(samples()) / frequency : 0.0f; }
     // Reads 8- or 16-bit PCM or 32-bit float WAV files.
     bool LoadWav(const std::vector<std::uint8_t>& fileBytes);
+    // Reads an Ogg Vorbis file's rate, channels and length and keeps the file;
+    // the samples are decoded only where they are wanted, so a long piece of
+    // music costs its decoding only where something plays it.
+    bool LoadOgg(std::vector<std::uint8_t> fileBytes);
+    bool IsCompressed() const { return !compressed.empty(); }
+    // The samples of a compressed clip, decoded afresh (empty when the stream
+    // is damaged); for any other clip a copy of data.
+    std::vector<float> Decode() const;
+    // data, or for a compressed clip its samples decoded once and kept.
+    const std::vector<float>& Samples() const;
+
+private:
+    std::vector<std::uint8_t> compressed;
+    int compressedFrames = 0;
+    mutable std::vector<float> decoded;
+    mutable bool decodedOnce = false;
 };

@@ -18,6 +18,7 @@ struct LogState {
     std::shared_ptr<spdlog::logger> logger;
     std::shared_ptr<spdlog::sinks::stderr_color_sink_mt> console;
     std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> ring;
+    std::shared_ptr<spdlog::sinks::basic_file_sink_mt> file;
     std::vector<std::pair<int, Log::Listener>> listeners;
     // The recent lines as a ring: a new line overwrites the oldest in place once
     // the ring is full, so a busy log never shifts its history.
@@ -57,6 +58,9 @@ void Write(LogType type, const std::string& text) {
         case LogType::Warning: state.logger->warn(text); break;
         case LogType::Log: state.logger->info(text); break;
         }
+        if (state.file) {
+            state.file->flush();
+        }
         LogLine& slot = state.recent[state.recentNext];
         slot.type = type;
         slot.text.assign(text);
@@ -88,9 +92,18 @@ void Log::SetConsoleEnabled(bool enabled) {
 void Log::SetLogFile(const std::string& path) {
     LogState& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
+    auto& sinks = state.logger->sinks();
+    if (state.file) {
+        state.file->flush();
+        sinks.erase(std::remove(sinks.begin(), sinks.end(), state.file), sinks.end());
+        state.file.reset();
+    }
+    if (path.empty()) {
+        return;
+    }
     try {
-        auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, true);
-        state.logger->sinks().push_back(file);
+        state.file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, true);
+        sinks.push_back(state.file);
     } catch (const spdlog::spdlog_ex& error) {
         state.logger->error(std::string("cannot open the log file ") + path + ": " + error.what());
     }

@@ -25,6 +25,8 @@ public:
 
     // Quiet mode keeps lines off the console (tests, tools); listeners still see them.
     static void SetConsoleEnabled(bool enabled);
+    // Also writes every line to the file, each one as it is logged, so a run
+    // that is killed keeps its last lines. An empty path stops the file.
     static void SetLogFile(const std::string& path);
     static void SetEnabled(bool enabled);
 

@@ -580,7 +580,14 @@ std::shared_ptr<AudioClip> Resources::LoadAudioClip(const std::string& path) {
         return nullptr;
     }
     auto clip = std::make_shared<AudioClip>();
-    if (!clip->LoadWav(std::vector<std::uint8_t>(bytes.begin(), bytes.end()))) {
+    std::vector<std::uint8_t> fileBytes(bytes.begin(), bytes.end());
+    if (fs::path(file).extension() == ".ogg") {
+        if (!clip->LoadOgg(std::move(fileBytes))) {
+            TellFault("audio clip " + path);
+            Log::Error("malformed audio clip " + path + ".ogg: not a readable Ogg Vorbis file");
+            return nullptr;
+        }
+    } else if (!clip->LoadWav(fileBytes)) {
         TellFault("audio clip " + path);
         Log::Error("malformed audio clip " + path + ".wav: not a readable WAV file");
         return nullptr;

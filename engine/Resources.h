@@ -1,7 +1,7 @@
 #pragma once
 // Built-in resources: files under the resources folder, named by their path
 // without extension. Prefabs (.prefab) are JSON trees of objects; text (.json,
-// .txt, .csv, .bytes), textures (.png) and audio clips (.wav) load as assets.
+// .txt, .csv, .bytes), textures (.png) and audio clips (.wav, .ogg) load as assets.
 // Loaded assets are cached for the life of the world.
 //
 // Prefab format:
@@ -91,7 +91,7 @@ public:
         } else if constexpr (std::is_same_v<T, TextAsset>) {
             return {".json", ".txt", ".csv", ".bytes", ".xml"};
         } else if constexpr (std::is_same_v<T, AudioClip>) {
-            return {".wav"};
+            return {".wav", ".ogg"};
         } else {
             return {".png"};
         }

@@ -63,7 +63,8 @@ public:
 
     // One frame of the loop; realDelta is the wall-clock time since the last frame.
     void Step(float realDelta);
-    // Steps frames of a fixed length until the given game seconds have passed.
+    // Steps frames of a fixed length until the given game seconds have passed;
+    // while the game's clock is stopped (time scale 0), real seconds.
     void Advance(float seconds, float frameTime = 0.02f);
 
     TimeState& Time() { return time; }

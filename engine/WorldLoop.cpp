@@ -107,7 +107,12 @@ void World::ReleaseDestroyed() {
 
 void World::Advance(float seconds, float frameTime) {
     const double end = time.time + seconds - 1e-5;
+    const double realEnd = time.unscaledTime + seconds - 1e-5;
     while (time.time < end) {
+        // A stopped game clock (a full-screen ad) would never get there: the real one counts instead.
+        if (time.timeScale <= 0.0f && time.unscaledTime >= realEnd) {
+            break;
+        }
         Step(frameTime);
     }
 }

@@ -9,6 +9,7 @@
 #include "battle/GameCtrl.h"
 #include "battle/ItemConfig.h"
 #include "battle/ItemConfigManager.h"
+#include "battle/PVPConfigScriptObject.h"
 #include "core/PanelOpener.h"
 #include "data/catalogue/ConfigData.h"
 #include "engine/GameObject.h"
@@ -85,7 +86,11 @@ BattleReport BattleRunner::Run(const BattleRequest& request) {
     GameCtrl* game = GameCtrl::Instance();
     ItemConfigManager* manager = ItemConfigManager::Instance();
     if (request.pvpOpponents > 0) {
-        game->GameReady(request.pvpOpponents);
+        int board = request.pvpBoard;
+        if (board == 0 && request.seeded) {
+            board = PVPConfigScriptObject::Instance()->BoardForSeed(request.pvpOpponents, request.seed);
+        }
+        game->GameReadyPvpBoard(request.pvpOpponents, board);
     } else {
         game->GameReadyTrial(request.level);
     }

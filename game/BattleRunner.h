@@ -13,6 +13,7 @@
 struct BattleRequest {
     int level = 1;             // campaign level; used when pvpOpponents is 0
     int pvpOpponents = 0;      // 1 to 3 for a PVP match
+    int pvpBoard = 0;          // the PVP board to play by id; 0: the seed picks one (seeded), else a random draw
     bool autoplay = true;      // false: the blue side does nothing
     bool seeded = false;       // seed the random generator with seed first
     std::uint64_t seed = 1;

@@ -5,6 +5,7 @@
 #include "engine/StaticReset.h"
 #include "engine/World.h"
 #include "game/GameStartup.h"
+#include "ui/BackKey.h"
 
 namespace {
 const bool resetRegistered = [] {
@@ -24,6 +25,12 @@ void Game::Awake() {
 }
 
 void Game::Start() { GameStartup::OnStarten(); }
+
+void Game::Update() {
+    if (World::Current().GetInput().GetKeyDown(KeyCode::Escape)) {
+        BackKey::Press();
+    }
+}
 
 void Game::OnDestroy() { Common::OnDestroyen(); }
 

@@ -13,6 +13,8 @@ public:
 
     void Awake() override;
     void Start() override;
+    // The back key (Escape) goes to the topmost panel.
+    void Update() override;
     void OnDestroy() override;
     void OnApplicationPause(bool state);
 };

@@ -1,6 +1,10 @@
 #include "game/GameComponents.h"
 
 #include "ads/AdManager.h"
+#include "battle/CheckCollider.h"
+#include "battle/DebugSphereCollider.h"
+#include "battle/DrawLine.h"
+#include "battle/GizmosLine.h"
 #include "battle/ItemArrow.h"
 #include "battle/ItemConfig.h"
 #include "battle/ItemPlayer.h"
@@ -18,6 +22,11 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<ItemRoad>();
     ComponentRegistry::Register<ItemPlayer>();
     ComponentRegistry::Register<ItemArrow>();
+    // The debug scene's aids; the probe's name keeps it apart from the engine's SphereCollider.
+    ComponentRegistry::Register<DebugScene::CheckCollider>();
+    ComponentRegistry::Register<DebugScene::SphereCollider>();
+    ComponentRegistry::Register<DebugScene::GizmosLine>();
+    ComponentRegistry::Register<DebugScene::DrawLine>();
     RegisterPanelFramework();
     RegisterPanelViews();
     ComponentRegistry::Register<AdManager>();

@@ -88,6 +88,10 @@ bool CheckValues(const LevelConfig& level, std::string& fault) {
         fault = "ItemArr has no blue tower (ItemColor 0): the battle would be lost before it starts";
         return false;
     }
+    if (const std::vector<std::string> placement = LevelPlacementFaults(level); !placement.empty()) {
+        fault = placement.front();
+        return false;
+    }
     return true;
 }
 

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
-"""Synthesises the game's sound effects and its background music as WAV files.
+"""Synthesises the game's sound effects as WAV files, 44.1 kHz mono 16-bit.
 
-Everything is made from sine, triangle and noise voices with simple envelopes,
-so the clips are ours and the output is the same on every run (the noise comes
-from a fixed-seed generator). Effects are 22050 Hz, the music loop 11025 Hz
-(gentle and low, it loses nothing there and stays small); all mono 16-bit.
+Every effect is built from oscillators, filtered noise and envelopes, so the
+clips are ours and every run writes the same bytes (the noise comes from a
+fixed-seed generator). Each starts from silence and ends in a short fade, so
+none clicks at its start or end. The peak each clip is written at is its place
+in the mix: the sounds a battle plays by the dozen (shots, hits, deaths) sit
+low, the ones heard alone (buttons, coins, the result) higher.
 
-    python3 scripts/make_sounds.py [output folder]   (default: content/Resources/Audio)
+    python3 scripts/make_sounds.py [output folder]   (default: the current folder)
 """
 
 import math
@@ -15,8 +17,8 @@ import struct
 import sys
 import wave
 
-EFFECT_RATE = 22050
-MUSIC_RATE = 11025
+RATE = 44100
+TAU = 2 * math.pi
 
 
 class Noise:
@@ -45,164 +47,191 @@ def note(name):
     return 440.0 * 2 ** ((semitone + 12 * (octave - 4)) / 12)
 
 
-def triangle(phase):
-    fraction = phase / (2 * math.pi) % 1.0
-    return 4 * abs(fraction - 0.5) - 1
+def silence(seconds):
+    return [0.0] * int(round(seconds * RATE))
 
 
-def envelope(t, length, attack, release):
-    """Linear attack, exponential-looking decay to zero at length."""
-    if t < 0 or t >= length:
+def gate(t, attack, decay):
+    """A raised-cosine attack from zero, then an exponential decay with time
+    constant decay (seconds)."""
+    if t < 0:
         return 0.0
     if t < attack:
-        return t / attack
-    remaining = (length - t) / max(length - attack, 1e-6)
-    return remaining ** release
+        return 0.5 - 0.5 * math.cos(math.pi * t / attack)
+    return math.exp(-(t - attack) / decay)
 
 
-def add_tone(buffer, rate, start, length, freq, volume, attack=0.005, release=2.0, shape="sine",
-             partials=(), glide=1.0, wrap=False):
-    """Mixes one tone into buffer. glide multiplies the pitch by the end; wrap
-    folds anything past the end back to the start (for seamless loops)."""
-    first = int(start * rate)
-    count = int(length * rate)
+def glide(start, end, t, length):
+    """A pitch moving exponentially from start to end over length seconds."""
+    if t >= length:
+        return end
+    return start * (end / start) ** (t / length)
+
+
+def add_tone(buffer, start, length, freq, volume, attack=0.002, decay=0.1, end_freq=None, glide_time=None,
+             partials=((1.0, 1.0),), vibrato=(0.0, 0.0), shape="sine"):
+    """Mixes one tone into buffer. partials are (multiple, weight) pairs over the
+    fundamental; vibrato is (rate in Hz, depth in semitones)."""
+    first = int(round(start * RATE))
+    count = min(int(round(length * RATE)), len(buffer) - first)
+    end_freq = end_freq or freq
+    glide_time = glide_time or length
     phase = 0.0
     for i in range(count):
-        t = i / rate
-        freq_now = freq * (glide ** (t / length))
-        phase += 2 * math.pi * freq_now / rate
-        if shape == "triangle":
-            value = triangle(phase)
-        else:
-            value = math.sin(phase)
+        t = i / RATE
+        f = glide(freq, end_freq, t, glide_time)
+        if vibrato[1] > 0:
+            f *= 2 ** (vibrato[1] * math.sin(TAU * vibrato[0] * t) / 12)
+        phase += TAU * f / RATE
+        value = 0.0
         for multiple, weight in partials:
-            value += weight * math.sin(phase * multiple)
-        index = first + i
-        if index >= len(buffer):
-            if not wrap:
-                break
-            index %= len(buffer)
-        buffer[index] += value * volume * envelope(t, length, attack, release)
+            p = phase * multiple
+            if shape == "triangle":
+                value += weight * (2 / math.pi) * math.asin(math.sin(p))
+            else:
+                value += weight * math.sin(p)
+        # A short fade at the tone's own end, so a long decay cut short never steps.
+        tail = min(1.0, (count - i) / (0.004 * RATE))
+        buffer[first + i] += value * volume * gate(t, attack, decay) * tail
 
 
-def add_noise(buffer, rate, start, length, volume, noise, smooth=0.0, attack=0.002, release=2.0):
-    """Noise, lowpassed by smooth in [0, 1) (higher is darker)."""
-    first = int(start * rate)
-    low = 0.0
-    for i in range(int(length * rate)):
-        t = i / rate
-        low = low * smooth + noise.next() * (1 - smooth)
-        index = first + i
-        if index >= len(buffer):
-            break
-        buffer[index] += low * volume * envelope(t, length, attack, release)
+def add_noise(buffer, start, length, volume, seed, low=(8000.0, 8000.0), high=(20.0, 20.0), attack=0.002,
+              decay=0.1):
+    """Band-limited noise: white noise through a two-pole low-pass whose corner
+    moves from low[0] to low[1] Hz and a one-pole high-pass at high[0] to high[1] Hz."""
+    noise = Noise(seed)
+    first = int(round(start * RATE))
+    count = min(int(round(length * RATE)), len(buffer) - first)
+    lp1 = lp2 = 0.0
+    hp_in = hp_out = 0.0
+    for i in range(count):
+        t = i / RATE
+        corner = glide(low[0], low[1], t, length)
+        a = 1.0 - math.exp(-TAU * corner / RATE)
+        x = noise.next()
+        lp1 += a * (x - lp1)
+        lp2 += a * (lp1 - lp2)
+        cut = glide(high[0], high[1], t, length)
+        r = math.exp(-TAU * cut / RATE)
+        hp_out = r * (hp_out + lp2 - hp_in)
+        hp_in = lp2
+        tail = min(1.0, (count - i) / (0.004 * RATE))
+        buffer[first + i] += hp_out * volume * gate(t, attack, decay) * tail
 
 
-def write_wav(path, rate, samples, peak=0.8):
-    """Normalises to peak and writes 16-bit mono PCM."""
-    loudest = max(abs(s) for s in samples) or 1.0
+def finish(buffer, peak, fade=0.008):
+    """Normalises to peak, fades the last fade seconds out and makes sure the
+    clip starts and ends on silence."""
+    loudest = max(abs(s) for s in buffer) or 1.0
     scale = peak / loudest
-    frames = b"".join(struct.pack("<h", int(max(-1.0, min(1.0, s * scale)) * 32767)) for s in samples)
+    out = [s * scale for s in buffer]
+    n = int(fade * RATE)
+    for i in range(n):
+        out[len(out) - n + i] *= 0.5 + 0.5 * math.cos(math.pi * (i + 1) / n)
+    out[0] = 0.0
+    out[-1] = 0.0
+    return out
+
+
+def write_wav(path, samples):
+    frames = b"".join(struct.pack("<h", int(round(max(-1.0, min(1.0, s)) * 32767))) for s in samples)
     with wave.open(path, "wb") as out:
         out.setnchannels(1)
         out.setsampwidth(2)
-        out.setframerate(rate)
+        out.setframerate(RATE)
         out.writeframes(frames)
 
 
-def silence(seconds, rate=EFFECT_RATE):
-    return [0.0] * int(seconds * rate)
-
-
 def ui_click():
-    buffer = silence(0.06)
-    add_tone(buffer, EFFECT_RATE, 0, 0.06, 1500, 0.8, attack=0.001, release=4.0, glide=0.7)
-    add_noise(buffer, EFFECT_RATE, 0, 0.012, 0.3, Noise(11), smooth=0.3)
-    return buffer, 0.6
+    """A soft wooden tick: a falling blip over a tiny breath of noise."""
+    buffer = silence(0.055)
+    add_tone(buffer, 0, 0.055, 1900, 0.8, attack=0.0008, decay=0.012, end_freq=1150, glide_time=0.03,
+             partials=((1.0, 1.0), (2.71, 0.18)))
+    add_noise(buffer, 0, 0.012, 0.25, 11, low=(9000, 5000), high=(2500, 2500), attack=0.0005, decay=0.003)
+    return finish(buffer, 0.5, fade=0.006)
+
+
+BELL = ((1.0, 1.0), (2.0, 0.3), (3.0, 0.12), (4.16, 0.08))
 
 
 def coin_change():
-    buffer = silence(0.4)
-    bell = ((2.0, 0.3), (3.0, 0.1))
-    add_tone(buffer, EFFECT_RATE, 0.0, 0.18, note("B5"), 0.6, partials=bell, release=2.5)
-    add_tone(buffer, EFFECT_RATE, 0.08, 0.32, note("E6"), 0.7, partials=bell, release=2.5)
-    return buffer, 0.7
+    """The gold balance moves: the two-note coin chime, up a fourth."""
+    buffer = silence(0.45)
+    add_tone(buffer, 0.0, 0.09, note("B5"), 0.6, attack=0.0015, decay=0.05, partials=BELL)
+    add_tone(buffer, 0.075, 0.375, note("E6"), 0.7, attack=0.0015, decay=0.11, partials=BELL)
+    return finish(buffer, 0.55)
 
 
 def coin():
-    buffer = silence(0.28)
-    add_tone(buffer, EFFECT_RATE, 0.0, 0.28, note("E6"), 0.7, partials=((2.0, 0.4), (4.0, 0.15)), release=3.0)
-    add_tone(buffer, EFFECT_RATE, 0.03, 0.22, note("B6"), 0.3, release=3.0)
-    return buffer, 0.7
+    """A coin flies to the purse: one bright, short ping with a sparkle."""
+    buffer = silence(0.26)
+    add_tone(buffer, 0.0, 0.26, note("E6"), 0.6, attack=0.001, decay=0.07, partials=BELL)
+    add_tone(buffer, 0.025, 0.2, note("B6"), 0.35, attack=0.001, decay=0.05, partials=((1.0, 1.0), (2.0, 0.2)))
+    add_noise(buffer, 0.0, 0.05, 0.05, 17, low=(12000, 12000), high=(6000, 6000), attack=0.001, decay=0.015)
+    return finish(buffer, 0.45)
 
 
 def game_win():
-    buffer = silence(1.1)
-    warm = ((2.0, 0.25),)
+    """Victory: a quick rising arpeggio into a bright, warm chord."""
+    buffer = silence(1.4)
+    warm = ((1.0, 1.0), (2.0, 0.25), (3.0, 0.08))
     for i, name in enumerate(["C5", "E5", "G5"]):
-        add_tone(buffer, EFFECT_RATE, i * 0.12, 0.3, note(name), 0.5, shape="triangle", partials=warm, release=1.5)
-    for name in ["C5", "E5", "G5", "C6"]:
-        add_tone(buffer, EFFECT_RATE, 0.36, 0.74, note(name), 0.3, shape="triangle", partials=warm, release=1.8)
-    return buffer, 0.8
+        add_tone(buffer, i * 0.1, 0.26, note(name), 0.45, attack=0.004, decay=0.12, partials=warm, shape="triangle")
+    for name, weight in [("C5", 0.3), ("E5", 0.28), ("G5", 0.28), ("C6", 0.34)]:
+        add_tone(buffer, 0.3, 1.1, note(name), weight, attack=0.006, decay=0.45, partials=warm, shape="triangle",
+                 vibrato=(5.5, 0.08))
+    # Bells over the chord.
+    for i, name in enumerate(["E6", "G6", "C7"]):
+        add_tone(buffer, 0.3 + i * 0.07, 0.6, note(name), 0.12, attack=0.002, decay=0.15, partials=BELL)
+    return finish(buffer, 0.7, fade=0.06)
 
 
 def game_lose():
-    buffer = silence(1.1)
+    """Defeat: three sinking notes and a sigh, soft rather than harsh."""
+    buffer = silence(1.35)
+    mellow = ((1.0, 1.0), (2.0, 0.12))
     for i, name in enumerate(["G4", "F#4", "F4"]):
-        add_tone(buffer, EFFECT_RATE, i * 0.22, 0.3, note(name), 0.5, shape="triangle", release=1.5)
-    add_tone(buffer, EFFECT_RATE, 0.66, 0.44, note("E4"), 0.55, shape="triangle", release=1.2, glide=0.97)
-    return buffer, 0.7
+        add_tone(buffer, i * 0.24, 0.3, note(name), 0.5, attack=0.01, decay=0.16, partials=mellow, shape="triangle")
+    add_tone(buffer, 0.72, 0.63, note("E4"), 0.55, attack=0.012, decay=0.3, end_freq=note("E4") * 0.94,
+             glide_time=0.63, partials=mellow, shape="triangle", vibrato=(5.0, 0.25))
+    return finish(buffer, 0.6, fade=0.06)
 
 
 def shot():
-    buffer = silence(0.18)
-    add_noise(buffer, EFFECT_RATE, 0, 0.18, 0.6, Noise(23), smooth=0.5, attack=0.01, release=2.0)
-    add_tone(buffer, EFFECT_RATE, 0, 0.12, 900, 0.3, glide=0.5, release=2.0)
-    return buffer, 0.6
+    """An arrow leaves the tower: a short bowstring thwip and the air behind it."""
+    buffer = silence(0.15)
+    add_tone(buffer, 0, 0.06, 330, 0.5, attack=0.0008, decay=0.014, end_freq=180,
+             partials=((1.0, 1.0), (2.0, 0.35), (3.0, 0.15)))
+    add_noise(buffer, 0.004, 0.146, 0.9, 23, low=(2500, 6500), high=(900, 2500), attack=0.012, decay=0.035)
+    return finish(buffer, 0.3)
 
 
 def building_hit():
-    buffer = silence(0.25)
-    add_tone(buffer, EFFECT_RATE, 0, 0.25, 140, 0.8, glide=0.5, attack=0.002, release=2.5)
-    add_noise(buffer, EFFECT_RATE, 0, 0.08, 0.4, Noise(37), smooth=0.8)
-    return buffer, 0.7
+    """A unit strikes an enemy tower: a small, dull knock on stone."""
+    buffer = silence(0.16)
+    add_tone(buffer, 0, 0.16, 170, 0.8, attack=0.001, decay=0.035, end_freq=95, glide_time=0.08)
+    add_tone(buffer, 0, 0.05, 640, 0.45, attack=0.0008, decay=0.012, partials=((1.0, 1.0), (2.4, 0.4)))
+    add_noise(buffer, 0, 0.03, 0.35, 37, low=(3000, 800), high=(150, 150), attack=0.0008, decay=0.008)
+    return finish(buffer, 0.35)
 
 
 def soldier_die():
-    buffer = silence(0.25)
-    add_tone(buffer, EFFECT_RATE, 0, 0.25, 420, 0.6, shape="triangle", glide=0.4, attack=0.005, release=1.5)
-    add_noise(buffer, EFFECT_RATE, 0, 0.05, 0.2, Noise(41), smooth=0.6)
-    return buffer, 0.6
+    """A soldier falls: a little cartoon pop that drops away."""
+    buffer = silence(0.2)
+    add_tone(buffer, 0, 0.2, 720, 0.6, attack=0.002, decay=0.05, end_freq=240, glide_time=0.14,
+             partials=((1.0, 1.0), (2.0, 0.2)), shape="triangle")
+    add_noise(buffer, 0, 0.06, 0.25, 41, low=(2500, 600), high=(200, 200), attack=0.001, decay=0.018)
+    return finish(buffer, 0.35)
 
 
 def tank_die():
-    buffer = silence(0.5)
-    add_noise(buffer, EFFECT_RATE, 0, 0.5, 0.9, Noise(53), smooth=0.92, attack=0.003, release=2.0)
-    add_tone(buffer, EFFECT_RATE, 0, 0.4, 90, 0.7, glide=0.5, release=2.0)
-    return buffer, 0.8
-
-
-def music():
-    """Eight bars at 96 beats a minute in C major (20 s), made to loop."""
-    beat = 60.0 / 96
-    bars = [("C3", ["C4", "E4", "G4"]), ("A2", ["A3", "C4", "E4"]), ("F2", ["F3", "A3", "C4"]), ("G2", ["G3", "B3", "D4"]),
-            ("C3", ["C4", "E4", "G4"]), ("A2", ["A3", "C4", "E4"]), ("D3", ["D4", "F4", "A4"]), ("G2", ["G3", "B3", "D4"])]
-    melody = ["E5", "G5", "E5", "D5", "C5", "E5", "A4", "C5", "A4", "C5", "F5", "E5", "D5", "B4", "G4", "B4",
-              "E5", "G5", "C6", "G5", "E5", "C5", "A4", "C5", "D5", "F5", "A5", "F5", "D5", "B4", "G4", "D5"]
-    buffer = [0.0] * int(len(bars) * 4 * beat * MUSIC_RATE)
-    for bar, (root, chord) in enumerate(bars):
-        start = bar * 4 * beat
-        for half in range(2):
-            add_tone(buffer, MUSIC_RATE, start + half * 2 * beat, 2 * beat, note(root), 0.35, attack=0.02,
-                     release=1.2, wrap=True)
-        for step in range(8):
-            name = chord[[0, 1, 2, 1][step % 4]]
-            add_tone(buffer, MUSIC_RATE, start + step * beat / 2, beat * 0.9, note(name), 0.16, shape="triangle",
-                     attack=0.01, release=2.0, wrap=True)
-    for index, name in enumerate(melody):
-        add_tone(buffer, MUSIC_RATE, index * beat, beat * 1.4, note(name), 0.22, attack=0.03, release=1.6,
-                 partials=((2.0, 0.15),), wrap=True)
-    return buffer, 0.6
+    """A tank blows up: a low boom, a rumble that settles and a metallic clank."""
+    buffer = silence(0.7)
+    add_noise(buffer, 0, 0.7, 1.6, 53, low=(2600, 180), high=(60, 60), attack=0.002, decay=0.2)
+    add_tone(buffer, 0, 0.45, 90, 0.45, attack=0.002, decay=0.1, end_freq=45, glide_time=0.35)
+    for freq, weight in [(430, 0.16), (1130, 0.1), (1870, 0.06)]:
+        add_tone(buffer, 0.01, 0.25, freq, weight, attack=0.001, decay=0.05)
+    return finish(buffer, 0.5, fade=0.04)
 
 
 EFFECTS = {
@@ -219,14 +248,10 @@ EFFECTS = {
 
 
 def main():
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "content",
-                                                                "Resources", "Audio")
+    folder = sys.argv[1] if len(sys.argv) > 1 else "."
     os.makedirs(folder, exist_ok=True)
     for name, make in EFFECTS.items():
-        samples, peak = make()
-        write_wav(os.path.join(folder, name + ".wav"), EFFECT_RATE, samples, peak)
-    samples, peak = music()
-    write_wav(os.path.join(folder, "BGM.wav"), MUSIC_RATE, samples, peak)
+        write_wav(os.path.join(folder, name + ".wav"), make())
 
 
 if __name__ == "__main__":

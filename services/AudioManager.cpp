@@ -1,9 +1,13 @@
 #include "services/AudioManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/Common.h"
 #include "data/save/UserDataManager.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/Time.h"
 #include "engine/audio/AudioSource.h"
 
 void AudioManager::Init() {
@@ -89,6 +93,22 @@ void AudioManager::PlayAudio(const std::string& audio) {
     // one-shots overlap freely either way.
     AudioSource* source = first != nullptr && first->isPlaying() ? second : first;
     if (source != nullptr) {
-        source->PlayOneShot(cached->second);
+        source->PlayOneShot(cached->second, CrowdGain(audio, cached->second->length()));
     }
+}
+
+float AudioManager::CrowdGain(const std::string& audio, float clipLength) {
+    const double now = Time::unscaledTime();
+    std::vector<double>& starts = recentStarts[audio];
+    starts.erase(std::remove_if(starts.begin(), starts.end(),
+                                [&](double start) { return start > now || now - start >= clipLength; }),
+                 starts.end());
+    const auto together = static_cast<float>(std::count(starts.begin(), starts.end(), now));
+    const auto earlier = static_cast<float>(starts.size()) - together;
+    starts.push_back(now);
+    // Copies started together add up sample by sample: shares that make n of
+    // them as loud as n different sounds would be (the square root of n),
+    // not n times one. Copies still ringing from earlier soften it further.
+    const float share = std::sqrt(together + 1.0f) - std::sqrt(together);
+    return share / std::sqrt(1.0f + earlier);
 }

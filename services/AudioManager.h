@@ -7,6 +7,7 @@
 #include <set>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Singleton.h"
 #include "engine/World.h"
@@ -34,7 +35,9 @@ public:
     bool IsAudioPlaying() const;
 
     // Plays the effect clip "Audio/<audio>" once, unless the player has
-    // switched sound off. A name without a clip plays nothing.
+    // switched sound off. A name without a clip plays nothing. Every call
+    // sounds, but a clip that is already ringing plays softer: a battle's
+    // dozens of deaths in one moment stay a crowd, not a wall of noise.
     void PlayAudio(const std::string& audio);
 
     // Whether the clip has been loaded into the cache.
@@ -42,6 +45,9 @@ public:
 
 private:
     AudioManager() = default;
+    // The volume for one more start of the clip now: 1 when none of it rings,
+    // less the more copies of it ring, most for copies started this frame.
+    float CrowdGain(const std::string& audio, float clipLength);
 
     ObjectRef<AudioSource> audioSource;
     ObjectRef<AudioSource> clipSource;
@@ -49,4 +55,6 @@ private:
     std::map<std::string, std::shared_ptr<AudioClip>> clipDic;
     // Names whose clip is missing or cannot be decoded: told once, then silent.
     std::set<std::string> silentClips;
+    // When each effect was last started, while those starts still ring.
+    std::map<std::string, std::vector<double>> recentStarts;
 };

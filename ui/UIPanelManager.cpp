@@ -1,11 +1,25 @@
 #include "ui/UIPanelManager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "battle/GameCtrl.h"
 #include "engine/ComponentRegistry.h"
+#include "engine/GameObject.h"
 #include "engine/Screen.h"
+#include "engine/Transform.h"
 #include "engine/TypeRegistry.h"
+#include "engine/ui/EventSystem.h"
+
+namespace {
+
+void HoldPressesFor(PanelType panelType) {
+    if (panelType != PanelType::TipPanel && World::CurrentOrNull() != nullptr) {
+        EventSystem::Get().HoldPresses(UIPanelManager::ScreenChangeHold);
+    }
+}
+
+} // namespace
 
 void UIPanelManager::Init() {
     panelConfigScript = PanelConfigScriptObject::Instance();
@@ -13,6 +27,7 @@ void UIPanelManager::Init() {
 }
 
 void UIPanelManager::OpenPanel(PanelType panelType) {
+    HoldPressesFor(panelType);
     if (const auto it = panelDic.find(panelType); it != panelDic.end()) {
         it->second->OpenPanel();
         return;
@@ -81,6 +96,7 @@ void UIPanelManager::ClosePanel(PanelType panelType) {
         Log::Info(std::string("the Panel type is not in dic") + PanelTypeName(panelType));
         return;
     }
+    HoldPressesFor(panelType);
     it->second->ClosePanel();
 }
 
@@ -119,6 +135,21 @@ BaseLogic* UIPanelManager::GetLogic(PanelType panelType) const {
 BasePanel* UIPanelManager::GetPanel(PanelType panelType) const {
     BaseLogic* logic = GetLogic(panelType);
     return logic != nullptr ? logic->View() : nullptr;
+}
+
+std::vector<BasePanel*> UIPanelManager::OpenPanelsTopmostFirst() const {
+    std::vector<BasePanel*> open;
+    for (const auto& [type, logic] : panelDic) {
+        BasePanel* panel = GetPanel(type);
+        if (panel != nullptr && panel->IsOpen() && panel->panelObj != nullptr) {
+            open.push_back(panel);
+        }
+    }
+    const auto rank = [](const BasePanel* panel) {
+        return std::make_pair(static_cast<int>(panel->panelLayer), panel->panelObj->transform()->GetSiblingIndex());
+    };
+    std::sort(open.begin(), open.end(), [&](const BasePanel* a, const BasePanel* b) { return rank(a) > rank(b); });
+    return open;
 }
 
 bool UIPanelManager::IsOpen(PanelType panelType) const {

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "core/Singleton.h"
 #include "ui/BaseLogic.h"
@@ -18,12 +19,16 @@ public:
     // Drops the table and destroys every panel.
     void Dispose() override;
 
+    // Opening and closing a screen holds the UI's presses for ScreenChangeHold
+    // seconds, so a press meant for the screen that went never lands on the one
+    // that came (a tip line over the screen changes nothing and holds none).
     // A panel that cannot open (no table row, no logic, a template that cannot be
     // built) is a content fault, said with its file and why: without the loading,
     // common or home screen the run ends with exit code 2; without the level
     // result the game goes home (the result was saved before it opens).
     void OpenPanel(PanelType panelType);
     void ClosePanel(PanelType panelType);
+    static constexpr float ScreenChangeHold = 0.3f;
     void DestroyPanel(PanelType panelType);
     void RefreshLanguage();
 
@@ -36,6 +41,9 @@ public:
         return dynamic_cast<T*>(GetPanel(panelType));
     }
     bool IsOpen(PanelType panelType) const;
+    // The open panels, the one drawn on top first: the higher layer, then the
+    // later sibling within a layer.
+    std::vector<BasePanel*> OpenPanelsTopmostFirst() const;
 
 private:
     void CannotOpen(PanelType panelType, const std::string& why);

@@ -40,7 +40,7 @@ const std::vector<HouseCreative>& Creatives(AdFormat format) {
     };
     static const std::vector<HouseCreative> rewarded = {
         {"reward-gold", "TRIPLE GOLD", "Win a level, watch one ad, take home three times the gold.", "HouseAd_Gold"},
-        {"reward-boost", "FASTER TROOPS", "A boost sends your soldiers marching half as fast again.", "HouseAd_Boost"},
+        {"reward-boost", "FASTER TROOPS", "Your troops march 1.5 times as fast.", "HouseAd_Boost"},
     };
     static const std::vector<HouseCreative> appOpen = {
         {"open-welcome", "WELCOME BACK", "Your towers are waiting, commander.", "HouseAd_Welcome"},

@@ -3,74 +3,25 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 #include "engine/Assets.h"
 #include "engine/Log.h"
 
 namespace {
 
-// SDL_mixer is opened when the first sound device is, not linked: with its
-// codecs it brings some sixty libraries, and a headless run (or a window
-// without sound) would load and relocate them all at every start for nothing.
-struct MixerLibrary {
-    decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
-    decltype(&::Mix_QuerySpec) QuerySpec = nullptr;
-    decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
-    decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
-    decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
-    decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
-    decltype(&::Mix_Playing) Playing = nullptr;
-    decltype(&::Mix_Paused) Paused = nullptr;
-    decltype(&::Mix_Volume) Volume = nullptr;
-    decltype(&::Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
-    decltype(&::Mix_Pause) Pause = nullptr;
-    decltype(&::Mix_Resume) Resume = nullptr;
-    decltype(&::Mix_QuickLoad_RAW) QuickLoadRaw = nullptr;
-    bool loaded = false;
-};
-
-template <typename Function>
-bool Find(void* library, const char* name, Function& into) {
-    into = reinterpret_cast<Function>(::dlsym(library, name));
-    return into != nullptr;
-}
-
-// The library, loaded once; nothing (logged once) where it is not installed.
-const MixerLibrary* Mixer() {
-    static const MixerLibrary library = [] {
-        MixerLibrary found;
-        void* handle = ::dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr) {
-            const char* why = ::dlerror();
-            Log::Warning(std::string("SDL_mixer cannot be loaded (") + (why != nullptr ? why : "not found") + ")");
-            return found;
-        }
-        found.loaded = Find(handle, "Mix_OpenAudio", found.OpenAudio) && Find(handle, "Mix_QuerySpec", found.QuerySpec) &&
-                       Find(handle, "Mix_CloseAudio", found.CloseAudio) &&
-                       Find(handle, "Mix_AllocateChannels", found.AllocateChannels) &&
-                       Find(handle, "Mix_HaltChannel", found.HaltChannel) && Find(handle, "Mix_FreeChunk", found.FreeChunk) &&
-                       Find(handle, "Mix_Playing", found.Playing) && Find(handle, "Mix_Paused", found.Paused) &&
-                       Find(handle, "Mix_Volume", found.Volume) &&
-                       Find(handle, "Mix_PlayChannelTimed", found.PlayChannelTimed) &&
-                       Find(handle, "Mix_Pause", found.Pause) && Find(handle, "Mix_Resume", found.Resume) &&
-                       Find(handle, "Mix_QuickLoad_RAW", found.QuickLoadRaw);
-        if (!found.loaded) {
-            Log::Warning("SDL_mixer lacks a function the game plays sound with");
-        }
-        return found;
-    }();
-    return library.loaded ? &library : nullptr;
-}
-
 constexpr int DeviceFrequency = 44100;
 constexpr int DeviceChannels = 2;
 // About 23 ms at 44.1 kHz: a click answers at once without starving the mixer.
 constexpr int DeviceBufferFrames = 1024;
+// Every voice fades in over its first 2 ms and out over 2 ms when stopped or
+// paused, so that no voice starts or ends on a step (a click).
+constexpr float FadeSeconds = 0.002f;
+// A stopped voice keeps its channel this long for its fade, then is halted.
+constexpr int FadeOutHoldMs = 40;
 
 int MixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
@@ -78,22 +29,62 @@ int MixerVolume(float volume) {
 
 } // namespace
 
-std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open() {
-    const MixerLibrary* mix = Mixer();
-    if (mix == nullptr) {
-        return nullptr;
+// The mixer adds the voices up in float without clamping; here, after every
+// voice and before the device, the sum is brought under full scale.
+void MixerAudioBackend::LimitMix(int /*channel*/, void* stream, int bytes, void* self) {
+    auto* backend = static_cast<MixerAudioBackend*>(self);
+    auto* samples = static_cast<float*>(stream);
+    const std::size_t count = static_cast<std::size_t>(bytes) / sizeof(float);
+    float loudest = 0.0f;
+    for (std::size_t i = 0; i < count; ++i) {
+        loudest = std::max(loudest, std::fabs(samples[i]));
     }
+    float known = backend->loudestMix.load(std::memory_order_relaxed);
+    while (loudest > known && !backend->loudestMix.compare_exchange_weak(known, loudest, std::memory_order_relaxed)) {
+    }
+    backend->limiter.Process(samples, count / static_cast<std::size_t>(backend->device.channels));
+}
+
+// On the audio thread, on one channel's samples before they are mixed.
+void MixerAudioBackend::FadeChannel(int channel, void* stream, int bytes, void* self) {
+    auto* backend = static_cast<MixerAudioBackend*>(self);
+    if (channel < 0 || channel >= Voices) {
+        return;
+    }
+    Fade& fade = *backend->fades[static_cast<std::size_t>(channel)];
+    float gain = fade.gain.load(std::memory_order_acquire);
+    const bool rising = fade.rising.load(std::memory_order_acquire);
+    if (rising && gain >= 1.0f) {
+        return;
+    }
+    auto* samples = static_cast<float*>(stream);
+    const auto width = static_cast<std::size_t>(backend->device.channels);
+    const std::size_t frames = static_cast<std::size_t>(bytes) / sizeof(float) / width;
+    const float step = 1.0f / std::max(1.0f, FadeSeconds * static_cast<float>(backend->device.frequency));
+    for (std::size_t f = 0; f < frames; ++f) {
+        gain = rising ? std::min(1.0f, gain + step) : std::max(0.0f, gain - step);
+        for (std::size_t c = 0; c < width; ++c) {
+            samples[f * width + c] *= gain;
+        }
+    }
+    fade.gain.store(gain, std::memory_order_release);
+}
+
+std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return nullptr;
     }
-    if (mix->OpenAudio(DeviceFrequency, AUDIO_S16SYS, DeviceChannels, DeviceBufferFrames) != 0) {
+    // Float, so that voices add up past full scale without clipping and the
+    // limiter can bring the sum back; SDL converts to what the card takes.
+    if (Mix_OpenAudio(DeviceFrequency, AUDIO_F32SYS, DeviceChannels, DeviceBufferFrames) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     // The device may have settled on another rate or channel count.
     DeviceSettings settings{};
-    if (mix->QuerySpec(&settings.frequency, &settings.format, &settings.channels) == 0) {
-        mix->CloseAudio();
+    if (Mix_QuerySpec(&settings.frequency, &settings.format, &settings.channels) == 0 ||
+        settings.format != AUDIO_F32SYS) {
+        Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
@@ -101,21 +92,27 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open() {
 }
 
 MixerAudioBackend::MixerAudioBackend(const DeviceSettings& settings)
-    : device(settings), channelVoice(Voices, 0) {
-    Mixer()->AllocateChannels(Voices);
+    : device(settings), channelVoice(Voices, 0), pausing(Voices, false),
+      limiter(settings.channels, settings.frequency) {
+    for (int channel = 0; channel < Voices; ++channel) {
+        fades.push_back(std::make_unique<Fade>());
+    }
+    Mix_AllocateChannels(Voices);
+    Mix_RegisterEffect(MIX_CHANNEL_POST, &MixerAudioBackend::LimitMix, nullptr, this);
 }
 
 MixerAudioBackend::~MixerAudioBackend() {
+    Mix_UnregisterEffect(MIX_CHANNEL_POST, &MixerAudioBackend::LimitMix);
     // Chunks go only once no channel reads them.
-    Mixer()->HaltChannel(-1);
+    Mix_HaltChannel(-1);
     chunks.clear();
-    Mixer()->CloseAudio();
+    Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 MixerAudioBackend::Chunk::~Chunk() {
     if (chunk != nullptr) {
-        Mixer()->FreeChunk(chunk);
+        Mix_FreeChunk(chunk);
     }
 }
 
@@ -124,21 +121,43 @@ int MixerAudioBackend::Play(const AudioClip& clip, float volume, bool loop) {
     if (converted == nullptr) {
         return 0;
     }
-    for (int channel = 0; channel < Voices; ++channel) {
+    // A free channel, or else one whose stopped voice is still fading out.
+    int channel = -1;
+    for (int candidate = 0; candidate < Voices && channel < 0; ++candidate) {
         // A paused voice still holds its channel.
-        if (Mixer()->Playing(channel) != 0) {
-            continue;
+        if (Mix_Playing(candidate) == 0) {
+            channel = candidate;
         }
-        // The volume is set before the start so that no buffer is mixed at the
-        // channel's previous volume.
-        Mixer()->Volume(channel, MixerVolume(volume));
-        if (Mixer()->PlayChannelTimed(channel, converted->chunk, loop ? -1 : 0, -1) < 0) {
-            return 0;
-        }
-        channelVoice[channel] = nextHandle++;
-        return channelVoice[channel];
     }
-    return 0;
+    for (int candidate = 0; candidate < Voices && channel < 0; ++candidate) {
+        if (channelVoice[candidate] == 0 && !pausing[candidate]) {
+            Mix_HaltChannel(candidate);
+            channel = candidate;
+        }
+    }
+    if (channel < 0) {
+        return 0;
+    }
+    // The volume and the fade are set before the start so that no buffer is
+    // mixed at the channel's previous volume or without the fade-in; the
+    // mixer drops a channel's effects when it ends, so it gets its fade anew.
+    Mix_Volume(channel, MixerVolume(volume));
+    Fade& fade = *fades[static_cast<std::size_t>(channel)];
+    fade.gain.store(0.0f);
+    fade.rising.store(true);
+    pausing[channel] = false;
+    SDL_LockAudio();
+    const bool started = Mix_PlayChannel(channel, converted->chunk, loop ? -1 : 0) >= 0;
+    if (started) {
+        Mix_UnregisterAllEffects(channel);
+        Mix_RegisterEffect(channel, &MixerAudioBackend::FadeChannel, nullptr, this);
+    }
+    SDL_UnlockAudio();
+    if (!started) {
+        return 0;
+    }
+    channelVoice[channel] = nextHandle++;
+    return channelVoice[channel];
 }
 
 void MixerAudioBackend::Stop(int voice) {
@@ -146,14 +165,22 @@ void MixerAudioBackend::Stop(int voice) {
     if (channel < 0) {
         return;
     }
-    Mixer()->HaltChannel(channel);
     channelVoice[channel] = 0;
+    if (Mix_Paused(channel) != 0) {
+        // Silent already.
+        pausing[channel] = false;
+        Mix_HaltChannel(channel);
+        return;
+    }
+    pausing[channel] = false;
+    fades[static_cast<std::size_t>(channel)]->rising.store(false);
+    Mix_ExpireChannel(channel, FadeOutHoldMs);
 }
 
 void MixerAudioBackend::SetVolume(int voice, float volume) {
     const int channel = ChannelOf(voice);
     if (channel >= 0) {
-        Mixer()->Volume(channel, MixerVolume(volume));
+        Mix_Volume(channel, MixerVolume(volume));
     }
 }
 
@@ -162,16 +189,35 @@ void MixerAudioBackend::SetPaused(int voice, bool paused) {
     if (channel < 0) {
         return;
     }
+    // A pause fades out first; Update pauses the channel once it is silent.
+    Fade& fade = *fades[static_cast<std::size_t>(channel)];
     if (paused) {
-        Mixer()->Pause(channel);
+        pausing[channel] = true;
+        fade.rising.store(false);
+        return;
+    }
+    pausing[channel] = false;
+    if (Mix_Paused(channel) != 0) {
+        fade.gain.store(0.0f);
+        fade.rising.store(true);
+        Mix_Resume(channel);
     } else {
-        Mixer()->Resume(channel);
+        fade.rising.store(true);
+    }
+}
+
+void MixerAudioBackend::Update(float /*realDelta*/) {
+    for (int channel = 0; channel < Voices; ++channel) {
+        if (pausing[channel] && Mix_Paused(channel) == 0 &&
+            fades[static_cast<std::size_t>(channel)]->gain.load(std::memory_order_acquire) <= 0.0f) {
+            Mix_Pause(channel);
+        }
     }
 }
 
 bool MixerAudioBackend::IsPlaying(int voice) const {
     const int channel = ChannelOf(voice);
-    return channel >= 0 && Mixer()->Playing(channel) != 0 && Mixer()->Paused(channel) == 0;
+    return channel >= 0 && !pausing[channel] && Mix_Playing(channel) != 0 && Mix_Paused(channel) == 0;
 }
 
 int MixerAudioBackend::ChannelOf(int voice) const {
@@ -199,7 +245,17 @@ std::unique_ptr<MixerAudioBackend::Chunk> MixerAudioBackend::Convert(const Audio
     if (clip.frequency <= 0 || clip.channels <= 0 || clip.samples() == 0) {
         return nullptr;
     }
+    // A compressed clip is decoded for the conversion only: the device copy
+    // is the one kept.
+    std::vector<float> decoded;
+    if (clip.IsCompressed()) {
+        decoded = clip.Decode();
+    }
+    const std::vector<float>& pcm = clip.IsCompressed() ? decoded : clip.data;
     const std::size_t floats = static_cast<std::size_t>(clip.samples()) * static_cast<std::size_t>(clip.channels);
+    if (pcm.size() < floats) {
+        return nullptr;
+    }
     // SDL counts bytes in int, and the device copy can grow several times
     // over (a higher rate, more channels).
     if (floats * sizeof(float) > static_cast<std::size_t>(INT_MAX) / 8) {
@@ -212,7 +268,7 @@ std::unique_ptr<MixerAudioBackend::Chunk> MixerAudioBackend::Convert(const Audio
         return nullptr;
     }
     auto converted = std::make_unique<Chunk>();
-    bool done = SDL_AudioStreamPut(stream, clip.data.data(), static_cast<int>(floats * sizeof(float))) == 0 &&
+    bool done = SDL_AudioStreamPut(stream, pcm.data(), static_cast<int>(floats * sizeof(float))) == 0 &&
                 SDL_AudioStreamFlush(stream) == 0;
     if (done) {
         converted->pcm.resize(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream)));
@@ -224,7 +280,7 @@ std::unique_ptr<MixerAudioBackend::Chunk> MixerAudioBackend::Convert(const Audio
         return nullptr;
     }
 
-    converted->chunk = Mixer()->QuickLoadRaw(converted->pcm.data(), static_cast<Uint32>(converted->pcm.size()));
+    converted->chunk = Mix_QuickLoad_RAW(converted->pcm.data(), static_cast<Uint32>(converted->pcm.size()));
     if (converted->chunk == nullptr) {
         return nullptr;
     }
@@ -243,3 +299,5 @@ bool InstallMixerAudio() {
     AudioBackend::Install(std::move(mixer));
     return true;
 }
+
+float MixerAudioBackend::TakeLoudestMix() { return loudestMix.exchange(0.0f, std::memory_order_relaxed); }

@@ -2,14 +2,18 @@
 // The sound card through SDL_mixer: every voice is a mixer channel, and every
 // clip is converted to the device's format once, on its first play, and kept.
 // Voices play at the clip's own speed: the back end is given no pitch, and the
-// game only ever plays its music at pitch 1.
+// game only ever plays its music at pitch 1. The voices are mixed in float and
+// the sum goes through a limiter, so the output never clips however many
+// sounds meet (SDL_mixer's post-mix hook stays free for whoever listens).
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/Limiter.h"
 
 struct Mix_Chunk;
 
@@ -40,10 +44,15 @@ public:
     void SetVolume(int voice, float volume) override;
     void SetPaused(int voice, bool paused) override;
     bool IsPlaying(int voice) const override;
+    // Pauses the channels whose pause has faded out.
+    void Update(float realDelta) override;
     std::string Name() const override { return "mixer"; }
 
     // How many clips have been converted for the device.
     std::size_t ConvertedClips() const { return chunks.size(); }
+    // The loudest sample the voices added up to, before the limiter, since
+    // the last call (1 or more would have clipped without it).
+    float TakeLoudestMix();
 
 private:
     // A clip in the device's format; the mixer reads the samples in place.
@@ -59,6 +68,17 @@ private:
     const Chunk* ChunkFor(const AudioClip& clip);
     std::unique_ptr<Chunk> Convert(const AudioClip& clip) const;
     int ChannelOf(int voice) const;
+    // SDL_mixer's effects, on the audio thread: the limiter on the finished
+    // mix, and each channel's fade in and out.
+    static void LimitMix(int channel, void* stream, int bytes, void* self);
+    static void FadeChannel(int channel, void* stream, int bytes, void* self);
+
+    // A channel's fade, shared with the audio thread: its gain now and
+    // whether it rises to full or falls to silence.
+    struct Fade {
+        std::atomic<float> gain{1.0f};
+        std::atomic<bool> rising{true};
+    };
 
     DeviceSettings device;
     // Keyed by the clip's instance id, which no later clip reuses; a clip
@@ -67,7 +87,13 @@ private:
     // The voice each channel last played; a finished voice keeps the entry
     // until another voice takes the channel, so old handles never reach it.
     std::vector<int> channelVoice;
+    // Channels asked to pause, fading out until Update pauses them.
+    std::vector<bool> pausing;
+    std::vector<std::unique_ptr<Fade>> fades;
     int nextHandle = 1;
+    // Touched only by the audio thread once the device runs.
+    Limiter limiter;
+    std::atomic<float> loudestMix{0.0f};
 };
 
 // Opens the sound device and makes it the current back end; call it before

@@ -1,5 +1,6 @@
 #include "engine/render/Material.h"
 
+#include "engine/Assets.h"
 #include "engine/Log.h"
 #include "engine/render/JsonValues.h"
 
@@ -49,8 +50,13 @@ void Material::SetColor(const std::string& key, const glm::vec4& value) {
 
 glm::vec4 Material::GetColor(const std::string& key) const { return key == "_Color" ? color : GetVector(key); }
 
+std::shared_ptr<Texture2D> Material::GetTexture(const std::string& key) const {
+    const auto it = textures.find(key);
+    return it != textures.end() ? it->second : nullptr;
+}
+
 bool Material::HasProperty(const std::string& key) const {
-    return key == "_Color" || floats.count(key) != 0 || vectors.count(key) != 0;
+    return key == "_Color" || floats.count(key) != 0 || vectors.count(key) != 0 || textures.count(key) != 0;
 }
 
 bool Material::TeamTinted() const {

@@ -18,6 +18,8 @@
 
 #include "engine/Object.h"
 
+class Texture2D;
+
 class Material : public Object {
 public:
     Material() = default;
@@ -36,6 +38,9 @@ public:
     // "_Color" is the main colour itself; other names are plain vector values.
     void SetColor(const std::string& key, const glm::vec4& value);
     glm::vec4 GetColor(const std::string& key) const;
+    // Textures by name ("_MainTex"); nothing for a name without one.
+    void SetTexture(const std::string& key, std::shared_ptr<Texture2D> value) { textures[key] = std::move(value); }
+    std::shared_ptr<Texture2D> GetTexture(const std::string& key) const;
     bool HasProperty(const std::string& key) const;
     // False when "_TeamTint" is below one half; a material without it is tinted.
     bool TeamTinted() const;
@@ -43,4 +48,5 @@ public:
 private:
     std::map<std::string, float> floats;
     std::map<std::string, glm::vec4> vectors;
+    std::map<std::string, std::shared_ptr<Texture2D>> textures;
 };

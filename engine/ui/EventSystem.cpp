@@ -126,6 +126,17 @@ bool EventSystem::Raycast(glm::vec2 screenPoint, RaycastResult& result) {
     return true;
 }
 
+void EventSystem::HoldPresses(float seconds) {
+    if (World::CurrentOrNull() == nullptr) {
+        return;
+    }
+    pressesHeldUntil = std::max(pressesHeldUntil, World::Current().Time().unscaledTime + static_cast<double>(seconds));
+}
+
+bool EventSystem::PressesHeld() const {
+    return World::CurrentOrNull() != nullptr && World::Current().Time().unscaledTime < pressesHeldUntil;
+}
+
 bool EventSystem::IsPointerOverUI(glm::vec2 screenPoint) {
     RaycastResult ignored;
     return Raycast(screenPoint, ignored);
@@ -190,6 +201,15 @@ bool EventSystem::PointerDown(glm::vec2 screenPoint, int button) {
     if (!Raycast(screenPoint, hit)) {
         SetSelectedGameObject(nullptr);
         return false;
+    }
+    if (PressesHeld()) {
+        // Taken, and the gesture it starts reaches nothing: no press, no click, no drag.
+        data = PointerEventData{};
+        data.button = button;
+        data.position = screenPoint;
+        data.pressPosition = screenPoint;
+        gestureActive = true;
+        return true;
     }
     const float now = World::CurrentOrNull() != nullptr ? World::Current().Time().unscaledTime : 0.0f;
     const int previousClicks = data.clickCount;

@@ -61,6 +61,12 @@ public:
     bool Scroll(glm::vec2 screenPoint, glm::vec2 wheel);
     // Whether a press is held that the UI took.
     bool HasGesture() const { return gestureActive; }
+    // A screen has just appeared or gone: for the next seconds (real time) a
+    // press the UI would take is taken and goes nowhere, so the rest of a
+    // double click never reaches the screen that came up under the pointer.
+    void HoldPresses(float seconds);
+    // Whether presses are held now.
+    bool PressesHeld() const;
     // Ends the gesture as if the pointer was released where it is, with no
     // click (the window lost the pointer, a panel is closing).
     void CancelGesture();
@@ -104,6 +110,7 @@ private:
     std::vector<ObjectRef<Canvas>> canvases;
     PointerEventData data;
     bool gestureActive = false;
+    double pressesHeldUntil = -1.0;
     ObjectRef<GameObject> lastPress;
     ObjectRef<GameObject> selected;
     std::vector<RaycastResult> hits;

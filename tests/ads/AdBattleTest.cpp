@@ -5,6 +5,8 @@
 #include "battle/BattleBoard.h"
 #include "game/AdWiring.h"
 
+#include <functional>
+
 namespace {
 
 // A decided board hands its result over through the ad manager's interstitial.
@@ -77,6 +79,66 @@ TEST_F(AdBattleTest, AnInterstitialThatFailsToOpenStillLeadsToTheResult) {
     ad->events.OnAdFullScreenContentFailed(AdError{8, "The ad could not be displayed."});
     EXPECT_EQ(events, std::vector<std::string>{"result victory"});
     EXPECT_EQ(InterstitialLoads(), 1);
+}
+
+// What moves on a board: every tower's troops, every unit's place, the game clock.
+struct BoardPicture {
+    std::vector<int> troops;
+    std::vector<glm::vec3> units;
+    double clock = 0.0;
+    bool operator==(const BoardPicture& other) const {
+        return troops == other.troops && units == other.units && clock == other.clock;
+    }
+};
+
+BoardPicture Picture(BattleBoard& board) {
+    BoardPicture picture;
+    for (int i = 0; board.Tower(i) != nullptr; ++i) {
+        picture.troops.push_back(board.Tower(i)->BloodValue());
+    }
+    for (Transform* unit : Common::LevelPlayerTrans()->children()) {
+        if (unit->gameObject()->activeInHierarchy()) {
+            picture.units.push_back(unit->position());
+        }
+    }
+    picture.clock = board.world->Time().time;
+    return picture;
+}
+
+TEST_F(AdBattleTest, AFullScreenAdStopsTheBattleBeneathAndItGoesOnWhereItStopped) {
+    board.world.Advance(2.1f);
+    const auto rewarded = sdk->FillRewarded();
+    const auto interstitial = sdk->FillInterstitial();
+    // Blue sends troops down a long road to a grey tower.
+    board.PlaceAndStart({Item({0, 0, -10}, 20, 0), Item({0, 0, 30}, 30, 2), Item({12, 0, 10}, 20, 1)});
+    ASSERT_NE(board.Tower(0)->LayRoadTo(board.Tower(1)), nullptr);
+    board.world.Advance(2.1f);
+    ASSERT_FALSE(Picture(board).units.empty()) << "a unit on the road";
+
+    struct Case {
+        const char* format;
+        std::function<void()> show;
+        std::function<FullScreenContentEvents&()> events;
+    };
+    const Case cases[] = {
+        {"rewarded", [&] { manager->ShowRewardedAd([] {}); }, [&]() -> FullScreenContentEvents& { return rewarded->events; }},
+        {"interstitial", [&] { manager->ShowInterstitialAd([] {}); },
+         [&]() -> FullScreenContentEvents& { return interstitial->events; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        c.show();
+        c.events().OnAdFullScreenContentOpened();
+        const BoardPicture before = Picture(board);
+        board.world.Advance(4.0f);
+        EXPECT_TRUE(Picture(board) == before) << "nothing on the board moves while the ad shows";
+        EXPECT_GE(board.world->Time().unscaledTime, 4.0) << "while the real clock runs on";
+        c.events().OnAdFullScreenContentClosed();
+        board.world.Advance(2.0f);
+        const BoardPicture after = Picture(board);
+        EXPECT_NEAR(after.clock - before.clock, 2.0, 0.05) << "the game's clock goes on from where it stopped";
+        EXPECT_FALSE(after.troops == before.troops && after.units == before.units) << "and so does the battle";
+    }
 }
 
 } // namespace

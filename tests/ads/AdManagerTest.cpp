@@ -424,3 +424,55 @@ TEST_F(AdManagerTest, AnAnswerArrivingAfterTheManagerIsGoneTouchesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// Seconds from now until the format's next load request, stepping the world; -1 when none comes.
+template <class Ad>
+double SecondsToNextLoad(TestWorld& world, std::vector<AdSdk::LoadCallback<Ad>>& loads, double limit = 100.0) {
+    const double start = world->Time().unscaledTime;
+    while (loads.empty() && world->Time().unscaledTime - start < limit) {
+        world.Step(0.05f);
+    }
+    return loads.empty() ? -1.0 : world->Time().unscaledTime - start;
+}
+
+} // namespace
+
+TEST_F(AdManagerTest, AFailedLoadIsTriedAgainLaterAndLaterUpToAMinuteAndAFillStartsOver) {
+    RunStartUp();
+    const AdError noFill{3, "No fill."};
+    struct Case {
+        const char* format;
+        std::function<bool()> pending;
+        std::function<void()> fail;
+        std::function<void()> fill;
+        std::function<double()> wait;
+    };
+    const Case cases[] = {
+        {"interstitial", [&] { return !sdk->interstitialLoads.empty(); },
+         [&] { ScriptedAdSdk::Answer<InterstitialAd>(sdk->interstitialLoads, nullptr, noFill); },
+         [&] { sdk->FillInterstitial(); }, [&] { return SecondsToNextLoad(world, sdk->interstitialLoads); }},
+        {"rewarded", [&] { return !sdk->rewardedLoads.empty(); },
+         [&] { ScriptedAdSdk::Answer<RewardedAd>(sdk->rewardedLoads, nullptr, noFill); },
+         [&] { sdk->FillRewarded(); }, [&] { return SecondsToNextLoad(world, sdk->rewardedLoads); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        ASSERT_TRUE(c.pending());
+        for (const double expected : {2.0, 4.0, 8.0, 16.0, 32.0, 64.0, 64.0}) {
+            const size_t before = log.Lines().size();
+            c.fail();
+            EXPECT_EQ(log.Lines().size(), before + 1) << "the failure's own line, as before";
+            EXPECT_NEAR(c.wait(), expected, 0.1);
+        }
+        c.fill();
+        world.Step();
+        EXPECT_FALSE(c.pending()) << "a filled load asks for nothing more";
+    }
+    // A fill starts the count over: the next interstitial's load fails and waits two seconds again.
+    manager->LoadInterstitialAd();
+    ASSERT_FALSE(sdk->interstitialLoads.empty());
+    ScriptedAdSdk::Answer<InterstitialAd>(sdk->interstitialLoads, nullptr, noFill);
+    EXPECT_NEAR(SecondsToNextLoad(world, sdk->interstitialLoads), 2.0, 0.1);
+}

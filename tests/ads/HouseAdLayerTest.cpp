@@ -17,6 +17,7 @@
 #include "ui/BasePanel.h"
 #include "ui/UIPanelManager.h"
 #include "ui/panels/common/PanelAds.h"
+#include "ui/script/UiScript.h"
 
 namespace {
 
@@ -70,6 +71,21 @@ protected:
         world->GetInput().PointerDown(at);
         world->GetInput().PointerUp(at);
         world->Step(0.02f);
+    }
+    // The scripted player over the house ads, frame by frame; the failure, or "" when it held.
+    std::string Run(const std::string& text, float limit = 30.0f) {
+        UiScript script;
+        if (!script.LoadText(text)) {
+            return script.Failure();
+        }
+        // On the real clock: the game's stands still while an ad shows.
+        const double end = world->Time().unscaledTime + limit;
+        while (script.status() == UiScript::Status::Running && world->Time().unscaledTime < end) {
+            script.BeforeFrame(*world);
+            world->Step(0.02f);
+            script.AfterFrame(*world);
+        }
+        return script.status() == UiScript::Status::Passed ? std::string() : script.Failure();
     }
     bool Logged(const std::string& line) const {
         for (const LogLine& entry : log.Lines()) {
@@ -201,3 +217,32 @@ TEST_F(HouseAdLayerTest, EveryWidgetAndPictureOfTheLayerIsFound) {
 }
 
 } // namespace
+
+TEST_F(HouseAdLayerTest, TheScriptedPlayerWaitsForTheCloseButtonPressesItAndSeesTheAdGone) {
+    int continued = 0;
+    EXPECT_EQ(Run("expect-active Game/UIRoot/HouseAds/FullScreen false\n"
+                  "expect-active Game/UIRoot/HouseAds/FullScreen/CloseBtn false\n"),
+              "")
+        << "hidden house-ad widgets are found and read as not shown";
+    UIPanelManager::Instance()->OpenPanel(PanelType::GamePanel);
+    // A new player's daily sign-in comes up over home: out of the way first.
+    if (UIPanelManager::Instance()->IsOpen(PanelType::SignPanel)) {
+        UIPanelManager::Instance()->ClosePanel(PanelType::SignPanel);
+    }
+    EXPECT_EQ(Run("wait-until GamePanel/SettingBtn 2\n"), "");
+    manager->ShowInterstitialAd([&] { ++continued; });
+    world.Step();
+    EXPECT_EQ(Run("expect-active Game/UIRoot/HouseAds/FullScreen/CloseBtn true\n"),
+              "line 1: expect-active Game/UIRoot/HouseAds/FullScreen/CloseBtn true: "
+              "Game/UIRoot/HouseAds/FullScreen/CloseBtn is not shown");
+    // The ad covers the screen beneath: a press meant for it is refused, naming what is in the way.
+    EXPECT_EQ(Run("click GamePanel/SettingBtn\n"),
+              "line 1: click GamePanel/SettingBtn: covered by Game/UIRoot/HouseAds/FullScreen");
+    // The close button appears in the frame the countdown ends; the press that follows closes the ad.
+    EXPECT_EQ(Run("wait-until Game/UIRoot/HouseAds/FullScreen/CloseBtn 5\n"
+                  "click Game/UIRoot/HouseAds/FullScreen/CloseBtn\n"
+                  "wait 0.1\n"
+                  "expect-active Game/UIRoot/HouseAds/FullScreen false\n"),
+              "");
+    EXPECT_EQ(continued, 1);
+}

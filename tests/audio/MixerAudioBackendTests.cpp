@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -110,7 +111,7 @@ protected:
         ASSERT_NE(mixer, nullptr);
         Uint16 format = 0;
         ASSERT_NE(Mix_QuerySpec(&deviceFrequency, &format, &deviceChannels), 0);
-        ASSERT_EQ(format, AUDIO_S16SYS);
+        ASSERT_EQ(format, AUDIO_F32SYS);
         Mix_SetPostMix(&MixerTest::Collect, this);
     }
     void TearDown() override {
@@ -120,13 +121,36 @@ protected:
         AudioBackend::Install(std::make_unique<SilentAudioBackend>());
     }
 
-    // The first channel of what the mixer sends out after this call, skipping
-    // one buffer so that nothing mixed before the call is counted.
-    std::vector<float> Heard(double seconds) {
+    // The first channel (or every channel, interleaved) of what the mixer
+    // sends out after this call, skipping one buffer so that nothing mixed
+    // before the call is counted.
+    std::vector<float> Heard(double seconds, bool everyChannel = false) {
         std::unique_lock<std::mutex> lock(heardMutex);
         heard.clear();
         skipBuffers = 1;
-        wanted = static_cast<std::size_t>(seconds * deviceFrequency);
+        heardStride = everyChannel ? 1 : deviceChannels;
+        wanted = static_cast<std::size_t>(seconds * deviceFrequency) * static_cast<std::size_t>(deviceChannels / heardStride);
+        heardReady.wait_for(lock, std::chrono::seconds(5), [&] { return heard.size() >= wanted; });
+        wanted = 0;
+        EXPECT_GT(heard.size(), 0u) << "the mixer sent nothing to the device";
+        return heard;
+    }
+
+    // Every channel of what the mixer sends out from its next buffer on, for
+    // seconds, collected while the test goes on; FinishListening waits for it.
+    void StartListening(double seconds) {
+        std::lock_guard<std::mutex> lock(heardMutex);
+        heard.clear();
+        skipBuffers = 0;
+        heardStride = 1;
+        wanted = static_cast<std::size_t>(seconds * deviceFrequency) * static_cast<std::size_t>(deviceChannels);
+    }
+    double SecondsHeard() {
+        std::lock_guard<std::mutex> lock(heardMutex);
+        return static_cast<double>(heard.size()) / deviceChannels / deviceFrequency;
+    }
+    std::vector<float> FinishListening() {
+        std::unique_lock<std::mutex> lock(heardMutex);
         heardReady.wait_for(lock, std::chrono::seconds(5), [&] { return heard.size() >= wanted; });
         wanted = 0;
         EXPECT_GT(heard.size(), 0u) << "the mixer sent nothing to the device";
@@ -143,10 +167,10 @@ protected:
             --test->skipBuffers;
             return;
         }
-        const auto* samples = reinterpret_cast<const Sint16*>(stream);
-        const int count = bytes / static_cast<int>(sizeof(Sint16));
-        for (int i = 0; i < count && test->heard.size() < test->wanted; i += test->deviceChannels) {
-            test->heard.push_back(samples[i] / 32768.0f);
+        const auto* samples = reinterpret_cast<const float*>(stream);
+        const int count = bytes / static_cast<int>(sizeof(float));
+        for (int i = 0; i < count && test->heard.size() < test->wanted; i += test->heardStride) {
+            test->heard.push_back(samples[i]);
         }
         if (test->heard.size() >= test->wanted) {
             test->heardReady.notify_all();
@@ -164,7 +188,23 @@ protected:
     std::vector<float> heard;
     std::size_t wanted = 0;
     int skipBuffers = 0;
+    int heardStride = 1;
 };
+
+struct Loudness {
+    float peak = 0.0f;
+    // Samples at or beyond full scale: what the sound card would clip.
+    long clipped = 0;
+};
+
+Loudness Measure(const std::vector<float>& samples) {
+    Loudness loudness;
+    for (float sample : samples) {
+        loudness.peak = std::max(loudness.peak, std::fabs(sample));
+        loudness.clipped += std::fabs(sample) >= 1.0f ? 1 : 0;
+    }
+    return loudness;
+}
 
 } // namespace
 
@@ -297,6 +337,100 @@ TEST_F(MixerTest, TheGameMusicSoundsFromTheFirstFrame) {
     world.Step();
     EXPECT_TRUE(AudioManager::Instance()->IsAudioPlaying());
     EXPECT_GT(Rms(Heard(0.5)), 0.02);
+}
+
+// A voice that starts, pauses, resumes and stops in the middle of its sound
+// never makes the output jump: each of these fades over a few milliseconds.
+TEST_F(MixerTest, StartPauseResumeAndStopFadeInsteadOfClicking) {
+    auto level = std::make_shared<AudioClip>();
+    level->name = "level";
+    level->frequency = 44100;
+    level->channels = 1;
+    level->data.assign(4410, 0.5f); // a steady level: any cut would be a step of 0.5
+
+    StartListening(0.5);
+    const int voice = mixer->Play(*level, 1.0f, true);
+    ASSERT_NE(voice, 0);
+    ASSERT_TRUE(WaitFor([&] { return SecondsHeard() >= 0.1; }));
+    mixer->SetPaused(voice, true);
+    EXPECT_FALSE(mixer->IsPlaying(voice));
+    ASSERT_TRUE(WaitFor([&] { return SecondsHeard() >= 0.2; }));
+    mixer->Update(0.0f);
+    mixer->SetPaused(voice, false);
+    EXPECT_TRUE(mixer->IsPlaying(voice));
+    ASSERT_TRUE(WaitFor([&] { return SecondsHeard() >= 0.3; }));
+    mixer->Stop(voice);
+    EXPECT_FALSE(mixer->IsPlaying(voice));
+    const std::vector<float> heardNow = FinishListening();
+
+    float steepest = 0.0f;
+    long silent = 0;
+    for (std::size_t i = 2; i < heardNow.size(); i += 2) {
+        steepest = std::max(steepest, std::fabs(heardNow[i] - heardNow[i - 2]));
+        silent += heardNow[i] == 0.0f ? 1 : 0;
+    }
+    EXPECT_NEAR(Measure(heardNow).peak, 0.5f, 1e-4f);
+    EXPECT_LT(steepest, 0.01f);
+    // Silence before the start, during the pause and after the stop.
+    EXPECT_GT(silent, 44100 / 10);
+}
+
+// Voices that add up far past full scale come out under it: the sum is
+// limited, not clipped, and a quiet voice afterwards is heard as it is.
+TEST_F(MixerTest, APileOfLoudVoicesIsLimitedNotClipped) {
+    const auto loud = Tone("loud", 220.0f, 0.6f, 44100, 2, 0.8f);
+    for (int i = 0; i < 16; ++i) {
+        ASSERT_NE(mixer->Play(*loud, 1.0f, false), 0);
+    }
+    mixer->TakeLoudestMix();
+    const Loudness pile = Measure(Heard(0.3, true));
+    EXPECT_GT(mixer->TakeLoudestMix(), 8.0f) << "the voices should add up far past full scale";
+    EXPECT_EQ(pile.clipped, 0);
+    EXPECT_LE(pile.peak, 0.9f);
+    EXPECT_GT(pile.peak, 0.85f) << "limited to just under full scale, not muffled";
+
+    ASSERT_TRUE(WaitFor([&] { return Mix_Playing(-1) == 0; }));
+    const auto quiet = Tone("quiet", 441.0f, 1.0f, 44100, 1, 0.3f);
+    const int voice = mixer->Play(*quiet, 1.0f, true);
+    // Once the pile has gone the limiter lets go again: the quiet voice is heard at its own level.
+    ASSERT_TRUE(WaitFor([&] { return Measure(Heard(0.05)).peak > 0.29f; }));
+    EXPECT_NEAR(Rms(Heard(0.2)), 0.3 / std::sqrt(2.0), 0.01);
+    mixer->Stop(voice);
+}
+
+// The loudest moment of a big battle, played the way the game plays it: over
+// the music, waves of deaths, shots and hits in single frames, each wave
+// starting while the last still rings.
+TEST_F(MixerTest, TheBusiestMomentOfABattleNeverClips) {
+    UserDataManager::Instance()->UpdateMusic(1);
+    UserDataManager::Instance()->UpdateSound(1);
+    ASSERT_EQ(SceneLoader::LoadScene(Paths::ContentPath() + "/Scenes/Game.scene").size(), 1u);
+    world.Step();
+    ASSERT_TRUE(AudioManager::Instance()->IsAudioPlaying());
+    EXPECT_GT(Rms(Heard(0.1)), 0.02) << "the music should be playing under the battle";
+
+    struct Burst {
+        const char* clip;
+        int count;
+    };
+    const std::vector<Burst> wave = {{"Soldier_Die", 16}, {"Tank_Die", 6}, {"Shot", 10}, {"Buidling_Up", 8}};
+    // A second of output, a wave every quarter of it.
+    StartListening(1.0);
+    for (int frame = 0; frame < 4; ++frame) {
+        ASSERT_TRUE(WaitFor([&] { return SecondsHeard() >= 0.25 * frame; }));
+        for (int i = 0; i < 16; ++i) {
+            for (const Burst& burst : wave) {
+                if (i < burst.count) {
+                    AudioManager::Instance()->PlayAudio(burst.clip);
+                }
+            }
+        }
+        world.Step();
+    }
+    const Loudness battle = Measure(FinishListening());
+    EXPECT_EQ(battle.clipped, 0);
+    EXPECT_LT(battle.peak, 0.9f);
+    EXPECT_GT(battle.peak, 0.5f) << "a battle this size should be loud";
 }
 
 TEST(MixerFallback, WithoutADeviceTheGamePlaysSilently) {

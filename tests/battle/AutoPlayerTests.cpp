@@ -361,3 +361,38 @@ TEST(AutoPlayer, CutsARoadThatOnlyFeedsAFullTower) {
     EXPECT_EQ(player.RoadsCut(), 1);
     EXPECT_EQ(feeder->GetRoadIndex(full->InstanceID()), -1);
 }
+
+TEST(AutoPlayer, NoticesABoardWhoseTroopsStoppedChangingAndTurnsOnATower) {
+    // A full blue tower and a full green one, each road met head on by the
+    // other's: nothing changes any more. A blue tower that only feeds the full
+    // one is turned on the green tower, which then falls.
+    TestWorld world;
+    ASSERT_TRUE(BattleRunner::PrepareGame());
+    PanelOpener::Close(PanelType::LoadingPanel);
+    PlaceSmallBoard({{0, -12, 64, 0, 0}, {0, 10, 64, 1, 0}, {-6, -6, 30, 0, 0}});
+    UserDataManager::Instance()->SetLevelID(1);
+    GameCtrl::Instance()->GameReady(-1);
+    world.Step();
+    GameCtrl::Instance()->GameState = GameState::GameStart;
+    GameCtrl::Instance()->GameStart();
+    ItemConfig* blue = ItemConfigManager::Instance()->GetItem(0);
+    ItemConfig* green = ItemConfigManager::Instance()->GetItem(1);
+    ItemConfig* feeder = ItemConfigManager::Instance()->GetItem(2);
+
+    AutoPlayer player(5);
+    const auto step = [&] {
+        GameWorld::StepFrame(*world, 0.02f, [&](Input& input) { player.Feed(input, world->Time().time); });
+    };
+    // The stalemate and the feeding road are laid by hand.
+    ASSERT_NE(green->LayRoadTo(blue), nullptr);
+    ASSERT_NE(blue->LayRoadTo(green), nullptr);
+    ASSERT_NE(feeder->LayRoadTo(blue), nullptr);
+    const double start = world->Time().time;
+    const int before = green->BloodValue();
+    while (world->Time().time - start < 150.0 && green->ItemType() == 1) {
+        step();
+    }
+    EXPECT_GE(player.StallsBroken(), 1) << "at " << world->Time().time - start;
+    EXPECT_LE(player.StallsBroken(), 3);
+    EXPECT_TRUE(green->ItemType() != 1 || green->BloodValue() < before) << "green kept " << green->BloodValue();
+}

@@ -57,6 +57,30 @@ TEST_F(GameFlowTest, APvpBattleSetsTheShortIntervalAndACampaignOneSetsItBack) {
     EXPECT_EQ(ItemConfigManager::Instance()->Items().size(), 1u);
 }
 
+TEST_F(GameFlowTest, APvpBoardAskedForByIdIsPlayedAndAnUnknownOneIsRefused) {
+    const nlohmann::json table = {
+        {"pvpArr",
+         {LevelJson(2001, {Item({0, 0, -10}, 5, 0), Item({0, 0, 10}, 5, 1), Item({6, 0, 10}, 5, 3)}, {}),
+          LevelJson(2002, {Item({0, 0, -10}, 7, 0), Item({0, 0, 10}, 7, 1), Item({6, 0, 10}, 7, 3),
+                           Item({-6, 0, 0}, 7, 2)}, {}),
+          LevelJson(1001, {Item({0, 0, -10}, 9, 0), Item({0, 0, 10}, 9, 1)}, {})}}};
+    PVPConfigScriptObject::Instance()->LoadFromText(table.dump(), "test");
+    for (int round = 0; round < 3; ++round) {
+        GameCtrl::Instance()->GameReadyPvpBoard(2, 2002);
+        ASSERT_EQ(ItemConfigManager::Instance()->Items().size(), 4u);
+        EXPECT_EQ(ItemConfigManager::Instance()->Items().front().Get()->BloodValue(), 7);
+        EXPECT_EQ(GameCtrl::Instance()->PVPState, 2);
+    }
+    // A board of another group, or none at all: nothing is placed, one line says why.
+    for (const int id : {1001, 2003}) {
+        LogCapture capture;
+        GameCtrl::Instance()->GameReadyPvpBoard(2, id);
+        EXPECT_TRUE(ItemConfigManager::Instance()->Items().empty());
+        EXPECT_EQ(capture.Errors(),
+                  std::vector<std::string>{"there is no pvp board " + std::to_string(id) + " for 2 opponents"});
+    }
+}
+
 TEST_F(GameFlowTest, AnEmptyLevelTableIsReportedAndLeavesTheBoardEmpty) {
     LevelConfigScriptObject::Instance()->LoadFromText("{\"levelArr\":[]}", "test");
     UserDataManager::Instance()->SetLevelID(42);

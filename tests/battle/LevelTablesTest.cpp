@@ -1,3 +1,4 @@
+#include <cmath>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -63,6 +64,62 @@ TEST_F(LevelTablesTest, PvpLevelsAreGroupedByOpponentCountInTableOrder) {
     const int first = table->GetLevelByKey(1)->LeveleID;
     Random::InitState(11);
     EXPECT_EQ(table->GetLevelByKey(1)->LeveleID, first);
+}
+
+TEST_F(LevelTablesTest, SeededMatchesPlayEveryBoardOfTheGroupOverAsManySeeds) {
+    auto* table = PVPConfigScriptObject::Instance();
+    std::string text = "{\"pvpArr\":[" + Level(3001);
+    for (int serial = 1; serial <= 7; ++serial) {
+        text += "," + Level(2000 + serial);
+    }
+    table->LoadFromText(text + "]}", "test");
+    for (const std::uint64_t first : {1ull, 11ull, 12345ull}) {
+        std::set<int> boards;
+        for (std::uint64_t seed = first; seed < first + 7; ++seed) {
+            boards.insert(table->BoardForSeed(2, seed));
+        }
+        EXPECT_EQ(boards, (std::set<int>{2001, 2002, 2003, 2004, 2005, 2006, 2007})) << "from seed " << first;
+    }
+    EXPECT_EQ(table->BoardForSeed(2, 1), 2001);
+    EXPECT_EQ(table->BoardForSeed(3, 0), 3001);
+    EXPECT_EQ(table->BoardForSeed(1, 5), 0);
+}
+
+TEST(LevelPlacement, ATowerOrObstacleOutsideTheViewAndTowersInsideEachOtherAreNamed) {
+    const auto tower = [](glm::vec3 position) {
+        LevelItem item;
+        item.ItemPos = position;
+        return item;
+    };
+    struct Case {
+        std::vector<glm::vec3> towers;
+        std::vector<glm::vec3> blocks;
+        std::vector<std::string> faults;
+    };
+    const Case cases[] = {
+        {{{0, 0, -12}, {0, 0, 10}}, {{3, 0, 0}}, {}},
+        {{{0, 0, -12}, {PlayableArea::MaxX, 0, PlayableArea::MaxZ}, {PlayableArea::MinX, 0, PlayableArea::MinZ}}, {}, {}},
+        {{{0, 0, -12}, {500, 0, 500}},
+         {},
+         {"ItemArr[1].ItemPos (500, 0, 500) is outside the playable view (x -9.5 to 9.5, z -18 to 18.5)"}},
+        {{{0, 0, -12}, {0, 0, 10}}, {{-9.6f, 0, 0}}, {"BlockArr[0].ItemPos (-9.6, 0, 0) is outside the playable view (x -9.5 to 9.5, z -18 to 18.5)"}},
+        {{{0, 0, -12}, {0, 0, 10}, {0, 0, 10}}, {}, {"ItemArr[2].ItemPos (0, 0, 10) is 0.00 from ItemArr[1], closer than a tower's width (3)"}},
+        // Height does not part two towers; the width itself does.
+        {{{0, 0, 0}, {0, 5, 2.9f}, {0, 0, -3}}, {}, {"ItemArr[1].ItemPos (0, 5, 2.9) is 2.90 from ItemArr[0], closer than a tower's width (3)"}},
+        {{{0, 0, 0}, {std::nanf(""), 0, 0}}, {}, {"ItemArr[1].ItemPos (nan, 0, 0) is outside the playable view (x -9.5 to 9.5, z -18 to 18.5)", "ItemArr[1].ItemPos (nan, 0, 0) is nan from ItemArr[0], closer than a tower's width (3)"}},
+    };
+    for (const Case& c : cases) {
+        LevelConfig level;
+        for (const glm::vec3& position : c.towers) {
+            level.ItemArr.push_back(tower(position));
+        }
+        for (const glm::vec3& position : c.blocks) {
+            LevelBlock block;
+            block.ItemPos = position;
+            level.BlockArr.push_back(block);
+        }
+        EXPECT_EQ(LevelPlacementFaults(level), c.faults);
+    }
 }
 
 TEST_F(LevelTablesTest, AnUnknownPvpGroupIsReportedAndYieldsNothing) {

@@ -1,5 +1,8 @@
 // The log's history of recent lines, as the development overlay reads it.
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -39,3 +42,20 @@ TEST(LogHistory, KeepsTheNewestLinesOldestFirstOnceTheRingHasWrapped) {
 }
 
 } // namespace
+
+TEST(LogFile, EveryLineIsInTheFileAsSoonAsItIsLogged) {
+    const std::string path = ::testing::TempDir() + "/log-file-test.log";
+    Log::SetLogFile(path);
+    const auto fileText = [&] {
+        std::ifstream file(path);
+        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    };
+    Log::Info("the first line of a run");
+    EXPECT_NE(fileText().find("the first line of a run"), std::string::npos) << "not kept back until an error or the exit";
+    Log::Warning("a warning that follows");
+    EXPECT_NE(fileText().find("a warning that follows"), std::string::npos);
+    Log::SetLogFile("");
+    Log::Info("after the file was stopped");
+    EXPECT_EQ(fileText().find("after the file was stopped"), std::string::npos);
+    std::remove(path.c_str());
+}

@@ -58,6 +58,23 @@ TEST(LevelFile, ASoundRecordIsReadAndTakesThePlaceOfItsLevel) {
     EXPECT_EQ(installed->SceneID, 2);
 }
 
+TEST(LevelFile, TheEdgesOfTheTroopRangeAreSound) {
+    TestWorld world;
+    ASSERT_TRUE(BattleRunner::PrepareGame());
+    for (const int troops : {1, 64}) {
+        SCOPED_TRACE(troops);
+        nlohmann::json record = SoundLevel();
+        record["ItemArr"][0]["ItemBlood"] = troops;
+        record["ItemArr"][1]["ItemBlood"] = troops;
+        const std::string path = WriteLevel(world, record.dump());
+        LevelConfig level;
+        std::string error;
+        ASSERT_TRUE(ReadLevelFile(path, level, error)) << error;
+        EXPECT_EQ(level.ItemArr[0].ItemBlood, troops);
+        EXPECT_EQ(level.ItemArr[1].ItemBlood, troops);
+    }
+}
+
 TEST(LevelFile, EachFaultIsOneLineNamingTheFileAndTheField) {
     struct Case {
         const char* what;

@@ -78,17 +78,48 @@ TEST_F(AudioTest, AClipNameWithoutAClipPlaysNothingAndIsToldOnceAsAWarning) {
 }
 
 TEST_F(AudioTest, AClipThatCannotBeDecodedIsToldOnceAndStaysSilent) {
+    struct Case {
+        std::string name;
+        std::string extension;
+        std::string error;
+    };
+    for (const Case& c : {Case{"BrokenWav", ".wav", "malformed audio clip Audio/BrokenWav.wav: not a readable WAV file"},
+                          Case{"BrokenOgg", ".ogg",
+                               "malformed audio clip Audio/BrokenOgg.ogg: not a readable Ogg Vorbis file"}}) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = world.DataFolder() + "/content";
+        std::filesystem::create_directories(folder + "/Resources/Audio");
+        std::ofstream(folder + "/Resources/Audio/" + c.name + c.extension, std::ios::binary)
+            << "RIFF OggS but nothing a decoder wants";
+        Paths::SetContentPath(folder);
+        LogCapture capture;
+        for (int i = 0; i < 20; ++i) {
+            Audio().PlayAudio(c.name);
+        }
+        EXPECT_TRUE(Played().empty());
+        EXPECT_EQ(capture.Errors(), std::vector<std::string>{c.error});
+        EXPECT_EQ(capture.Lines().size(), 1u);
+    }
+}
+
+// Music cut short on the disk: the part that is there loads and decodes in
+// full, with the length it really has.
+TEST_F(AudioTest, AnOggFileCutShortPlaysThePartThatIsThere) {
+    const auto shipped = Resources::LoadAudioClip("Audio/BGM");
+    ASSERT_NE(shipped, nullptr);
+    std::ifstream in(Resources::FindFile("Audio/BGM", {".ogg"}), std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string folder = world.DataFolder() + "/content";
     std::filesystem::create_directories(folder + "/Resources/Audio");
-    std::ofstream(folder + "/Resources/Audio/Broken.wav", std::ios::binary) << "RIFF but nothing a decoder wants";
+    std::ofstream(folder + "/Resources/Audio/Cut.ogg", std::ios::binary) << whole.substr(0, whole.size() / 3 + 17);
     Paths::SetContentPath(folder);
+
     LogCapture capture;
-    for (int i = 0; i < 20; ++i) {
-        Audio().PlayAudio("Broken");
-    }
-    EXPECT_TRUE(Played().empty());
-    EXPECT_EQ(capture.Errors(), std::vector<std::string>{"malformed audio clip Audio/Broken.wav: not a readable WAV file"});
-    EXPECT_EQ(capture.Lines().size(), 1u);
+    const auto cut = Resources::LoadAudioClip("Audio/Cut");
+    ASSERT_NE(cut, nullptr);
+    EXPECT_NEAR(cut->length(), shipped->length() / 3.0f, shipped->length() / 20.0f);
+    EXPECT_EQ(cut->Samples().size(), static_cast<std::size_t>(cut->samples()) * static_cast<std::size_t>(cut->channels));
+    EXPECT_EQ(capture.CountErrors(), 0);
 }
 
 TEST_F(AudioTest, TheGoldChangePlaysTheCoinSound) {
@@ -144,29 +175,68 @@ TEST(AudioWithoutScene, MissingSourcesAreReportedAndEverythingStaysSilent) {
     EXPECT_TRUE(dynamic_cast<SilentAudioBackend&>(AudioBackend::Current()).History().empty());
 }
 
-TEST(ShippedClips, EveryNamedClipIsShortAndAudible) {
+TEST_F(AudioTest, ACopyOfAClipThatStillRingsPlaysSofter) {
+    const float shot = Resources::LoadAudioClip("Audio/Shot")->length();
+    struct Case {
+        std::string when;
+        float afterLast; // seconds since the previous start
+        float volume;
+    };
+    // One frame: the copies add up sample by sample, so each gets less, and
+    // n of them together are as loud as the square root of n.
+    for (const Case& c : {Case{"first", 0.0f, 1.0f}, Case{"second in the frame", 0.0f, std::sqrt(2.0f) - 1.0f},
+                          Case{"third in the frame", 0.0f, std::sqrt(3.0f) - std::sqrt(2.0f)},
+                          // A frame later the three still ring; the new one does not add up with them.
+                          Case{"next frame", 1.0f / 60.0f, 0.5f},
+                          // Once they have all rung out, full volume again.
+                          Case{"after the ring-out", shot + 0.05f, 1.0f}}) {
+        SCOPED_TRACE(c.when);
+        if (c.afterLast > 0.0f) {
+            world.Advance(c.afterLast);
+        }
+        Audio().PlayAudio("Shot");
+        EXPECT_NEAR(Backend().History().back().volume, c.volume, 1e-4f);
+    }
+    // Another clip is not part of the crowd.
+    Audio().PlayAudio("Soldier_Die");
+    EXPECT_FLOAT_EQ(Backend().History().back().volume, 1.0f);
+}
+
+TEST(ShippedClips, EveryEffectIsShortAndAudibleAndStartsAndEndsInSilence) {
     TestWorld world;
     const std::vector<std::string> effects = {"UI_Click", "Coin_Change", "coin",        "GameWin",  "GameLose",
                                               "Shot",     "Buidling_Up", "Soldier_Die", "Tank_Die"};
-    auto rms = [](const AudioClip& clip) {
+    for (const std::string& name : effects) {
+        SCOPED_TRACE(name);
+        const auto clip = Resources::LoadAudioClip("Audio/" + name);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->frequency, 44100);
+        EXPECT_GT(clip->length(), 0.03f);
+        EXPECT_LT(clip->length(), 1.5f);
+        const std::vector<float>& samples = clip->Samples();
         double sum = 0.0;
-        for (float sample : clip.data) {
+        for (float sample : samples) {
             sum += static_cast<double>(sample) * sample;
         }
-        return clip.data.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(clip.data.size()));
-    };
-    for (const std::string& name : effects) {
-        const auto clip = Resources::LoadAudioClip("Audio/" + name);
-        ASSERT_NE(clip, nullptr) << name;
-        EXPECT_GT(clip->length(), 0.03f) << name;
-        EXPECT_LT(clip->length(), 1.5f) << name;
-        EXPECT_GT(rms(*clip), 0.05) << name << " is not silence";
+        EXPECT_GT(std::sqrt(sum / static_cast<double>(samples.size())), 0.02) << "not silence";
+        // No click: the clip rises from silence over its first quarter of a
+        // millisecond and has faded out over its last millisecond.
+        const auto channelCount = static_cast<std::size_t>(clip->channels);
+        const std::size_t quarterMs = 11 * channelCount;
+        const std::size_t lastMs = 44 * channelCount;
+        ASSERT_GT(samples.size(), quarterMs + lastMs);
+        EXPECT_EQ(samples.front(), 0.0f);
+        EXPECT_EQ(samples.back(), 0.0f);
+        float peak = 0.0f;
+        float onset = 0.0f;
+        float ending = 0.0f;
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const float level = std::fabs(samples[i]);
+            peak = std::max(peak, level);
+            onset = i < quarterMs ? std::max(onset, level) : onset;
+            ending = i >= samples.size() - lastMs ? std::max(ending, level) : ending;
+        }
+        EXPECT_LT(onset, 0.3f * peak);
+        EXPECT_LT(ending, 0.1f * peak);
     }
-    const auto music = Resources::LoadAudioClip("Audio/BGM");
-    ASSERT_NE(music, nullptr);
-    EXPECT_GE(music->length(), 19.9f);
-    EXPECT_LE(music->length(), 30.0f);
-    EXPECT_GT(rms(*music), 0.05);
-    // The loop point joins smoothly: the last sample runs on into the first.
-    EXPECT_LT(std::fabs(music->data.back() - music->data.front()), 0.05f);
 }

@@ -1,11 +1,23 @@
-# Runs a command and checks its exit code and that its standard error holds a
-# text, for options whose failure is part of their contract:
+# Runs a command and checks its exit code and that its standard error (or, with
+# OUTPUT_TEXT, its standard output) holds a text, for options whose failure is
+# part of their contract:
 #   cmake -DCOMMAND="prog;arg;..." -DEXIT=2 -DERROR_TEXT="..." -P ExpectExit.cmake
-execute_process(COMMAND ${COMMAND} RESULT_VARIABLE code ERROR_VARIABLE errors OUTPUT_QUIET)
+#   cmake -DCOMMAND="prog;arg;..." -DEXIT=1 -DOUTPUT_TEXT="..." -P ExpectExit.cmake
+# With OUTPUT_TEXT (a ;-list) standard output must hold each of those texts too,
+# and ERROR_TEXT may be left out.
+execute_process(COMMAND ${COMMAND} RESULT_VARIABLE code ERROR_VARIABLE errors OUTPUT_VARIABLE output)
 if(NOT code EQUAL EXIT)
-  message(FATAL_ERROR "exit code ${code}, expected ${EXIT}; standard error: ${errors}")
+  message(FATAL_ERROR "exit code ${code}, expected ${EXIT}; standard output: ${output}; standard error: ${errors}")
 endif()
-string(FIND "${errors}" "${ERROR_TEXT}" found)
-if(found EQUAL -1)
-  message(FATAL_ERROR "standard error does not hold '${ERROR_TEXT}': ${errors}")
+if(DEFINED ERROR_TEXT)
+  string(FIND "${errors}" "${ERROR_TEXT}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "standard error does not hold '${ERROR_TEXT}': ${errors}")
+  endif()
 endif()
+foreach(text IN LISTS OUTPUT_TEXT)
+  string(FIND "${output}" "${text}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "standard output does not hold '${text}': ${output}")
+  endif()
+endforeach()

@@ -31,9 +31,13 @@ public:
 
     // One frame of the given length (50 Hz by default: one fixed step a frame).
     void Step(float frameTime = 0.02f) { world.Step(frameTime); }
+    // Frames until the game seconds have passed; real seconds while the game's
+    // clock is stopped (a full-screen ad), as World::Advance counts them.
     void Advance(float seconds, float frameTime = 0.02f) {
-        const double end = world.Get().Time().time + seconds - 1e-5;
-        while (world.Get().Time().time < end) {
+        const TimeState& clock = world.Get().Time();
+        const double end = clock.time + seconds - 1e-5;
+        const double realEnd = clock.unscaledTime + seconds - 1e-5;
+        while (clock.time < end && !(clock.timeScale <= 0.0f && clock.unscaledTime >= realEnd)) {
             Step(frameTime);
         }
     }

@@ -208,11 +208,28 @@ TEST_F(HomeFlowTest, APVPPressPreparesTheSameMatchItAnnouncesAndEndsTheHand) {
 }
 
 TEST_F(HomeFlowTest, TheLockOverALockedPVPEntryTakesThePress) {
+    const auto Lock = [] {
+        return dynamic_cast<RectTransform*>(UiScript::Resolve("GamePanel/Unlock")->transform()->Find("Lock"));
+    };
     Record(17);
     StartAtHome();
     MateNumbers mates;
-    EXPECT_EQ(Run("click GamePanel/PVPBtn\nwait 0.1\n"), "");
+    // The scripted player will not press the entry through the lock over it.
+    EXPECT_EQ(Run("click GamePanel/PVPBtn\n"),
+              "line 1: click GamePanel/PVPBtn: covered by Game/UIRoot/FirstLayer/GamePanel/Unlock (or time out)");
+    ForgetSounds();
+    const glm::vec2 home = Lock()->anchoredPosition();
+    EXPECT_EQ(Run("click GamePanel/Unlock\nwait 0.05\n"), "");
     EXPECT_TRUE(mates.heard.empty());
+    // The lock answers: a click, a shake, and the tip with the level it opens at.
+    EXPECT_EQ(Played("UI_Click"), 1);
+    EXPECT_NE(Lock()->anchoredPosition(), home) << "the lock shakes";
+    EXPECT_EQ(Run("expect-text TipPanel/Tip PVP opens at level 18\nwait 0.5\n"), "");
+    EXPECT_EQ(Lock()->anchoredPosition(), home) << "and comes to rest where it was";
+    // The equipment tab's lock answers the same way.
+    ForgetSounds();
+    EXPECT_EQ(Run("click CommonPanel/EquipLock\nwait 0.05\nexpect-text TipPanel/Tip Equipment opens at level 21\n"), "");
+    EXPECT_EQ(Played("UI_Click"), 1);
     EXPECT_TRUE(IsOpen(PanelType::GamePanel));
     EXPECT_EQ(UserDataManager::Instance()->PVPBtnState(), 0);
 }

@@ -49,6 +49,27 @@ TEST_F(LayoutTest, AVerticalListStacksItsCardsAndTheFitterSizesIt) {
     EXPECT_FLOAT_EQ(Size(content).y, 30.0f + 4 * 120.0f + 3 * 16.0f + 10.0f);
 }
 
+TEST_F(LayoutTest, AVerticalListPlacesEveryPivotInsideItsPadding) {
+    // Where a child's pivot sits must not move it: top, middle and bottom pivots
+    // all start at the padding and follow each other by the spacing.
+    const glm::vec2 pivots[] = {{0.5f, 1.0f}, {0.5f, 0.5f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {1.0f, 1.0f}};
+    GameObject* content = Widget("Content", {0.0f, 0.0f}, {600.0f, 900.0f});
+    auto* rows = content->AddComponent<VerticalLayoutGroup>();
+    rows->padding = RectOffset{24.0f, 12.0f, 40.0f, 8.0f};
+    rows->spacing = 10.0f;
+    std::vector<GameObject*> cards;
+    for (const glm::vec2 pivot : pivots) {
+        GameObject* card = Widget("Card", glm::vec2(0.0f), {200.0f, 100.0f}, content);
+        Rect(card)->SetPivot(pivot);
+        cards.push_back(card);
+    }
+    canvas->Refresh();
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        SCOPED_TRACE("pivot " + std::to_string(pivots[i].x) + "," + std::to_string(pivots[i].y));
+        EXPECT_EQ(TopLeft(content, cards[i]), glm::vec2(24.0f, 40.0f + static_cast<float>(i) * 110.0f));
+    }
+}
+
 TEST_F(LayoutTest, AHorizontalRowAlignsAndCanSkipAChild) {
     GameObject* row = Widget("Row", {0.0f, 0.0f}, {600.0f, 200.0f});
     auto* group = row->AddComponent<HorizontalLayoutGroup>();

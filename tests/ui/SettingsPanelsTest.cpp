@@ -157,3 +157,25 @@ TEST_F(SettingsPanelsTest, WithoutAnAdvertisementTheShortageDialogStaysAndPaysNo
     EXPECT_FALSE(IsOpen(PanelType::LackPanel));
     EXPECT_FALSE(PanelAds::IsBannerShown());
 }
+
+TEST_F(SettingsPanelsTest, TheBackKeyClosesTheTopmostDialogAndLeavesHomeAlone) {
+    for (const PanelType type : {PanelType::SettingPanel, PanelType::RatePanel, PanelType::LackPanel}) {
+        SCOPED_TRACE(PanelTypeName(type));
+        OpenOverHome(type);
+        EXPECT_EQ(Run("key Escape\nwait 0.1\n"), "");
+        EXPECT_FALSE(IsOpen(type));
+        EXPECT_TRUE(IsOpen(PanelType::GamePanel));
+    }
+    // A tip over a dialog goes first, then the dialog.
+    OpenOverHome(PanelType::SettingPanel);
+    UIPanelManager::Instance()->OpenPanel(PanelType::TipPanel);
+    EXPECT_EQ(Run("key Escape\nwait 0.05\n"), "");
+    EXPECT_FALSE(IsOpen(PanelType::TipPanel));
+    EXPECT_TRUE(IsOpen(PanelType::SettingPanel));
+    EXPECT_EQ(Run("key Escape\nwait 0.05\n"), "");
+    EXPECT_FALSE(IsOpen(PanelType::SettingPanel));
+    // On the home screen the key does nothing.
+    EXPECT_EQ(Run("key Escape\nwait 0.3\n"), "");
+    EXPECT_TRUE(IsOpen(PanelType::GamePanel));
+    EXPECT_TRUE(IsOpen(PanelType::CommonPanel));
+}

@@ -6,6 +6,8 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/TypeRegistry.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "support/TestWorld.h"
 #include "ui/UIPanelManager.h"
 #include "ui/script/UiScript.h"
@@ -118,6 +120,42 @@ TEST_F(UiScriptTest, ScreenshotsNeedTheWindow) {
     ASSERT_TRUE(windowed.LoadText("screenshot home.png\n"));
     EXPECT_EQ(Run(windowed), UiScript::Status::Passed);
     EXPECT_EQ(written, "home.png");
+}
+
+TEST_F(UiScriptTest, ExpectationsOfTextAndFillHoldOnlyForTheRightValue) {
+    UIPanelManager::Instance()->OpenPanel(PanelType::GamePanel);
+    GameObject* title = UiScript::Resolve("GamePanel/Title");
+    ASSERT_NE(title, nullptr);
+    title->AddComponent<Text>()->SetText("Level 7");
+    GameObject* top = UiScript::Resolve("TestPanel/Top");
+    ASSERT_NE(top, nullptr);
+    top->AddComponent<Image>()->SetFillAmount(0.5f);
+    struct Case {
+        std::string line;
+        std::string failure; // empty: the line holds
+    };
+    const Case cases[] = {
+        {"expect-text GamePanel/Title Level 7", ""},
+        {"expect-text GamePanel/Title Level 3", "the text is \"Level 7\""},
+        {"expect-text GamePanel/Title Level 7 of 9", "the text is \"Level 7\""},
+        {"expect-text GamePanel/Title Level", "the text is \"Level 7\""},
+        {"expect-fill TestPanel/Top 0.5", ""},
+        {"expect-fill TestPanel/Top 0.508", ""},
+        {"expect-fill TestPanel/Top 0.52", "the fill is 0.5"},
+        {"expect-fill TestPanel/Top 0.45", "the fill is 0.5"},
+        {"expect-fill TestPanel/Top 0.59", "the fill is 0.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        UiScript script;
+        ASSERT_TRUE(script.LoadText(c.line + "\n"));
+        if (c.failure.empty()) {
+            EXPECT_EQ(Run(script), UiScript::Status::Passed) << script.Failure();
+        } else {
+            EXPECT_EQ(Run(script), UiScript::Status::Failed);
+            EXPECT_EQ(script.Failure(), "line 1: " + c.line + ": " + c.failure);
+        }
+    }
 }
 
 TEST_F(UiScriptTest, ScriptFilesAreReadWithACapTheirMarkAcceptedAndTheirBadBytesEscaped) {

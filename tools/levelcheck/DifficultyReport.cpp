@@ -1,6 +1,7 @@
 #include "DifficultyReport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -36,13 +37,128 @@ const LevelConfig* FindLevel(const std::vector<LevelConfig>& levels, int id) {
     return nullptr;
 }
 
+// "10 9 10 10 10": battles won in each block of ten seeds.
+std::string BlockWins(const BoardResult& result, int firstSeed) {
+    std::string text;
+    for (const BoardResult::SeedBlock& block : result.Blocks(firstSeed)) {
+        text += (text.empty() ? "" : " ") + std::to_string(block.wins);
+    }
+    return text;
+}
+
 std::string Row(const BoardResult& result, const LevelConfig* level, const std::string& first,
-                const std::string& idea) {
+                const std::string& idea, int firstSeed) {
     return "| " + first + " | " + idea + " | " + (level != nullptr ? TowerCounts(*level) : "") + " | " +
            std::to_string(result.Wins()) + "/" + std::to_string(result.runs.size()) + " | " +
+           BlockWins(result, firstSeed) + " | " +
            Format("%.1f", result.MedianTime()) + " | " + Format("%.1f", result.LongestTime()) + " | " +
            Format("%.2f", result.MedianLowestShare()) + " | " + std::to_string(result.MedianTroops()) + " | " +
            Format("%.1f", result.Difficulty()) + " |\n";
+}
+
+// Ranks from 1, ties sharing their mean rank.
+std::vector<double> Ranks(const std::vector<double>& values) {
+    std::vector<size_t> order(values.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return values[a] < values[b]; });
+    std::vector<double> ranks(values.size());
+    for (size_t i = 0; i < order.size();) {
+        size_t j = i;
+        while (j + 1 < order.size() && values[order[j + 1]] == values[order[i]]) {
+            ++j;
+        }
+        for (size_t k = i; k <= j; ++k) {
+            ranks[order[k]] = (static_cast<double>(i + j) / 2.0) + 1.0;
+        }
+        i = j + 1;
+    }
+    return ranks;
+}
+
+double Pearson(const std::vector<double>& a, const std::vector<double>& b) {
+    const double n = static_cast<double>(a.size());
+    double meanA = 0.0;
+    double meanB = 0.0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        meanA += a[i] / n;
+        meanB += b[i] / n;
+    }
+    double ab = 0.0;
+    double aa = 0.0;
+    double bb = 0.0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        ab += (a[i] - meanA) * (b[i] - meanB);
+        aa += (a[i] - meanA) * (a[i] - meanA);
+        bb += (b[i] - meanB) * (b[i] - meanB);
+    }
+    return aa > 0.0 && bb > 0.0 ? ab / std::sqrt(aa * bb) : 0.0;
+}
+
+// The figures the campaign is held to, in a few lines.
+std::string Summary(const std::vector<BoardResult>& results, const ReportSettings& settings) {
+    int passing = 0;
+    int stalls = 0;
+    int battles = 0;
+    std::vector<int> blockWins;
+    std::vector<int> blockPlayed;
+    std::vector<double> levels;
+    std::vector<double> difficulty;
+    for (const BoardResult& result : results) {
+        passing += result.Passes(settings.firstSeed, settings.seeds, settings.bar) ? 1 : 0;
+        stalls += result.Stalls();
+        battles += static_cast<int>(result.runs.size());
+        const auto blocks = result.Blocks(settings.firstSeed);
+        for (size_t b = 0; b < blocks.size(); ++b) {
+            if (blockWins.size() <= b) {
+                blockWins.push_back(0);
+                blockPlayed.push_back(0);
+            }
+            blockWins[b] += blocks[b].wins;
+            blockPlayed[b] += blocks[b].played;
+        }
+        if (result.opponents == 0) {
+            levels.push_back(result.id);
+            difficulty.push_back(result.Difficulty());
+        }
+    }
+    std::string text = "## Figures\n\n";
+    text += "- Boards at the bar in every block of ten seeds: " + std::to_string(passing) + " of " +
+            std::to_string(results.size()) + ".\n";
+    text += "- Battles won per block of ten seeds, all boards together:";
+    for (size_t b = 0; b < blockWins.size(); ++b) {
+        const int first = settings.firstSeed + static_cast<int>(b) * SeedBlockSize;
+        text += (b == 0 ? " " : ", ") + std::string("seeds ") + std::to_string(first) + "-" +
+                std::to_string(first + SeedBlockSize - 1) + ": " + std::to_string(blockWins[b]) + "/" +
+                std::to_string(blockPlayed[b]);
+    }
+    text += ".\n";
+    text += "- Battles that reached the time limit: " + std::to_string(stalls) + " of " + std::to_string(battles) +
+            ".\n";
+    if (levels.size() > 1) {
+        text += "- Rank correlation (Spearman) of level and difficulty: " +
+                Format("%.2f", Pearson(Ranks(levels), Ranks(difficulty))) + ".\n";
+        // A dip: a level more than a quarter below the mean of the five before
+        // it; every tenth level is a planned breather and is listed apart.
+        std::string dips;
+        std::string breathers;
+        for (size_t i = 5; i < levels.size(); ++i) {
+            double mean = 0.0;
+            for (size_t j = i - 5; j < i; ++j) {
+                mean += difficulty[j] / 5.0;
+            }
+            if (difficulty[i] < mean * 0.75) {
+                std::string& list = static_cast<int>(levels[i]) % 10 == 0 ? breathers : dips;
+                list += (list.empty() ? "" : ", ") + std::to_string(static_cast<int>(levels[i])) + " (" +
+                        Format("%.0f", (1.0 - difficulty[i] / mean) * 100.0) + " %)";
+            }
+        }
+        text += "- Dips of more than 25 % below the mean of the five levels before: " +
+                (dips.empty() ? "none" : dips) + "; at the tenth levels, the planned breathers: " +
+                (breathers.empty() ? "none" : breathers) + ".\n";
+    }
+    return text + "\n";
 }
 
 } // namespace
@@ -58,35 +174,38 @@ std::string DifficultyPage(const std::vector<BoardResult>& results, const std::v
     }
     std::string page = "# Difficulty of the campaign and the PVP boards\n\n";
     page += "Every board played headless by the automatic player, " + std::to_string(settings.seeds) +
-            " seeds each (seeds 1 to " + std::to_string(settings.seeds) + "), made with:\n\n    " +
+            " seeds each (seeds " + std::to_string(settings.firstSeed) + " to " +
+            std::to_string(settings.firstSeed + settings.seeds - 1) + "), made with:\n\n    " +
             settings.command + "\n\n";
-    page += "- **Won**: battles won of those played; a board passes at " + Format("%.0f", settings.bar * 100.0) +
-            " % or more, and no battle may reach the time limit.\n";
+    page += "- **Won**: battles won of those played; **per ten seeds**: won in each block of ten seeds. A board "
+            "passes at " + Format("%.0f", settings.bar * 100.0) +
+            " % or more in every block, and no battle may reach the time limit.\n";
     page += "- **Median** and **longest**: game seconds to the decision (the median over the won battles).\n";
     page += "- **Lowest share**: the smallest share of all troops the player held from the tenth second on "
             "(median over the seeds): how close the battle came to being lost.\n";
     page += "- **Troops**: the player's troops when the board was decided (median).\n";
     page += "- **Difficulty**: median seconds × (1 − lowest share), plus 100 × the share of battles lost.\n";
     page += "- **Towers**: blue / grey / opponent towers at the start.\n\n";
+    page += Summary(results, settings);
     page += "![The campaign's difficulty, level by level, with the mean of the ten levels around each](" +
             chartName + ")\n\n";
     page += "## Campaign\n\n";
-    page += "| Level | New idea | Towers | Won | Median s | Longest s | Lowest share | Troops | Difficulty |\n";
-    page += "|---:|---|---|---:|---:|---:|---:|---:|---:|\n";
+    page += "| Level | New idea | Towers | Won | Per ten seeds | Median s | Longest s | Lowest share | Troops | Difficulty |\n";
+    page += "|---:|---|---|---:|---|---:|---:|---:|---:|---:|\n";
     for (const BoardResult& result : results) {
         if (result.opponents == 0) {
             const auto idea = ideas.find(result.id);
             page += Row(result, FindLevel(campaign, result.id), std::to_string(result.id),
-                        idea != ideas.end() ? idea->second : "");
+                        idea != ideas.end() ? idea->second : "", settings.firstSeed);
         }
     }
     page += "\n## PVP boards\n\n";
-    page += "| Board | Opponents | Towers | Won | Median s | Longest s | Lowest share | Troops | Difficulty |\n";
-    page += "|---:|---|---|---:|---:|---:|---:|---:|---:|\n";
+    page += "| Board | Opponents | Towers | Won | Per ten seeds | Median s | Longest s | Lowest share | Troops | Difficulty |\n";
+    page += "|---:|---|---|---:|---|---:|---:|---:|---:|---:|\n";
     for (const BoardResult& result : results) {
         if (result.opponents > 0) {
             page += Row(result, FindLevel(pvp, result.id), std::to_string(result.id),
-                        std::to_string(result.opponents));
+                        std::to_string(result.opponents), settings.firstSeed);
         }
     }
     return page;

@@ -10,6 +10,7 @@
 
 struct ReportSettings {
     int seeds = 0;
+    int firstSeed = 1;
     float bar = 0.9f;
     std::string command; // how the page was made, shown on it
 };

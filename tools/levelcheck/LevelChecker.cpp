@@ -1,5 +1,7 @@
 #include "LevelChecker.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <set>
 
@@ -58,7 +60,7 @@ CheckerWorld::~CheckerWorld() {
 }
 
 void LevelChecker::Fault(const LevelConfig& level, const std::string& text) {
-    faults.push_back("level " + std::to_string(level.LeveleID) + ": " + text);
+    faults.push_back((source.empty() ? "" : source + ": ") + "level " + std::to_string(level.LeveleID) + ": " + text);
 }
 
 void LevelChecker::CheckLevel(const LevelConfig& level, int opponents) {
@@ -122,6 +124,10 @@ void LevelChecker::CheckRecords(const LevelConfig& level, int opponents) {
     }
     if (blue == 0) {
         Fault(level, "no blue tower: the player has lost before the start");
+    }
+    for (const std::string& fault : LevelPlacementFaults(level)) {
+        Fault(level, fault);
+        ++placementFaults;
     }
     if (opponents > 0 && static_cast<int>(opponentColors.size()) != opponents) {
         Fault(level, "a match against " + std::to_string(opponents) + " opponents has " +
@@ -215,6 +221,84 @@ void LevelChecker::CheckView(const LevelConfig& level) {
     }
     for (std::size_t i = 0; i < level.BlockArr.size(); ++i) {
         check("obstacle " + std::to_string(i), level.BlockArr[i].ItemPos);
+    }
+}
+
+float LevelChecker::BoardDistance(const LevelConfig& a, const LevelConfig& b) {
+    constexpr float Apart = 1e9f;
+    if (a.SceneID != b.SceneID || a.ItemArr.size() != b.ItemArr.size() || a.ItemArr.empty()) {
+        return Apart;
+    }
+    std::multiset<std::pair<int, int>> kindsA;
+    std::multiset<std::pair<int, int>> kindsB;
+    for (size_t i = 0; i < a.ItemArr.size(); ++i) {
+        kindsA.insert({a.ItemArr[i].ItemColor, a.ItemArr[i].ItemAttack});
+        kindsB.insert({b.ItemArr[i].ItemColor, b.ItemArr[i].ItemAttack});
+    }
+    if (kindsA != kindsB) {
+        return Apart;
+    }
+    // The mean distance from each tower of from to the nearest like tower of to.
+    const auto oneWay = [](const LevelConfig& from, const LevelConfig& to) {
+        float sum = 0.0f;
+        for (const LevelItem& tower : from.ItemArr) {
+            float nearest = Apart;
+            for (const LevelItem& other : to.ItemArr) {
+                if (other.ItemColor == tower.ItemColor && other.ItemAttack == tower.ItemAttack) {
+                    const float dx = tower.ItemPos.x - other.ItemPos.x;
+                    const float dz = tower.ItemPos.z - other.ItemPos.z;
+                    nearest = std::min(nearest, std::sqrt(dx * dx + dz * dz));
+                }
+            }
+            sum += nearest;
+        }
+        return sum / static_cast<float>(from.ItemArr.size());
+    };
+    float best = Apart;
+    for (const float mirror : {1.0f, -1.0f}) {
+        LevelConfig mirrored = b;
+        for (LevelItem& item : mirrored.ItemArr) {
+            item.ItemPos.x *= mirror;
+        }
+        best = std::min(best, (oneWay(a, mirrored) + oneWay(mirrored, a)) * 0.5f);
+    }
+    return best;
+}
+
+void LevelChecker::CheckNearCopies(const std::vector<LevelConfig>& levels, const std::string& kind) {
+    for (size_t i = 0; i < levels.size(); ++i) {
+        for (size_t j = i + 1; j < levels.size(); ++j) {
+            const float distance = BoardDistance(levels[i], levels[j]);
+            if (distance < closestDistance) {
+                closestDistance = distance;
+                closestPair = kind + " " + std::to_string(levels[i].LeveleID) + " and " +
+                              std::to_string(levels[j].LeveleID);
+            }
+            if (distance < NearCopyDistance) {
+                char text[160];
+                std::snprintf(text, sizeof(text), "is a near-copy of %s %d: matching towers %.2f apart on average, "
+                              "closer than %.1f", kind.c_str(), levels[i].LeveleID, static_cast<double>(distance),
+                              static_cast<double>(NearCopyDistance));
+                Fault(levels[j], text);
+            }
+        }
+    }
+}
+
+void LevelChecker::CheckPlayableArea() {
+    Camera* camera = Common::GameCamera();
+    if (camera == nullptr) {
+        faults.push_back("there is no game camera to look through");
+        return;
+    }
+    for (const float x : {PlayableArea::MinX, PlayableArea::MaxX}) {
+        for (const float z : {PlayableArea::MinZ, PlayableArea::MaxZ}) {
+            const glm::vec3 corner(x, 0.0f, z);
+            const glm::vec3 viewport = camera->WorldToViewportPoint(corner);
+            if (viewport.x < ViewMin || viewport.x > ViewMax || viewport.y < ViewMin || viewport.y > ViewMax) {
+                faults.push_back("the playable area's corner " + Format(corner) + " is outside the camera's view");
+            }
+        }
     }
 }
 

@@ -38,7 +38,33 @@ public:
     // opponents: 0 for a campaign level, else the opponent count its PVP group serves.
     void CheckLevel(const LevelConfig& level, int opponents);
 
+    // The playable area every layout keeps to must lie in the camera's view;
+    // a fault line for each corner that does not.
+    void CheckPlayableArea();
+
+    // How far apart two boards look: in the same scenery and with the same
+    // towers (colour and kind), the mean distance from each tower to the nearest
+    // tower of its colour and kind on the other board, both ways, the nearer of
+    // the board as it is and mirrored left to right; a very large number
+    // otherwise (they cannot be mistaken for each other).
+    static float BoardDistance(const LevelConfig& a, const LevelConfig& b);
+    // Matching towers closer than this on average: every tower still stands
+    // over most of its own base on the other board (a base is 3 wide), so a
+    // player sees the same board twice.
+    static constexpr float NearCopyDistance = 2.0f;
+    // A fault for every pair of the boards closer than NearCopyDistance.
+    void CheckNearCopies(const std::vector<LevelConfig>& levels, const std::string& kind);
+    // The closest pair the near-copy check saw ("level 12 and 40"), and how far apart.
+    const std::string& ClosestPair() const { return closestPair; }
+    float ClosestDistance() const { return closestDistance; }
+
+    // The table file the next levels come from, named on each fault line.
+    void SetSource(const std::string& name) { source = name; }
+
     const std::vector<std::string>& Faults() const { return faults; }
+    // Of the faults, those of a tower or obstacle outside the playable view or of
+    // towers inside each other.
+    int PlacementFaults() const { return placementFaults; }
     void ClearFaults() { faults.clear(); }
     int CheckedLevels() const { return checkedLevels; }
 
@@ -53,5 +79,9 @@ private:
     void Fault(const LevelConfig& level, const std::string& text);
 
     std::vector<std::string> faults;
+    std::string source;
     int checkedLevels = 0;
+    int placementFaults = 0;
+    std::string closestPair;
+    float closestDistance = 1e9f;
 };

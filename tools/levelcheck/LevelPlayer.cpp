@@ -8,10 +8,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
 #include "game/BattleRunner.h"
-#include "battle/PVPConfigScriptObject.h"
 
 namespace {
 
@@ -22,32 +19,6 @@ struct Board {
     const LevelConfig* level;
 };
 
-nlohmann::json VectorJson(const glm::vec3& v) { return {v.x, v.y, v.z}; }
-
-// A PVP table text holding the given boards.
-std::string PvpTable(const std::vector<const LevelConfig*>& levels) {
-    nlohmann::json table = {{"pvpArr", nlohmann::json::array()}};
-    for (const LevelConfig* level : levels) {
-        nlohmann::json entry = {{"LeveleID", level->LeveleID}, {"SceneID", level->SceneID},
-                                {"ItemArr", nlohmann::json::array()}, {"BlockArr", nlohmann::json::array()}};
-        for (const LevelItem& item : level->ItemArr) {
-            entry["ItemArr"].push_back({{"ItemPos", VectorJson(item.ItemPos)},
-                                        {"ItemAngle", VectorJson(item.ItemAngle)},
-                                        {"ItemPrefabName", item.ItemPrefabName},
-                                        {"ItemBlood", item.ItemBlood},
-                                        {"ItemColor", item.ItemColor},
-                                        {"ItemAttack", item.ItemAttack}});
-        }
-        for (const LevelBlock& block : level->BlockArr) {
-            entry["BlockArr"].push_back({{"ItemPos", VectorJson(block.ItemPos)},
-                                         {"ItemAngle", VectorJson(block.ItemAngle)},
-                                         {"ItemPrefabName", block.ItemPrefabName}});
-        }
-        table["pvpArr"].push_back(entry);
-    }
-    return table.dump();
-}
-
 BoardRun PlayOnce(const Board& board, int seed, float timeLimit) {
     BattleRequest request;
     request.level = board.opponents > 0 ? 1 : board.id;
@@ -55,12 +26,9 @@ BoardRun PlayOnce(const Board& board, int seed, float timeLimit) {
     request.seeded = true;
     request.seed = static_cast<std::uint64_t>(seed);
     request.timeLimit = timeLimit;
-    if (board.opponents > 0) {
-        // The board alone in its group, so the match draws this one.
-        PVPConfigScriptObject::Instance()->LoadFromText(PvpTable({board.level}), "levelcheck");
-    }
+    request.pvpBoard = board.opponents > 0 ? board.id : 0;
     const BattleReport report = BattleRunner::Run(request);
-    return {report.decided, report.victory, report.time, report.lowestShare, report.blueTroops};
+    return {static_cast<int>(seed), report.decided, report.victory, report.time, report.lowestShare, report.blueTroops};
 }
 
 // One battle in a copy of this process, so every battle starts from the same
@@ -133,6 +101,32 @@ float BoardResult::WinRate() const {
     return runs.empty() ? 0.0f : static_cast<float>(Wins()) / static_cast<float>(runs.size());
 }
 
+std::vector<BoardResult::SeedBlock> BoardResult::Blocks(int firstSeed) const {
+    std::vector<SeedBlock> blocks;
+    for (const BoardRun& run : runs) {
+        const int index = std::max(0, run.seed - firstSeed) / SeedBlockSize;
+        while (static_cast<int>(blocks.size()) <= index) {
+            blocks.push_back({firstSeed + static_cast<int>(blocks.size()) * SeedBlockSize, 0, 0});
+        }
+        blocks[static_cast<size_t>(index)].wins += run.victory ? 1 : 0;
+        ++blocks[static_cast<size_t>(index)].played;
+    }
+    return blocks;
+}
+
+bool BoardResult::Passes(int firstSeed, int seeds, float bar) const {
+    if (static_cast<int>(runs.size()) != seeds || Stalls() > 0) {
+        return false;
+    }
+    for (const SeedBlock& block : Blocks(firstSeed)) {
+        // A hair below the bar, so that 9 of 10 meets 0.9.
+        if (static_cast<float>(block.wins) < bar * static_cast<float>(block.played) - 1e-3f) {
+            return false;
+        }
+    }
+    return true;
+}
+
 float BoardResult::MedianTime() const {
     std::vector<float> times;
     for (const BoardRun& run : runs) {
@@ -176,11 +170,18 @@ std::vector<BoardResult> PlayBoards(const std::vector<LevelConfig>& campaignTabl
     const std::vector<LevelConfig>& campaign = campaignTable;
     const std::vector<LevelConfig>& pvp = pvpTable;
     std::vector<Board> boards;
+    const auto wanted = [&options](int id) {
+        return options.only.empty() || std::find(options.only.begin(), options.only.end(), id) != options.only.end();
+    };
     for (const LevelConfig& level : campaign) {
-        boards.push_back({level.LeveleID, 0, &level});
+        if (wanted(level.LeveleID)) {
+            boards.push_back({level.LeveleID, 0, &level});
+        }
     }
     for (const LevelConfig& level : pvp) {
-        boards.push_back({level.LeveleID, level.LeveleID / 1000, &level});
+        if (wanted(level.LeveleID)) {
+            boards.push_back({level.LeveleID, level.LeveleID / 1000, &level});
+        }
     }
     std::vector<BoardResult> results(boards.size());
     for (size_t b = 0; b < boards.size(); ++b) {
@@ -191,6 +192,7 @@ std::vector<BoardResult> PlayBoards(const std::vector<LevelConfig>& campaignTabl
     // Up to jobs battles at once, each in its own copy of this process.
     struct Running {
         size_t board;
+        int seed;
         int readEnd;
     };
     std::map<pid_t, Running> running;
@@ -200,12 +202,12 @@ std::vector<BoardResult> PlayBoards(const std::vector<LevelConfig>& campaignTabl
     while (next < total || !running.empty()) {
         while (next < total && running.size() < jobs) {
             const size_t board = next / static_cast<size_t>(options.seeds);
-            const int seed = static_cast<int>(next % static_cast<size_t>(options.seeds)) + 1;
+            const int seed = static_cast<int>(next % static_cast<size_t>(options.seeds)) + options.firstSeed;
             int readEnd = -1;
             const pid_t child = StartRun(boards[board], seed, options.timeLimit, readEnd);
             ++next;
             if (child > 0) {
-                running[child] = {board, readEnd};
+                running[child] = {board, seed, readEnd};
             }
         }
         if (running.empty()) {
@@ -218,6 +220,7 @@ std::vector<BoardResult> PlayBoards(const std::vector<LevelConfig>& campaignTabl
             continue;
         }
         BoardRun run;
+        run.seed = it->second.seed;
         if (ReadRun(it->second.readEnd, run)) {
             results[it->second.board].runs.push_back(run);
         }
@@ -230,9 +233,21 @@ std::string DescribeResult(const BoardResult& result) {
     char line[256];
     const std::string name =
         result.opponents > 0 ? "pvp board " + std::to_string(result.id) : "level " + std::to_string(result.id);
+    std::string blocks;
+    const auto all = result.Blocks(result.runs.empty() ? 1 : std::min_element(result.runs.begin(), result.runs.end(),
+                                                                              [](const BoardRun& a, const BoardRun& b) {
+                                                                                  return a.seed < b.seed;
+                                                                              })->seed);
+    if (all.size() > 1) {
+        blocks = " (";
+        for (const BoardResult::SeedBlock& block : all) {
+            blocks += (blocks.size() > 2 ? " " : "") + std::to_string(block.wins);
+        }
+        blocks += " per ten seeds)";
+    }
     std::snprintf(line, sizeof(line),
-                  "%s: %d/%zu won, median %.1f s, longest %.1f s, lowest share %.2f, troops %d, difficulty %.1f%s",
-                  name.c_str(), result.Wins(), result.runs.size(), result.MedianTime(), result.LongestTime(),
+                  "%s: %d/%zu won%s, median %.1f s, longest %.1f s, lowest share %.2f, troops %d, difficulty %.1f%s",
+                  name.c_str(), result.Wins(), result.runs.size(), blocks.c_str(), result.MedianTime(), result.LongestTime(),
                   result.MedianLowestShare(), result.MedianTroops(), result.Difficulty(),
                   result.Stalls() > 0 ? " (stalled)" : "");
     return line;

@@ -10,6 +10,7 @@
 #include "battle/LevelConfig.h"
 
 struct BoardRun {
+    int seed = 0;
     bool decided = false;
     bool victory = false;
     float time = 0.0f;
@@ -25,6 +26,16 @@ struct BoardResult {
     int Wins() const;
     int Stalls() const;
     float WinRate() const;
+    // Battles won and played in each block of ten seeds, counted from firstSeed.
+    struct SeedBlock {
+        int firstSeed = 0;
+        int wins = 0;
+        int played = 0;
+    };
+    std::vector<SeedBlock> Blocks(int firstSeed) const;
+    // Whether every block of ten seeds was won at least at the bar, with every
+    // seed played and no battle stalled.
+    bool Passes(int firstSeed, int seeds, float bar) const;
     float MedianTime() const; // over the won battles; 0 with none won
     float LongestTime() const;
     float MedianLowestShare() const;
@@ -36,14 +47,19 @@ struct BoardResult {
 
 struct PlayOptions {
     int seeds = 3;
+    int firstSeed = 1; // the boards are played for seeds firstSeed to firstSeed + seeds - 1
     int jobs = 1;
     float timeLimit = 600.0f;
+    std::vector<int> only; // level numbers and PVP board ids to play; empty: every board
 };
 
 // Plays the boards in the world the caller prepared. With jobs > 1 the boards
 // are shared out over that many forked workers.
 std::vector<BoardResult> PlayBoards(const std::vector<LevelConfig>& campaign, const std::vector<LevelConfig>& pvp,
                                     const PlayOptions& options);
+
+// Seeds in a block of the win bar.
+constexpr int SeedBlockSize = 10;
 
 // "level 12: 10/10 won, median 85.2 s, longest 120.3 s, lowest share 0.41, difficulty 30.1"
 std::string DescribeResult(const BoardResult& result);

@@ -2,16 +2,19 @@
 // scene "Game" and each fault (a prefab that does not load, a tower that sees no
 // other, towers that fall into groups out of each other's sight, a tower or
 // obstacle outside the camera's view, a bad record) is printed on one line.
-// Exits 1 when any fault was found.
+// Exits 2 when a tower or obstacle stands outside the playable view or two
+// towers stand inside each other, else 1 when any fault was found.
 //
 //   levelcheck [--content-dir DIR] [--levels FILE] [--pvp FILE]
-//              [--play N] [--jobs J] [--bar RATE] [--report FILE]
+//              [--play N] [--seed S] [--only ID...] [--jobs J] [--bar RATE] [--report FILE]
 //
 // --play N then plays every campaign level and every PVP board headless with
-// the automatic player, seeds 1 to N, and prints one line per board: how often
-// it was won, median and longest battle time, the player's lowest share of the
+// the automatic player, seeds S to S + N - 1 (S is 1 unless given), and prints
+// one line per board: how often it was won (in all, and in each block of ten
+// seeds), median and longest battle time, the player's lowest share of the
 // troops, the troops at the end and a difficulty figure. A board won less often
-// than the bar (0.9), or any battle that reaches the time limit, is a fault.
+// than the bar (0.9) in any block of ten seeds, or any battle that reaches the
+// time limit, is a fault.
 // --report writes the difficulty page there (and its chart beside it, .svg).
 
 #include <algorithm>
@@ -54,16 +57,25 @@ bool WriteFile(const std::string& path, const std::string& text) {
     return static_cast<bool>(file);
 }
 
-// Places every level and prints its faults; the number of faults.
-int CheckStatically(const LevelConfigScriptObject& campaign, const PVPConfigScriptObject& pvp, int& logErrors,
-                    bool& counting) {
+// Places every level and prints its faults; the exit code: 2 when a tower or
+// obstacle stands outside the playable view or two towers inside each other,
+// else 1 for any fault, else 0.
+int CheckStatically(const LevelConfigScriptObject& campaign, const PVPConfigScriptObject& pvp,
+                    const std::string& campaignSource, const std::string& pvpSource, int& logErrors, bool& counting) {
     LevelChecker checker;
+    checker.CheckPlayableArea();
+    checker.SetSource(campaignSource);
     for (const LevelConfig& level : campaign.levelArr) {
         checker.CheckLevel(level, 0);
     }
+    checker.SetSource(pvpSource);
     for (const LevelConfig& level : pvp.pvpArr) {
         checker.CheckLevel(level, level.LeveleID / 1000);
     }
+    checker.SetSource(campaignSource);
+    checker.CheckNearCopies(campaign.levelArr, "level");
+    checker.SetSource(pvpSource);
+    checker.CheckNearCopies(pvp.pvpArr, "pvp board");
     counting = false;
     for (const auto& [empty, name] : {std::pair<bool, const char*>(campaign.levelArr.empty(), "campaign"),
                                       std::pair<bool, const char*>(pvp.pvpArr.empty(), "PVP")}) {
@@ -76,9 +88,13 @@ int CheckStatically(const LevelConfigScriptObject& campaign, const PVPConfigScri
         std::printf("%s\n", fault.c_str());
     }
     const int faults = static_cast<int>(checker.Faults().size()) + logErrors;
+    if (!checker.ClosestPair().empty()) {
+        std::printf("levelcheck: the closest boards are %s, %.2f apart\n", checker.ClosestPair().c_str(),
+                    static_cast<double>(checker.ClosestDistance()));
+    }
     std::printf("levelcheck: %d levels, %d faults\n", checker.CheckedLevels(), faults);
     std::fflush(stdout);
-    return faults;
+    return checker.PlacementFaults() > 0 ? 2 : faults > 0 ? 1 : 0;
 }
 
 // Plays every board and prints its line; the number of boards that fail the bar.
@@ -87,15 +103,14 @@ int PlayAndReport(const LevelConfigScriptObject& campaign, const PVPConfigScript
     const std::vector<BoardResult> results = PlayBoards(campaign.levelArr, pvp.pvpArr, options);
     int failing = 0;
     for (const BoardResult& result : results) {
-        const bool fails = static_cast<int>(result.runs.size()) != options.seeds || result.WinRate() < bar ||
-                           result.Stalls() > 0;
+        const bool fails = !result.Passes(options.firstSeed, options.seeds, bar);
         failing += fails ? 1 : 0;
         std::printf("%s%s\n", DescribeResult(result).c_str(), fails ? "  FAILS" : "");
     }
     if (!reportFile.empty()) {
         const std::filesystem::path page(reportFile);
         const std::filesystem::path chart = std::filesystem::path(page).replace_extension(".svg");
-        const ReportSettings settings{options.seeds, bar, command};
+        const ReportSettings settings{options.seeds, options.firstSeed, bar, command};
         if (!WriteFile(page.string(), DifficultyPage(results, campaign.levelArr, pvp.pvpArr, settings,
                                                      chart.filename().string())) ||
             !WriteFile(chart.string(), DifficultyChart(results))) {
@@ -105,8 +120,8 @@ int PlayAndReport(const LevelConfigScriptObject& campaign, const PVPConfigScript
             std::printf("levelcheck: wrote %s and %s\n", page.string().c_str(), chart.string().c_str());
         }
     }
-    std::printf("levelcheck: %zu boards played %d times each, %d below the bar\n", results.size(), options.seeds,
-                failing);
+    std::printf("levelcheck: %zu boards played %d times each, %d below the bar (seeds %d to %d)\n", results.size(),
+                options.seeds, failing, options.firstSeed, options.firstSeed + options.seeds - 1);
     return failing;
 }
 
@@ -124,8 +139,11 @@ int main(int argc, char** argv) {
     app.add_option("--content-dir", contentDir, "Folder of the shipped content (scenes and resources)");
     app.add_option("--levels", levelsFile, "A campaign table to check in place of the shipped one");
     app.add_option("--pvp", pvpFile, "A PVP table to check in place of the shipped one");
-    app.add_option("--play", play.seeds, "Also play every board with the automatic player, seeds 1 to N")
+    app.add_option("--play", play.seeds, "Also play every board with the automatic player, N seeds each")
         ->check(CLI::Range(1, 1000));
+    app.add_option("--seed", play.firstSeed, "First seed of the --play sample: seeds S to S + N - 1")
+        ->check(CLI::Range(0, 1000000));
+    app.add_option("--only", play.only, "Play only these boards (level numbers, PVP board ids)");
     app.add_option("--jobs", play.jobs, "Worker processes for --play")->check(CLI::Range(1, 64));
     app.add_option("--bar", bar, "Lowest win rate a board may have")->check(CLI::Range(0.0f, 1.0f));
     app.add_option("--time-limit", play.timeLimit, "Game seconds after which a battle counts as stalled")
@@ -176,19 +194,27 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     const pid_t checking = ::fork();
     if (checking == 0) {
-        ::_exit(std::min(CheckStatically(*campaign, *pvp, logErrors, counting), 255));
+        ::_exit(CheckStatically(*campaign, *pvp, levelsFile.empty() ? "LevelConfig.json" : levelsFile,
+                                pvpFile.empty() ? "PVPConfig.json" : pvpFile, logErrors, counting));
     }
     counting = false;
     int status = 0;
-    int faults = checking > 0 && ::waitpid(checking, &status, 0) == checking && WIFEXITED(status)
-                     ? WEXITSTATUS(status)
-                     : 1;
+    const int staticCode = checking > 0 && ::waitpid(checking, &status, 0) == checking && WIFEXITED(status)
+                               ? WEXITSTATUS(status)
+                               : 1;
+    int faults = staticCode;
     if (play.seeds > 0 && faults == 0) {
         std::string command = "levelcheck --play " + std::to_string(play.seeds);
+        if (play.firstSeed != 1) {
+            command += " --seed " + std::to_string(play.firstSeed);
+        }
         if (!reportFile.empty()) {
             command += " --report " + std::filesystem::path(reportFile).filename().string();
         }
         faults += PlayAndReport(*campaign, *pvp, play, bar, reportFile, command);
+    }
+    if (staticCode == 2) {
+        return 2;
     }
     return faults == 0 ? 0 : 1;
 }

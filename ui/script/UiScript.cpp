@@ -16,6 +16,7 @@
 #include "engine/World.h"
 #include "engine/platform/SafeFiles.h"
 #include "engine/platform/WindowInput.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "ui/UIPanelManager.h"
 #include "ui/script/WidgetProbe.h"
@@ -80,6 +81,8 @@ constexpr float DesignWidth = 720.0f;
 constexpr float DesignHeight = 1560.0f;
 constexpr float DefaultWaitLimit = 60.0f;
 constexpr int DragSteps = 8;
+// A player's double click: the second press this long after the first.
+constexpr double DoubleClickGap = 0.15;
 
 std::string Trim(const std::string& text) {
     const auto begin = text.find_first_not_of(" \t\r");
@@ -132,10 +135,102 @@ bool IsShown(const GameObject* object) {
     return glm::length(position - Common::HidePos) > 1000.0f && !WidgetProbe::IsFadedOut(object);
 }
 
+// The object's names from its root down, "Game/UIRoot/SecondLayer/...".
+std::string PathOf(const GameObject* object) {
+    std::string path;
+    for (const Transform* at = object != nullptr ? object->transform() : nullptr; at != nullptr; at = at->parent()) {
+        path = path.empty() ? at->gameObject()->name() : at->gameObject()->name() + "/" + path;
+    }
+    return path;
+}
+
+bool IsWithin(const GameObject* object, const GameObject* ancestor) {
+    for (const Transform* at = object != nullptr ? object->transform() : nullptr; at != nullptr; at = at->parent()) {
+        if (at->gameObject() == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Lays out every canvas now, so a widget that appeared this frame is where the
+// next press will look for it.
+void RefreshCanvases() {
+    if (EventSystem* events = EventSystem::Find()) {
+        for (Canvas* canvas : events->Canvases()) {
+            canvas->Refresh();
+        }
+    }
+}
+
+// The centre of a UI element in screen pixels; false for anything else.
+bool CentreOf(const GameObject* object, glm::vec2& screen) {
+    const auto* rect = object != nullptr ? dynamic_cast<const RectTransform*>(object->transform()) : nullptr;
+    const Camera* camera = Common::UICamera();
+    if (rect == nullptr || camera == nullptr) {
+        return false;
+    }
+    const auto corners = rect->GetWorldCorners();
+    const glm::vec3 point = camera->WorldToScreenPoint((corners[0] + corners[2]) * 0.5f);
+    screen = {point.x, point.y};
+    return true;
+}
+
+// What a press at the point would land on: nothing, the object itself (or a
+// part of it, or the element it is drawn on), or another widget in front of it.
+// A widget that takes no press at that point (a label, a picture) is never
+// "covered": it can only be read, and reading needs nothing but that it shows.
+enum class PressLands { Nowhere, OnIt, Covered, NotATarget };
+PressLands WherePressLands(const GameObject* object, glm::vec2 screen, std::string& coveredBy) {
+    std::vector<RaycastResult> hits;
+    EventSystem::Get().RaycastAll(screen, hits);
+    if (hits.empty()) {
+        return PressLands::Nowhere;
+    }
+    const GameObject* top = hits.front().gameObject.Get();
+    if (IsWithin(top, object) || IsWithin(object, top)) {
+        return PressLands::OnIt;
+    }
+    for (const RaycastResult& hit : hits) {
+        if (IsWithin(hit.gameObject.Get(), object)) {
+            coveredBy = PathOf(top);
+            return PressLands::Covered;
+        }
+    }
+    coveredBy = PathOf(top);
+    return PressLands::NotATarget;
+}
+
+bool PressesHeld() {
+    const EventSystem* events = EventSystem::Find();
+    return events != nullptr && events->PressesHeld();
+}
+
+// Shown, and a press at its centre would reach it: no other widget over it and
+// no screen change holding the presses.
+bool IsReachable(const GameObject* object) {
+    if (!IsShown(object)) {
+        return false;
+    }
+    RefreshCanvases();
+    glm::vec2 screen{0.0f};
+    if (!CentreOf(object, screen)) {
+        return true;
+    }
+    std::string coveredBy;
+    switch (WherePressLands(object, screen, coveredBy)) {
+    case PressLands::Covered:
+        return false;
+    case PressLands::OnIt:
+        return !PressesHeld();
+    default:
+        return true;
+    }
+}
 } // namespace
 
 struct UiScript::Pending {
-    enum class Kind { None, Wait, WaitUntil, Click, Drag, Key, Type };
+    enum class Kind { None, Wait, WaitUntil, Settle, Click, DoubleClick, Drag, Key, Type };
     Kind kind = Kind::None;
     double until = 0.0;
     std::string path;
@@ -211,9 +306,9 @@ bool UiScript::Parse(const std::string& rawLine, int lineNumber) {
             return bad("wait-until wants a PATH and an optional limit in game seconds");
         }
         command.args = words;
-    } else if (verb == "click") {
+    } else if (verb == "click" || verb == "double-click") {
         if (words.size() != 1) {
-            return bad("click wants one PATH");
+            return bad(verb + " wants one PATH");
         }
         command.args = words;
     } else if (verb == "drag") {
@@ -310,10 +405,24 @@ GameObject* UiScript::Resolve(const std::string& path) {
             return found->gameObject();
         }
     }
-    return GameObject::Find(path);
+    // A path from a root of the scene, hidden objects too: "Game/UIRoot/HouseAds/FullScreen/CloseBtn".
+    const auto first = path.find('/');
+    const std::string rootName = path.substr(0, first);
+    for (GameObject* root : World::Current().Roots()) {
+        if (root->name() != rootName) {
+            continue;
+        }
+        if (first == std::string::npos) {
+            return root;
+        }
+        if (Transform* found = root->transform()->Find(path.substr(first + 1))) {
+            return found->gameObject();
+        }
+    }
+    return nullptr;
 }
 
-bool UiScript::PointAt(const std::string& target, glm::vec2& screen, std::string& why) const {
+bool UiScript::PointAt(const std::string& target, glm::vec2& screen, std::string& why, bool pressed) const {
     glm::vec2 design{0.0f};
     if (target.find(',') != std::string::npos && ParsePoint(target, design)) {
         screen = {design.x / DesignWidth * static_cast<float>(Screen::width()),
@@ -329,16 +438,27 @@ bool UiScript::PointAt(const std::string& target, glm::vec2& screen, std::string
         why = target + " is not shown";
         return false;
     }
-    const auto* rect = dynamic_cast<const RectTransform*>(object->transform());
-    const Camera* camera = Common::UICamera();
-    if (rect == nullptr || camera == nullptr) {
+    RefreshCanvases();
+    if (!CentreOf(object, screen)) {
         why = target + " is not a UI element";
         return false;
     }
-    const auto corners = rect->GetWorldCorners();
-    const glm::vec3 centre = (corners[0] + corners[2]) * 0.5f;
-    const glm::vec3 point = camera->WorldToScreenPoint(centre);
-    screen = {point.x, point.y};
+    if (!pressed) {
+        return true;
+    }
+    // The press must reach what the line names, not whatever lies over it.
+    std::string coveredBy;
+    switch (WherePressLands(object, screen, coveredBy)) {
+    case PressLands::Nowhere:
+        why = target + " takes no press";
+        return false;
+    case PressLands::Covered:
+    case PressLands::NotATarget:
+        why = "covered by " + coveredBy;
+        return false;
+    case PressLands::OnIt:
+        break;
+    }
     return true;
 }
 
@@ -359,6 +479,17 @@ void UiScript::BeforeFrame(World& world) {
             input.PointerDown(p.from);
         } else {
             input.PointerUp(p.from);
+        }
+        break;
+    case Pending::Kind::DoubleClick:
+        // Down, up, then the second press where the first was, on whatever lies there by then.
+        if (p.frame == 0 || (p.frame == 2 && world.Time().unscaledTime + 1e-6 >= p.until)) {
+            input.PointerMove(p.from);
+            input.PointerDown(p.from);
+            ++p.frame;
+        } else if (p.frame == 1 || p.frame == 3) {
+            input.PointerUp(p.from);
+            ++p.frame;
         }
         break;
     case Pending::Kind::Drag:
@@ -403,20 +534,42 @@ void UiScript::AfterFrame(World& world) {
     const Command& command = commands[next - 1];
     switch (p.kind) {
     case Pending::Kind::Wait:
-        if (world.Time().time + 1e-6 >= p.until) {
+        if (world.Time().unscaledTime + 1e-6 >= p.until) {
             p.kind = Pending::Kind::None;
         }
         break;
     case Pending::Kind::WaitUntil:
-        if (IsShown(Resolve(p.path))) {
+        if (IsReachable(Resolve(p.path))) {
             p.kind = Pending::Kind::None;
-        } else if (world.Time().time >= p.until) {
-            Fail(command, p.path + " was not shown in time");
+        } else if (world.Time().unscaledTime >= p.until) {
+            GameObject* object = Resolve(p.path);
+            std::string coveredBy;
+            glm::vec2 screen{0.0f};
+            if (IsShown(object) && CentreOf(object, screen) &&
+                WherePressLands(object, screen, coveredBy) == PressLands::Covered) {
+                Fail(command, p.path + " was still covered by " + coveredBy);
+            } else {
+                Fail(command, p.path + " was not shown in time");
+            }
+        }
+        break;
+    case Pending::Kind::Settle:
+        // The screen has settled: the click runs again from its start.
+        if (!PressesHeld()) {
+            p.kind = Pending::Kind::None;
+            --next;
+        } else if (world.Time().unscaledTime >= p.until) {
+            Fail(command, "the screen never settled to take the press");
         }
         break;
     case Pending::Kind::Click:
     case Pending::Kind::Key:
         if (++p.frame > 1) {
+            p.kind = Pending::Kind::None;
+        }
+        break;
+    case Pending::Kind::DoubleClick:
+        if (p.frame > 3) {
             p.kind = Pending::Kind::None;
         }
         break;
@@ -460,7 +613,8 @@ bool UiScript::Start(const Command& command, World& world) {
     p = Pending{};
     const std::string& verb = command.verb;
     const auto& args = command.args;
-    const double now = world.Time().time;
+    // The script's clock is the real one: the game's stands still under a full-screen ad.
+    const double now = world.Time().unscaledTime;
     std::string why;
     float number = 0.0f;
     if (verb == "wait") {
@@ -474,7 +628,7 @@ bool UiScript::Start(const Command& command, World& world) {
         if (args.size() == 2) {
             ParseFloat(args[1], limit);
         }
-        if (IsShown(Resolve(args[0]))) {
+        if (IsReachable(Resolve(args[0]))) {
             return true;
         }
         p.kind = Pending::Kind::WaitUntil;
@@ -482,8 +636,29 @@ bool UiScript::Start(const Command& command, World& world) {
         p.until = now + limit;
         return false;
     }
+    if (verb == "double-click") {
+        if (PressesHeld()) {
+            p.kind = Pending::Kind::Settle;
+            p.until = now + DefaultWaitLimit;
+            return false;
+        }
+        if (!PointAt(args[0], p.from, why, true)) {
+            Fail(command, why);
+            return false;
+        }
+        p.kind = Pending::Kind::DoubleClick;
+        p.until = now + DoubleClickGap;
+        return false;
+    }
     if (verb == "click" || verb == "type") {
-        if (!PointAt(args[0], p.from, why)) {
+        const bool named = args[0].find(',') == std::string::npos;
+        if (named && PressesHeld()) {
+            // A screen has just changed: a player's press would be swallowed, so wait for it to settle.
+            p.kind = Pending::Kind::Settle;
+            p.until = now + DefaultWaitLimit;
+            return false;
+        }
+        if (!PointAt(args[0], p.from, why, true)) {
             Fail(command, why);
             return false;
         }
@@ -493,7 +668,8 @@ bool UiScript::Start(const Command& command, World& world) {
         return false;
     }
     if (verb == "drag") {
-        if (!PointAt(args[0], p.from, why) || !PointAt(args[1], p.to, why)) {
+        // A drag goes where the line says: across the board as much as over widgets.
+        if (!PointAt(args[0], p.from, why, false) || !PointAt(args[1], p.to, why, false)) {
             Fail(command, why);
             return false;
         }

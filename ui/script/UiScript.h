@@ -2,9 +2,15 @@
 // A scripted player for tests, smoke runs and screenshots: one command a line,
 // run against the real screens through the same input path as the mouse.
 //
-//   wait SECONDS                 game seconds
-//   wait-until PATH [LIMIT]      until the widget is active and shown (limit in game s, 60)
-//   click PATH                   press and release at the widget's centre
+//   wait SECONDS                 seconds of the run (the game's clock, which stands still
+//                                under a full-screen ad, is not the script's)
+//   wait-until PATH [LIMIT]      until the widget is active, shown and no other widget lies
+//                                over its centre, so a press would reach it (limit in s, 60)
+//   click PATH                   press and release at the widget's centre; fails when the
+//                                press would land on another widget ("covered by <path>")
+//                                or on nothing the UI takes
+//   double-click PATH            two clicks 0.15 s apart at the widget's centre; the second
+//                                lands on whatever is there by then
 //   drag FROM TO                 FROM and TO: a PATH, or X,Y in design units (720 x 1560)
 //   type PATH TEXT               into an input field
 //   key NAME                     an SDL key name
@@ -16,7 +22,8 @@
 //   screenshot FILE              window only
 //
 // "#" starts a comment. PATH is a panel's name and a name of its widget list
-// ("CommonPanel/BattleBtn"), or a path of objects below a UI layer.
+// ("CommonPanel/BattleBtn"), a path of objects below a UI layer, or a path from
+// a root of the scene, hidden objects included ("Game/UIRoot/HouseAds/Banner").
 
 #include <functional>
 #include <memory>
@@ -75,7 +82,9 @@ private:
     void RunReady(World& world);
     // False when the command keeps waiting.
     bool Start(const Command& command, World& world);
-    bool PointAt(const std::string& target, glm::vec2& screen, std::string& why) const;
+    // The screen point of X,Y or of a widget's centre; with pressed, false when a
+    // press there would not reach the widget.
+    bool PointAt(const std::string& target, glm::vec2& screen, std::string& why, bool pressed) const;
     void OnLog(const std::string& text);
 
     std::vector<Command> commands;

@@ -184,6 +184,36 @@ TEST_F(BattlePanelTest, TheBarShowsTheShareAndTheTopShowsGoldAndTheLevel) {
     EXPECT_FALSE(PanelAds::IsBannerShown());
 }
 
+TEST_F(BattlePanelTest, ATrialOfAnotherLevelOnAFreshSaveShowsNoTutorialHand) {
+    User()->SetLevelID(1);
+    User()->UpdateNewPlayer(1);
+    GameCtrl::Instance()->GameReadyTrial(7);
+    world.Step();
+    OpenHud();
+    world.Advance(0.5f);
+    EXPECT_FALSE(HandShown()) << "level one's hint has no place over level 7";
+    Share(0.5f);
+    EXPECT_FALSE(HandShown());
+    EXPECT_EQ(User()->NewPlayer(), 1) << "the tutorial waits for level one";
+}
+
+TEST_F(BattlePanelTest, ATrialShowsTheLevelOnTheBoardNotTheSavedOne) {
+    struct Case {
+        int saved, trial;
+    };
+    for (const Case c : {Case{3, 7}, Case{7, 3}, Case{1, 100}}) {
+        SCOPED_TRACE("saved " + std::to_string(c.saved) + ", trial " + std::to_string(c.trial));
+        Panels()->ClosePanel(PanelType::BattlePanel);
+        User()->SetLevelID(c.saved);
+        GameCtrl::Instance()->GameReadyTrial(c.trial);
+        world.Step();
+        ASSERT_EQ(GameCtrl::Instance()->LevelID(), c.trial);
+        OpenHud();
+        EXPECT_EQ(Hud()->Get<Text>("LevelText")->text(), "Level " + std::to_string(c.trial));
+        EXPECT_EQ(User()->LevelID(), c.saved) << "a trial leaves the saved level alone";
+    }
+}
+
 TEST_F(BattlePanelTest, APVPMatchHidesTheLevelTextWhateverTheLevel) {
     OpenHud();
     Panels()->ClosePanel(PanelType::BattlePanel);
@@ -200,6 +230,8 @@ TEST_F(BattlePanelTest, TheTutorialMovesFromOneToFourThroughBothHints) {
     // Level 1, counter 1: the hand rises from the player's tower until the player drags.
     User()->SetLevelID(1);
     User()->UpdateNewPlayer(1);
+    GameCtrl::Instance()->GameReady(-1);
+    world.Step();
     OpenHud();
     ASSERT_TRUE(HandShown());
     EXPECT_EQ(Hand()->anchoredPosition(), glm::vec2(40.0f, -300.0f));
@@ -214,15 +246,26 @@ TEST_F(BattlePanelTest, TheTutorialMovesFromOneToFourThroughBothHints) {
     EXPECT_LT(Hand()->anchoredPosition().y, halfway) << "each rise starts again from below";
     EXPECT_FLOAT_EQ(Hand()->anchoredPosition().x, 40.0f);
     EXPECT_EQ(User()->NewPlayer(), 1);
+    // A drag that lays no road: the hand steps aside while it lasts and comes back after.
     ItemConfig::IsDragging = true;
     world.Step();
+    EXPECT_FALSE(HandShown());
     ItemConfig::IsDragging = false;
+    world.Step();
+    EXPECT_TRUE(HandShown()) << "the first drag missed: the hand shows the way again";
+    EXPECT_EQ(User()->NewPlayer(), 1);
+    // A road laid from the player's tower ends the hint.
+    ItemConfigManager* towers = ItemConfigManager::Instance();
+    ASSERT_NE(towers->GetItem(0)->LayRoadTo(towers->GetItem(1)), nullptr);
+    world.Step();
     EXPECT_EQ(User()->NewPlayer(), 2);
     EXPECT_FALSE(HandShown());
 
     // Level 2, counter 2: the swipe hint once the player holds a third of the troops.
     Panels()->ClosePanel(PanelType::BattlePanel);
     User()->SetLevelID(2);
+    GameCtrl::Instance()->GameReady(-1);
+    world.Step();
     OpenHud();
     EXPECT_FALSE(HandShown());
     Share(0.33f);
@@ -253,6 +296,8 @@ TEST_F(BattlePanelTest, TheTutorialMovesFromOneToFourThroughBothHints) {
     // The counter never goes back, and level 1 shows no hand any more.
     Panels()->ClosePanel(PanelType::BattlePanel);
     User()->SetLevelID(1);
+    GameCtrl::Instance()->GameReady(-1);
+    world.Step();
     OpenHud();
     EXPECT_FALSE(HandShown());
 }

@@ -1,11 +1,19 @@
 #include "ui/panels/battle/BattlePanel.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "battle/GameCtrl.h"
 #include "battle/ItemConfig.h"
+#include "battle/ItemConfigManager.h"
 #include "battle/ItemPlayer.h"
+#include "core/Common.h"
 #include "core/GameTools.h"
+#include "engine/Camera.h"
+#include "engine/Screen.h"
+#include "engine/ui/Canvas.h"
 #include "data/save/UserDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
@@ -73,6 +81,8 @@ void BattlePanel::OnOpenPanel() {
     // The labels of the last battle go before the towers of this one report.
     GameTools::ClearAllChildImmediate(towerTrans);
     towerDic.clear();
+    towerLevels.clear();
+    framedTowers = 0;
     if (boostBtn != nullptr) {
         boostBtn->gameObject()->SetActive(true);
     }
@@ -88,7 +98,8 @@ void BattlePanel::OnOpenPanel() {
             levelText->SetText("Level " + std::to_string(GameCtrl::Instance()->LevelID()));
         }
     }
-    if (user->LevelID() == 1 && user->NewPlayer() == 1) {
+    // The hints belong to the boards they teach on: a trial of another level shows none.
+    if (OnTutorialBoard(1) && user->NewPlayer() == 1) {
         StartDragHint();
     } else if (handTrans != nullptr) {
         handTrans->gameObject()->SetActive(false);
@@ -104,13 +115,30 @@ void BattlePanel::StartDragHint() {
     handTrans->SetAnchoredPosition(DragHintStart);
     handleTweener = Tweens::DOAnchorPosY(handTrans, DragHintEndY, DragHintTime)->SetLoops(-1, LoopType::Restart);
     handleTweener->OnUpdate([this] {
-        if (ItemConfig::IsDragging) {
-            // The player found the gesture: the hint has done its work.
+        if (PlayerHasRoad()) {
+            // The player laid a road: the hint has done its work.
             KillTween(handleTweener);
             handTrans->gameObject()->SetActive(false);
             UserDataManager::Instance()->UpdateNewPlayer(2);
+            return;
         }
+        // Out of the way while the player drags; back when a drag ends without a road.
+        handTrans->gameObject()->SetActive(!ItemConfig::IsDragging);
     });
+}
+
+bool BattlePanel::OnTutorialBoard(int level) {
+    const GameCtrl* game = GameCtrl::Instance();
+    return game->PVPState == -1 && game->LevelID() == level;
+}
+
+bool BattlePanel::PlayerHasRoad() {
+    for (const auto& tower : ItemConfigManager::Instance()->Items()) {
+        if (tower.Get() != nullptr && tower.Get()->ItemType() == 0 && tower.Get()->RoadNum() > 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void BattlePanel::ClosePanel() {
@@ -124,7 +152,7 @@ void BattlePanel::OnHandleBloodMessage(float share) {
         blueImage->SetFillAmount(share);
     }
     UserDataManager* user = UserDataManager::Instance();
-    if (share >= SwipeHintShare && user->LevelID() == 2 && user->NewPlayer() == 2) {
+    if (share >= SwipeHintShare && OnTutorialBoard(2) && user->NewPlayer() == 2) {
         user->UpdateNewPlayer(3);
         if (handTrans == nullptr) {
             return;
@@ -155,9 +183,99 @@ void BattlePanel::HideHand() {
 void BattlePanel::OnHandleTowerData(TowerData towerData) {
     if (const auto it = towerDic.find(towerData.instanceID); it != towerDic.end()) {
         it->second->UpdateTower(towerData);
+    } else {
+        towerDic.emplace(towerData.instanceID, std::make_unique<TowerInfo>(towerData, towerTrans));
+    }
+    // A new tower, a new level of a tower (its label rises) or a new window shape: frame again.
+    const glm::ivec2 screen(Screen::width(), Screen::height());
+    if (towerDic.size() != framedTowers || screen != framedScreen || towerData.level != towerLevels[towerData.instanceID]) {
+        towerLevels[towerData.instanceID] = towerData.level;
+        FrameBoard();
+    }
+}
+
+namespace {
+
+// A widget's rectangle on the screen, in pixels from the lower left: min and max corners.
+bool ScreenRect(const GameObject* object, glm::vec2& low, glm::vec2& high) {
+    const auto* rect = object != nullptr ? dynamic_cast<const RectTransform*>(object->transform()) : nullptr;
+    const Camera* ui = Common::UICamera();
+    if (rect == nullptr || ui == nullptr || !object->activeInHierarchy()) {
+        return false;
+    }
+    low = glm::vec2(std::numeric_limits<float>::max());
+    high = glm::vec2(std::numeric_limits<float>::lowest());
+    for (const glm::vec3& corner : rect->GetWorldCorners()) {
+        const glm::vec2 at(ui->WorldToScreenPoint(corner));
+        low = glm::min(low, at);
+        high = glm::max(high, at);
+    }
+    return true;
+}
+
+} // namespace
+
+void BattlePanel::FrameBoard() {
+    framedTowers = towerDic.size();
+    framedScreen = glm::ivec2(Screen::width(), Screen::height());
+    if (towerDic.empty() || panelObj == nullptr || Screen::height() <= 0) {
         return;
     }
-    towerDic.emplace(towerData.instanceID, std::make_unique<TowerInfo>(towerData, towerTrans));
+    for (Transform* at = panelObj->transform(); at != nullptr; at = at->parent()) {
+        if (Canvas* canvas = at->gameObject()->GetComponent<Canvas>()) {
+            canvas->Refresh(); // the widgets where they are drawn now
+            break;
+        }
+    }
+    const glm::vec2 screen(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+    // How far a label and its points reach around the point it stands on.
+    glm::vec2 reachLow(0.0f);
+    glm::vec2 reachHigh(0.0f);
+    const TowerInfo& sample = *towerDic.begin()->second;
+    if (GameObject* label = sample.Object()) {
+        glm::vec2 anchor;
+        glm::vec2 unused;
+        ScreenRect(label, anchor, unused);
+        anchor = (anchor + unused) * 0.5f;
+        for (const RectTransform* part : label->GetComponentsInChildren<RectTransform>(true)) {
+            glm::vec2 low;
+            glm::vec2 high;
+            if (ScreenRect(part->gameObject(), low, high)) {
+                reachLow = glm::min(reachLow, low - anchor);
+                reachHigh = glm::max(reachHigh, high - anchor);
+            }
+        }
+    }
+    // The free band: below every widget along the top, above every one along the bottom and the banner.
+    float top = screen.y;
+    float bottom = 0.0f;
+    for (const char* name : {"BackBtn", "LevelChip", "Gold", "ShareBar", "BombBtn", "BoostBtn"}) {
+        GameObject* widget = panelObj->transform()->Find(name) != nullptr ? panelObj->transform()->Find(name)->gameObject() : nullptr;
+        glm::vec2 low;
+        glm::vec2 high;
+        if (!ScreenRect(widget, low, high)) {
+            continue;
+        }
+        if (low.y + high.y > screen.y) {
+            top = std::min(top, low.y);
+        } else {
+            bottom = std::max(bottom, high.y);
+        }
+    }
+    const float unit = screen.y / DesignHeight;
+    bottom = std::max(bottom, BannerHeight * unit);
+    const float gap = LabelGap * unit;
+    const glm::vec4 freeRect(-reachLow.x + gap, bottom - reachLow.y + gap, screen.x - reachHigh.x - gap,
+                             top - reachHigh.y - gap);
+    std::vector<glm::vec3> points;
+    points.reserve(towerDic.size());
+    for (const auto& [id, label] : towerDic) {
+        points.push_back(label->Data().pos);
+    }
+    Common::FrameBoard(points, freeRect);
+    for (const auto& [id, label] : towerDic) {
+        label->Replace();
+    }
 }
 
 const TowerInfo* BattlePanel::Label(int instanceID) const {

@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 
+#include <glm/vec2.hpp>
+
 #include "battle/TowerData.h"
 #include "engine/tween/Tween.h"
 #include "ui/BasePanel.h"
@@ -23,6 +25,11 @@ public:
     static constexpr float BoostSpeedRate = 1.5f;
     // The level-two hint appears once the player holds this share of all troops.
     static constexpr float SwipeHintShare = 0.34f;
+    // Design units kept between a label and the widgets around the board.
+    static constexpr float LabelGap = 8.0f;
+    static constexpr float DesignHeight = 1560.0f;
+    // The ad banner's strip along the bottom, in design units.
+    static constexpr float BannerHeight = 100.0f;
 
     void OnAwaken() override;
     void Init() override;
@@ -41,7 +48,14 @@ private:
     void OnHandleBack();
     void OnHandleBoost();
     void StartDragHint();
+    // Whether the board being played is that campaign level (a tutorial board).
+    static bool OnTutorialBoard(int level);
+    // Whether one of the player's towers has a road out.
+    static bool PlayerHasRoad();
     void HideHand();
+    // Frames the board so that every label and its road points stay clear of
+    // this screen's widgets and the banner, then puts the labels over their towers again.
+    void FrameBoard();
 
     Button* backBtn = nullptr;
     Button* bombBtn = nullptr;
@@ -52,5 +66,8 @@ private:
     RectTransform* towerTrans = nullptr;
     RectTransform* handTrans = nullptr;
     std::map<int, std::unique_ptr<TowerInfo>> towerDic;
+    glm::ivec2 framedScreen{0};
+    std::map<int, int> towerLevels;
+    size_t framedTowers = 0;
     TweenPtr handleTweener;
 };

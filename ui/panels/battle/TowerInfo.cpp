@@ -51,6 +51,7 @@ void TowerInfo::UpdateTower(const TowerData& towerData) {
     }
     SetPointState(towerData.length, towerData.level);
     towerInstanceId = towerData.instanceID;
+    lastData = towerData;
     PlaceOverTower(towerData);
 }
 

@@ -22,6 +22,9 @@ public:
     TowerInfo(const TowerData& towerData, Transform* parent);
 
     void UpdateTower(const TowerData& towerData);
+    // Puts the label over its tower again (the camera moved).
+    void Replace() { PlaceOverTower(lastData); }
+    const TowerData& Data() const { return lastData; }
 
     int TowerInstanceID() const { return towerInstanceId; }
     GameObject* Object() const;
@@ -39,6 +42,7 @@ private:
 
     Transform* infoTrans = nullptr;
     int towerInstanceId = 0;
+    TowerData lastData;
     Text* towerBloodText = nullptr;
     Transform* towerBloodTrans = nullptr;
     std::vector<Image*> pointArr;

@@ -2,10 +2,13 @@
 // Small helpers every screen uses when it wires its widgets.
 
 #include <functional>
+#include <string>
 
 #include "engine/tween/Tween.h"
 
 class Button;
+class GameObject;
+class RectTransform;
 class Transform;
 
 namespace PanelClicks {
@@ -24,5 +27,10 @@ TweenPtr Pulse(Transform* transform);
 
 // A dialog's entrance: from a little smaller to its size, with a small overshoot.
 TweenPtr PopIn(Transform* transform);
+
+// Makes a locked entry answer a press: the click, a short shake of the lock
+// (back where it stands once done) and the tip line, as the network button
+// shows it ("PVP opens at level 18"). The object gets a button when it has none.
+void AnswerLocked(GameObject* entry, RectTransform* lock, const std::string& tip);
 
 } // namespace PanelClicks

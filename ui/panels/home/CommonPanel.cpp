@@ -29,6 +29,10 @@ void CommonPanel::OnAwaken() {
     playerBtn = Get<Button>("PlayerBtn");
     playerIconImage = Get<Image>("PlayerIcon");
     equipLockObj = Get<GameObject>("EquipLock");
+    if (equipLockObj != nullptr) {
+        PanelClicks::AnswerLocked(equipLockObj, dynamic_cast<RectTransform*>(equipLockObj->transform()),
+                                  "Equipment opens at level " + std::to_string(EquipFromLevel));
+    }
 
     PanelClicks::OnClick(shopBtn, [this] { OnHandleShop(); });
     PanelClicks::OnClick(battleBtn, [this] { OnHandleBattle(); });

@@ -31,6 +31,11 @@ void GamePanel::OnAwaken() {
     PanelClicks::OnClick(signBtn, [this] { OnHandleSign(); });
     PanelClicks::OnClick(wifiBtn, [this] { OnHandleWifi(); });
     PanelClicks::OnClick(pvpBtn, [this] { OnHandlePVP(); });
+    if (unlockObj != nullptr) {
+        Transform* lock = unlockObj->transform()->Find("Lock");
+        PanelClicks::AnswerLocked(unlockObj, lock != nullptr ? dynamic_cast<RectTransform*>(lock) : nullptr,
+                                  "PVP opens at level " + std::to_string(PVPFromLevel));
+    }
     if (EventTriggerListener* listener = EventTriggerListener::Get(startObj)) {
         listener->OnEventPointerDown.AddListener([this](PointerEventData&) { OnHandleStart(); });
     }

@@ -1,0 +1,25 @@
+# What a new player meets with the mouse in a real window (SDL's offscreen
+# driver): presses that must not fall through a changing screen, the back key,
+# and a landscape window. Each run starts on a fresh save.
+set(firstMinutesFolder ${CMAKE_CURRENT_BINARY_DIR}/program-data/first-minutes)
+set(firstMinutesScripts ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/scripts/newcomer)
+set(quickWin ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/levels/quick-win.json)
+
+# first_minutes_test(NAME SCRIPT game-arguments...)
+function(first_minutes_test name script)
+  add_test(NAME game.${name}_fresh_save COMMAND ${CMAKE_COMMAND} -E rm -rf ${firstMinutesFolder}/${name})
+  set_tests_properties(game.${name}_fresh_save PROPERTIES FIXTURES_SETUP ${name})
+  add_test(NAME game.${name}
+    COMMAND game ${ARGN} --script ${firstMinutesScripts}/${script} --data-dir ${firstMinutesFolder}/${name}/data
+    WORKING_DIRECTORY ${firstMinutesFolder})
+  set_tests_properties(game.${name} PROPERTIES
+    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+    FIXTURES_REQUIRED ${name}
+    TIMEOUT 300)
+endfunction()
+file(MAKE_DIRECTORY ${firstMinutesFolder})
+
+first_minutes_test(double_click_on_next_goes_home_only double-click-next.script
+  --autoplay --seed 1 --window-size 360x780 --level-file ${quickWin})
+first_minutes_test(back_key back-key.script --window-size 360x780)
+first_minutes_test(f12_says_where f12-tip.script --window-size 360x780)
