@@ -37,8 +37,11 @@ game="$root$command"
 # Every option of the game is in the man page.
 manual="$installed/share/man/man6/towerconquest.6.gz"
 [ -s "$manual" ] || fail "no man page"
-for option in $("$game" --help | grep -o -E -- '--[a-z][a-z-]*' | sort -u); do
-  zcat "$manual" | sed 's/\\-/-/g' | grep -q -- "$option" || fail "the man page does not describe $option"
+# Read into files first: grep -q leaving a pipe early would fail the pipeline under pipefail.
+zcat "$manual" | sed 's/\\-/-/g' >"$scratch/manual.txt"
+"$game" --help >"$scratch/help.txt"
+for option in $(grep -o -E -- '--[a-z][a-z-]*' "$scratch/help.txt" | sort -u); do
+  grep -q -- "$option" "$scratch/manual.txt" || fail "the man page does not describe $option"
 done
 
 # Played from a folder that is neither the build nor the source.
@@ -50,7 +53,7 @@ content="$installed/share/games/towerconquest/content"
 grep -q "content from $content (installed)" "$scratch/battle.log" || { head -5 "$scratch/battle.log"; fail "the installed game did not read its installed content"; }
 grep -q "level 1: victory" "$scratch/battle.log" || { tail -20 "$scratch/battle.log"; fail "no victory"; }
 if grep -E -q "\[(error|warning)\]" "$scratch/battle.log"; then
-  grep -E "\[(error|warning)\]" "$scratch/battle.log" | head -5
+  grep -E "\[(error|warning)\]" "$scratch/battle.log" | head -5 || true
   fail "the installed game logged errors or warnings"
 fi
 
@@ -60,7 +63,7 @@ SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$game" --battle 1 --autoplay --
 grep -q "screenshot written to" "$scratch/window.log" || fail "no screenshot"
 grep -q "content from $content (installed)" "$scratch/window.log" || fail "the window run did not read its installed content"
 if grep -E -q "\[(error|warning)\]" "$scratch/window.log"; then
-  grep -E "\[(error|warning)\]" "$scratch/window.log" | head -5
+  grep -E "\[(error|warning)\]" "$scratch/window.log" | head -5 || true
   fail "the installed window run logged errors or warnings"
 fi
 echo "install check: installed into a scratch root, the menu entry's program won a battle and took a screenshot"
