@@ -214,27 +214,7 @@ bool SafeFiles::ReadCapped(const std::string& file, std::size_t cap, std::string
 }
 
 bool SafeFiles::ReadWhole(const std::string& file, std::string& content, std::string& error) {
-    FileDescriptor descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (descriptor.Get() < 0) {
-        error = ErrnoText("cannot open", file);
-        return false;
-    }
-    content.clear();
-    char buffer[8192];
-    while (true) {
-        const ssize_t count = ::read(descriptor.Get(), buffer, sizeof(buffer));
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            error = ErrnoText("cannot read", file);
-            return false;
-        }
-        if (count == 0) {
-            return true;
-        }
-        content.append(buffer, static_cast<std::size_t>(count));
-    }
+    return ReadCapped(file, content.max_size(), content, error);
 }
 
 bool SafeFiles::MakeOwnFolder(const std::string& folder, std::string& error) {
