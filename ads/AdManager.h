@@ -23,6 +23,7 @@
 
 #include "ads/sdk/AdSdk.h"
 #include "core/MonoSingleton.h"
+#include "engine/Language.h"
 #include "engine/platform/AppFocus.h"
 
 struct AdFormatTexts;
@@ -35,7 +36,7 @@ public:
     using TipShower = std::function<void(const std::string& tip)>;
 
     // The rewarded ad's answer when none is ready.
-    static constexpr const char* RewardNotReadyTip = "Rewarded ad is not ready yet.";
+    static constexpr const char* RewardNotReadyTip = Translatable("Rewarded ad is not ready yet.");
     // The banner strip along the bottom of the canvas, in design units: screens
     // that show it keep their buttons above it.
     static constexpr float BannerWidth = 640.0f;

@@ -4,6 +4,7 @@
 
 #include "ads/sdk/LocalAdNetwork.h"
 #include "engine/GameObject.h"
+#include "engine/Language.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Transform.h"
@@ -158,8 +159,14 @@ void HouseAdLayer::SetArt(Image* image, const std::string& sprite, std::string& 
 }
 
 void HouseAdLayer::SetText(Text* text, const std::string& value) {
-    if (text != nullptr && text->text() != value) {
+    if (text != nullptr && (!text->translated() || text->source() != value)) {
         text->SetText(value);
+    }
+}
+
+void HouseAdLayer::SetPlainText(Text* text, const std::string& value) {
+    if (text != nullptr && (text->translated() || text->source() != value)) {
+        text->SetPlainText(value);
     }
 }
 
@@ -190,12 +197,12 @@ void HouseAdLayer::PresentFullScreen(const HouseAdScreen::FullScreen& full) {
     SetText(body, full.creative.body);
     if (note != nullptr) {
         SetActive(note->gameObject(), rewarded);
-        SetText(note, full.rewardEarned ? "Reward earned!" : "Watch to the end for your reward");
+        SetText(note, full.rewardEarned ? Translatable("Reward earned!") : Translatable("Watch to the end for your reward"));
     }
     const bool counting = full.remaining > 0.0f;
     SetActive(countdown, counting);
     if (counting) {
-        SetText(seconds, CountdownText(full.remaining));
+        SetPlainText(seconds, CountdownText(full.remaining));
         if (countdownFill != nullptr && full.countdown > 0.0f) {
             countdownFill->SetFillAmount(full.remaining / full.countdown);
         }
@@ -209,22 +216,23 @@ void HouseAdLayer::PresentInspector(const HouseAdScreen::Inspector& page) {
     if (!page.open) {
         return;
     }
-    SetText(networkState, "Network: " + page.networkState);
+    // The inspector is the developer's page: it stays in English.
+    SetPlainText(networkState, "Network: " + page.networkState);
     for (size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
         if (i >= page.rows.size()) {
             continue;
         }
         const InspectorRow& entry = page.rows[i];
-        SetText(row.format, AdFormatName(entry.format));
-        SetText(row.state, entry.state.rfind("failed", 0) == 0 ? "failed" : entry.state);
-        SetText(row.unit, entry.adUnitId.empty() ? "no ad unit yet" : entry.adUnitId);
+        SetPlainText(row.format, AdFormatName(entry.format));
+        SetPlainText(row.state, entry.state.rfind("failed", 0) == 0 ? "failed" : entry.state);
+        SetPlainText(row.unit, entry.adUnitId.empty() ? "no ad unit yet" : entry.adUnitId);
         std::string detail = std::to_string(entry.requests) + " requested, " + std::to_string(entry.fills) +
                              " filled, " + std::to_string(entry.failures) + " failed, " +
                              std::to_string(entry.impressions) + " shown";
         if (entry.state.rfind("failed: ", 0) == 0) {
             detail += "\n" + entry.state.substr(8);
         }
-        SetText(row.detail, detail);
+        SetPlainText(row.detail, detail);
     }
 }

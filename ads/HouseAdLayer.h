@@ -52,6 +52,7 @@ private:
     void PresentInspector(const HouseAdScreen::Inspector& inspector);
     static void SetArt(Image* image, const std::string& sprite, std::string& shown);
     static void SetText(Text* text, const std::string& value);
+    static void SetPlainText(Text* text, const std::string& value);
 
     std::weak_ptr<LocalAdNetwork> network;
 

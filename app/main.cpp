@@ -37,6 +37,7 @@
 #include "game/BattleRunner.h"
 #include "game/LevelFile.h"
 #include "game/GameWorld.h"
+#include "ui/LanguageSetting.h"
 
 namespace {
 
@@ -358,6 +359,8 @@ int main(int argc, char** argv) {
     AdService::InstallLocalNetwork(options.ads);
 
     GameWorld world;
+    // The player's choice of language, else the system's.
+    LanguageSetting::ApplyAtStart();
     if (options.headless) {
         return RunHeadlessGame(world.Get(), options);
     }

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "engine/Random.h"
+#include "engine/Language.h"
 #include "engine/Screen.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/TextCipher.h"
@@ -242,7 +243,8 @@ Routine GameTools::CaptureScreen(Rect rect) {
         shown = "~" + shown.substr(std::strlen(home));
     }
     PanelOpener::Open(PanelType::TipPanel);
-    MessageManager::BroadMessage<std::string>("OnHandleTipMessage", "Screenshot saved: " + shown);
+    MessageManager::BroadMessage<std::string>("OnHandleTipMessage",
+                                              Language::TranslateFormat("Screenshot saved: {0}", {shown}));
 }
 
 static_assert(sizeof(GAME_SAVE_KEY) == TextCipher::KeySize + 1, "the save key must be 8 characters");

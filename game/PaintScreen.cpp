@@ -90,7 +90,10 @@ void PaintScreen::Save() {
 
 void PaintScreen::ShowSaved(const std::string& path) {
     if (status != nullptr) {
-        status->SetText(path.empty() ? "The picture could not be saved"
-                                     : "Saved " + std::filesystem::path(path).filename().string());
+        if (path.empty()) {
+            status->SetText("The picture could not be saved");
+        } else {
+            status->SetText("Saved {0}", {std::filesystem::path(path).filename().string()});
+        }
     }
 }

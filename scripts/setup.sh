@@ -12,7 +12,7 @@ PACKAGES=(
   libfreetype-dev libharfbuzz-dev fonts-dosis
   fonts-dejavu-core fonts-droid-fallback openssl xauth
   librsvg2-bin desktop-file-utils appstream
-  python3 abcmidi fluidsynth fluid-soundfont-gm vorbis-tools
+  gettext python3 abcmidi fluidsynth fluid-soundfont-gm vorbis-tools
   libgl1-mesa-dri libegl1 libegl-mesa0 libgl1 libgles2
 )
 

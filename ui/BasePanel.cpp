@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
 #include "engine/World.h"
+#include "engine/ui/Text.h"
 #include "ui/EventCallBack.h"
 #include "ui/UIPanelManager.h"
 
@@ -58,6 +59,15 @@ void BasePanel::OnOpenPanel() {
     panelObj->transform()->SetAsLastSibling();
     RefreshLanguage();
     RefreshPanel();
+}
+
+void BasePanel::RefreshLanguage() {
+    if (panelObj == nullptr) {
+        return;
+    }
+    for (const Text* text : panelObj->GetComponentsInChildren<Text>(true)) {
+        text->RefreshLanguage();
+    }
 }
 
 void BasePanel::ClosePanel() {

@@ -26,7 +26,9 @@ public:
     // Once, right after OnAwaken: dictionaries, endless attention tweens.
     virtual void Init() {}
     virtual void ForceRefresh() { RefreshLanguage(); }
-    virtual void RefreshLanguage() {}
+    // Puts every text of the panel into the player's language, the hidden ones
+    // too. Views that compose texts of their own redo them after calling this.
+    virtual void RefreshLanguage();
     // At every open: shows the root above its layer's other panels, then
     // refreshes texts and data. Views call this first.
     virtual void OnOpenPanel();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Singleton.h"
+#include "engine/Language.h"
 #include "data/save/UserData.h"
 
 class UserDataManager : public Singleton<UserDataManager> {
@@ -90,7 +91,8 @@ public:
     // The tip to show the player once about how the record is kept, or "" (then
     // and after it was taken): set when the save file could not be read.
     std::string TakeSaveNotice();
-    static constexpr const char* HeldBackTip = "Your save cannot be read: progress goes to the backup copy only.";
+    static constexpr const char* HeldBackTip =
+        Translatable("Your save cannot be read: progress goes to the backup copy only.");
 
     // What UpdateGold raises after its message and before it saves; the game's
     // wiring plays the coin sound on it. The record knows nothing of sound.

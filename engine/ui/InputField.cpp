@@ -107,8 +107,9 @@ std::string InputField::Shown() const {
 
 void InputField::Refresh() {
     const std::string shown = Shown();
-    if (Text* label = textComponent(); label != nullptr && label->text() != shown) {
-        label->SetText(shown);
+    if (Text* label = textComponent(); label != nullptr && (label->translated() || label->source() != shown)) {
+        // What the player types is shown as typed, never looked up as a message.
+        label->SetPlainText(shown);
     }
     if (Text* hint = placeholder()) {
         hint->SetEnabled(shown.empty());

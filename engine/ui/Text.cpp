@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Language.h"
 #include "engine/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiJson.h"
@@ -19,9 +20,53 @@ bool SameSettings(const TextSettings& a, const TextSettings& b) {
 
 Text::Text() { raycastTarget = false; }
 
+const std::string& Text::text() const {
+    RefreshLanguage();
+    return content;
+}
+
+void Text::SetText(const std::string& value) {
+    message = value;
+    arguments.clear();
+    translate = true;
+    contentLanguage = 0;
+}
+
+void Text::SetText(const std::string& pattern, const std::vector<std::string>& values) {
+    message = pattern;
+    arguments = values;
+    translate = true;
+    contentLanguage = 0;
+}
+
+void Text::SetPlainText(const std::string& value) {
+    message = value;
+    arguments.clear();
+    translate = false;
+    contentLanguage = 0;
+}
+
+void Text::RefreshLanguage() const {
+    const std::uint64_t language = Language::Generation();
+    if (contentLanguage == language) {
+        return;
+    }
+    contentLanguage = language;
+    if (!translate) {
+        content = message;
+    } else if (arguments.empty()) {
+        content = Language::Translate(message);
+    } else {
+        content = Language::TranslateFormat(message, arguments);
+    }
+}
+
 void Text::Deserialize(const nlohmann::json& data) {
     Graphic::Deserialize(data);
-    content = UiJson::Text(data, "text", content);
+    message = UiJson::Text(data, "text", message);
+    translate = UiJson::Bool(data, "translate", translate);
+    arguments.clear();
+    contentLanguage = 0;
     font = UiJson::Text(data, "font", font);
     fontSize = std::max(1.0f, UiJson::Float(data, "fontSize", fontSize));
     alignment = UiJson::Enum(data, "alignment", alignment,
@@ -81,6 +126,7 @@ TextSettings Text::Settings() const {
 }
 
 const TextLayout& Text::CurrentLayout() const {
+    RefreshLanguage();
     TextEngine& engine = TextEngine::Shared();
     // Glyphs at the pixel size they are shown at.
     if (const Canvas* own = canvas(); own != nullptr && engine.DisplayScale() != own->scaleFactor()) {
@@ -105,7 +151,7 @@ glm::vec2 Text::BoxToLocal(glm::vec2 boxPoint) const {
 }
 
 void Text::PopulateMesh(UiMesh& mesh) const {
-    if (content.empty()) {
+    if (text().empty()) {
         return;
     }
     const TextLayout& shown = CurrentLayout();
@@ -133,7 +179,7 @@ bool Text::PreferredSize(glm::vec2& size) const {
         settings.boxWidth = 0.0f;
     }
     settings.boxHeight = 0.0f;
-    const TextMeasure measure = TextEngine::Shared().Measure(content, settings);
+    const TextMeasure measure = TextEngine::Shared().Measure(text(), settings);
     size = {measure.preferredWidth, measure.preferredHeight};
     return true;
 }

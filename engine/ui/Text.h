@@ -11,9 +11,13 @@
 // layout groups), "wordWrap", "lineSpacing", "bestFit", "minFontSize",
 // "truncate" (drop lines that leave the rectangle), "outlineWidth",
 // "outlineColor", "shadow", "shadowColor", "shadowOffset" [x, y] (y down),
-// plus the graphic's "color" and "raycastTarget".
+// plus the graphic's "color" and "raycastTarget". The text is an English
+// message shown in the player's language; "translate": false keeps it as
+// written (numbers, names, placeholders the code replaces).
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
@@ -27,8 +31,21 @@ public:
     bool IsBehaviour() const override { return false; }
     void Deserialize(const nlohmann::json& data) override;
 
-    const std::string& text() const { return content; }
-    void SetText(const std::string& value) { content = value; }
+    // What the text shows now, in the player's language.
+    const std::string& text() const;
+    // The English message (or the plain text) it was given.
+    const std::string& source() const { return message; }
+    bool translated() const { return translate; }
+
+    // An English message, shown in the player's language.
+    void SetText(const std::string& value);
+    // An English pattern with "{0}", "{1}", ... filled by the arguments after
+    // translation ("Level {0}" with the level's number).
+    void SetText(const std::string& pattern, const std::vector<std::string>& arguments);
+    // Shown exactly as given in every language: numbers, a player's name.
+    void SetPlainText(const std::string& value);
+    // Translates the message again if the language changed since it was shown.
+    void RefreshLanguage() const;
 
     std::string font = "Game";
     float fontSize = 36.0f;
@@ -66,7 +83,12 @@ private:
         bool valid = false;
     };
 
-    std::string content;
+    std::string message;
+    std::vector<std::string> arguments;
+    bool translate = true;
+    // The shown text and the language generation it was made for.
+    mutable std::string content;
+    mutable std::uint64_t contentLanguage = 0;
     // The font family's id for the name it was looked up by.
     mutable std::string fontLookedUp;
     mutable FontId fontId = 0;

@@ -76,7 +76,7 @@ void BattlePanel::OnOpenPanel() {
     BasePanel::OnOpenPanel();
     UserDataManager* user = UserDataManager::Instance();
     if (goldNumText != nullptr) {
-        goldNumText->SetText(std::to_string(user->TotalGold()));
+        goldNumText->SetPlainText(std::to_string(user->TotalGold()));
     }
     // The labels of the last battle go before the towers of this one report.
     GameTools::ClearAllChildImmediate(towerTrans);
@@ -95,7 +95,7 @@ void BattlePanel::OnOpenPanel() {
         }
         if (campaign) {
             // The level on the board: the player's own, or a developer's trial level.
-            levelText->SetText("Level " + std::to_string(GameCtrl::Instance()->LevelID()));
+            levelText->SetText("Level {0}", {std::to_string(GameCtrl::Instance()->LevelID())});
         }
     }
     // The hints belong to the boards they teach on: a trial of another level shows none.

@@ -40,7 +40,7 @@ void TowerInfo::UpdateTower(const TowerData& towerData) {
         if (towerData.blood >= Common::MaxBlood) {
             towerBloodText->SetText("Max");
         } else {
-            towerBloodText->SetText(std::to_string(towerData.blood));
+            towerBloodText->SetPlainText(std::to_string(towerData.blood));
             Tweens::Kill(towerBloodTrans);
             Transform* pulsing = towerBloodTrans;
             const float back = scaleTime;

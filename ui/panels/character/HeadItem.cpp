@@ -44,7 +44,7 @@ HeadItem::HeadItem(GameObject* obj, const HeadConfig& record, CallBack back)
         // The price on the gold button, so the player knows it before pressing.
         if (container->Has("GoldText")) {
             if (Text* price = container->Get<Text>("GoldText")) {
-                price->SetText(std::to_string(itemValue));
+                price->SetPlainText(std::to_string(itemValue));
             }
         }
     }

@@ -6,6 +6,7 @@
 #include "core/MessageManager.h"
 #include "core/PanelOpener.h"
 #include "engine/GameObject.h"
+#include "engine/Language.h"
 #include "engine/RectTransform.h"
 #include "engine/Transform.h"
 #include "engine/ui/Image.h"
@@ -54,7 +55,8 @@ TweenPtr PopIn(Transform* transform) {
     return Tweens::DOScale(transform, 1.0f, 0.2f)->SetEase(Ease::OutBack);
 }
 
-void AnswerLocked(GameObject* entry, RectTransform* lock, const std::string& tip) {
+void AnswerLocked(GameObject* entry, RectTransform* lock, const std::string& tip,
+                  const std::vector<std::string>& arguments) {
     if (entry == nullptr) {
         return;
     }
@@ -66,7 +68,7 @@ void AnswerLocked(GameObject* entry, RectTransform* lock, const std::string& tip
         button = entry->AddComponent<Button>();
     }
     const glm::vec2 home = lock != nullptr ? lock->anchoredPosition() : glm::vec2(0.0f);
-    OnClickSounded(button, [lock, home, tip] {
+    OnClickSounded(button, [lock, home, tip, arguments] {
         if (lock != nullptr) {
             Tweens::Kill(lock);
             // A damped wobble from side to side, three times, ending where it began.
@@ -82,7 +84,7 @@ void AnswerLocked(GameObject* entry, RectTransform* lock, const std::string& tip
                 ->OnComplete([lock, home] { lock->SetAnchoredPosition(home); });
         }
         PanelOpener::Open(PanelType::TipPanel);
-        MessageManager::BroadMessage<std::string>("OnHandleTipMessage", tip);
+        MessageManager::BroadMessage<std::string>("OnHandleTipMessage", Language::TranslateFormat(tip, arguments));
     });
 }
 

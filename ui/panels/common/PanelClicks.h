@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/tween/Tween.h"
 
@@ -30,7 +31,10 @@ TweenPtr PopIn(Transform* transform);
 
 // Makes a locked entry answer a press: the click, a short shake of the lock
 // (back where it stands once done) and the tip line, as the network button
-// shows it ("PVP opens at level 18"). The object gets a button when it has none.
-void AnswerLocked(GameObject* entry, RectTransform* lock, const std::string& tip);
+// shows it ("PVP opens at level 18"). The tip is an English pattern with its
+// arguments, put into the player's language at each press. The object gets a
+// button when it has none.
+void AnswerLocked(GameObject* entry, RectTransform* lock, const std::string& tip,
+                  const std::vector<std::string>& arguments = {});
 
 } // namespace PanelClicks

@@ -179,7 +179,7 @@ void EquipPanel::OnHandleItemClick(int id, int kind) {
     }
 
     if (levelText != nullptr) {
-        levelText->SetText(std::to_string(Purchase::Skin::Level(selectID)));
+        levelText->SetPlainText(std::to_string(Purchase::Skin::Level(selectID)));
     }
     const PlayerConfigure* record = RecordOf(selectID);
     if (record == nullptr) {
@@ -187,7 +187,7 @@ void EquipPanel::OnHandleItemClick(int id, int kind) {
     }
     goldNum = record->lockValue;
     if (propertyText != nullptr) {
-        propertyText->SetText(PlayerItem::PropertyText(record->propertyValue));
+        propertyText->SetPlainText(PlayerItem::PropertyText(record->propertyValue));
     }
     if (soliderNameText != nullptr) {
         soliderNameText->SetText(record->name);
@@ -203,7 +203,7 @@ void EquipPanel::OnHandleItemClick(int id, int kind) {
     } else if (record->lockType == 1) {
         SetBtnState(GoldState);
         if (goldText != nullptr) {
-            goldText->SetText(std::to_string(goldNum));
+            goldText->SetPlainText(std::to_string(goldNum));
         }
     }
     // Any other lock type leaves the actions as they were.
@@ -275,7 +275,7 @@ void EquipPanel::Unlocked(int combined) {
     if (combined == selectID) {
         SetBtnState(EquippedState);
         if (levelText != nullptr) {
-            levelText->SetText(std::to_string(Purchase::Skin::Level(combined)));
+            levelText->SetPlainText(std::to_string(Purchase::Skin::Level(combined)));
         }
     }
 }

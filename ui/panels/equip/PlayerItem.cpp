@@ -63,7 +63,7 @@ void PlayerItem::RefreshState() {
         selectObj->SetActive(Purchase::Skin::IsEquipped(combined));
     }
     if (levelText != nullptr) {
-        levelText->SetText(std::to_string(Purchase::Skin::Level(combined)));
+        levelText->SetPlainText(std::to_string(Purchase::Skin::Level(combined)));
     }
     const bool hasProperty = propertyType != 0;
     if (propertyImage != nullptr) {
@@ -72,10 +72,10 @@ void PlayerItem::RefreshState() {
     }
     if (propertyText != nullptr) {
         propertyText->SetEnabled(hasProperty);
-        propertyText->SetText(PropertyText(propertyValue));
+        propertyText->SetPlainText(PropertyText(propertyValue));
     }
     if (powerText != nullptr) {
-        powerText->SetText("500");
+        powerText->SetPlainText("500");
     }
 }
 

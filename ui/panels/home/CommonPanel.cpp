@@ -31,7 +31,7 @@ void CommonPanel::OnAwaken() {
     equipLockObj = Get<GameObject>("EquipLock");
     if (equipLockObj != nullptr) {
         PanelClicks::AnswerLocked(equipLockObj, dynamic_cast<RectTransform*>(equipLockObj->transform()),
-                                  "Equipment opens at level " + std::to_string(EquipFromLevel));
+                                  "Equipment opens at level {0}", {std::to_string(EquipFromLevel)});
     }
 
     PanelClicks::OnClick(shopBtn, [this] { OnHandleShop(); });
@@ -59,14 +59,14 @@ void CommonPanel::OnOpenPanel() {
 
 void CommonPanel::OnHandleGoldMessage() {
     if (goldNumText != nullptr) {
-        goldNumText->SetText(std::to_string(UserDataManager::Instance()->TotalGold()));
+        goldNumText->SetPlainText(std::to_string(UserDataManager::Instance()->TotalGold()));
     }
 }
 
 void CommonPanel::OnHandleRefreshPlayer() {
     UserDataManager* user = UserDataManager::Instance();
     if (playerNameText != nullptr) {
-        playerNameText->SetText(user->PlayerName());
+        playerNameText->SetPlainText(user->PlayerName());
     }
     if (playerIconImage != nullptr) {
         const std::string icon = ConfigData::Instance()->GetHeadIcon(user->HeadID());

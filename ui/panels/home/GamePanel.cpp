@@ -34,7 +34,7 @@ void GamePanel::OnAwaken() {
     if (unlockObj != nullptr) {
         Transform* lock = unlockObj->transform()->Find("Lock");
         PanelClicks::AnswerLocked(unlockObj, lock != nullptr ? dynamic_cast<RectTransform*>(lock) : nullptr,
-                                  "PVP opens at level " + std::to_string(PVPFromLevel));
+                                  "PVP opens at level {0}", {std::to_string(PVPFromLevel)});
     }
     if (EventTriggerListener* listener = EventTriggerListener::Get(startObj)) {
         listener->OnEventPointerDown.AddListener([this](PointerEventData&) { OnHandleStart(); });
@@ -52,7 +52,7 @@ void GamePanel::OnOpenPanel() {
     UserDataManager* user = UserDataManager::Instance();
     const int level = user->LevelID();
     if (levelText != nullptr) {
-        levelText->SetText("Level " + std::to_string(level));
+        levelText->SetText("Level {0}", {std::to_string(level)});
     }
     if (wifiBtn != nullptr) {
         wifiBtn->gameObject()->SetActive(!Reachability::IsReachable());

@@ -5,6 +5,7 @@
 // button, shown while the device is offline.
 
 #include "engine/tween/Tween.h"
+#include "engine/Language.h"
 #include "ui/BasePanel.h"
 
 class Button;
@@ -17,7 +18,7 @@ public:
     static constexpr const char* Name = "GamePanel";
     // The PVP entry opens at this level; the hand points at it there until the first press.
     static constexpr int PVPFromLevel = 18;
-    static constexpr const char* NetworkTip = "Network Unavailable!";
+    static constexpr const char* NetworkTip = Translatable("Network Unavailable!");
 
     void OnAwaken() override;
     void Init() override;

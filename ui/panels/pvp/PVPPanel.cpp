@@ -39,7 +39,7 @@ void MateItem::SetMateDataState(bool state) {
 void MateItem::UpdateMateItem() {
     if (nameText != nullptr) {
         nameText->SetEnabled(true);
-        nameText->SetText(UserDataManager::Instance()->PlayerName());
+        nameText->SetPlainText(UserDataManager::Instance()->PlayerName());
     }
     if (flagImage != nullptr) {
         flagImage->SetEnabled(false);
@@ -48,7 +48,7 @@ void MateItem::UpdateMateItem() {
 
 void MateItem::UpdateMateItem(const RandomName& name, const FlagName& flag) {
     if (nameText != nullptr) {
-        nameText->SetText(name.name);
+        nameText->SetPlainText(name.name);
     }
     if (flagImage != nullptr) {
         flagImage->SetSprite("Flag", flag.name);

@@ -78,13 +78,13 @@ void RankItem::UpdateRankItem(int rankID, int point, const std::string& flag, co
     // nobody's: it is left out. The player's row always shows.
     itemTrans->gameObject()->SetActive(player || (rankID >= 1 && point >= 0));
     if (playerNameText != nullptr) {
-        playerNameText->SetText(player ? user->PlayerName() : name);
+        playerNameText->SetPlainText(player ? user->PlayerName() : name);
     }
     if (pointText != nullptr) {
-        pointText->SetText(std::to_string(point));
+        pointText->SetPlainText(std::to_string(point));
     }
     if (rankText != nullptr) {
-        rankText->SetText(std::to_string(rankID));
+        rankText->SetPlainText(std::to_string(rankID));
     }
     if (flagImage != nullptr) {
         flagImage->SetEnabled(!player);
@@ -258,7 +258,7 @@ void PVPSettlementPanel::OnHandleRankState(bool state) {
         AudioManager::Instance()->PlayAudio("GameWin");
         addPointNum = Random::Range(1, maxPointNum) + 10 * std::max(0, GameCtrl::Instance()->PVPState);
         if (pointNumText != nullptr) {
-            pointNumText->SetText("+" + std::to_string(addPointNum));
+            pointNumText->SetPlainText("+" + std::to_string(addPointNum));
         }
         ShowGold();
         ShowBlock(nullptr, victoryTrans, true);
@@ -274,10 +274,10 @@ void PVPSettlementPanel::OnHandleRankState(bool state) {
     if (failPointText != nullptr) {
         // A player without points loses none.
         const int lost = pointsBefore - user->PointNum();
-        failPointText->SetText(lost > 0 ? "-" + std::to_string(lost) : "0");
+        failPointText->SetPlainText(lost > 0 ? "-" + std::to_string(lost) : "0");
     }
     if (failRankText != nullptr) {
-        failRankText->SetText("Rank " + std::to_string(user->PlayerRank()));
+        failRankText->SetText("Rank {0}", {std::to_string(user->PlayerRank())});
     }
 }
 
@@ -417,7 +417,7 @@ void PVPSettlementPanel::ShowWon(bool show) {
     }
     wonGoldText->gameObject()->SetActive(show);
     if (show) {
-        wonGoldText->SetText("+" + std::to_string(goldNum) + " gold");
+        wonGoldText->SetText("+{0} gold", {std::to_string(goldNum)});
     }
 }
 
@@ -425,7 +425,7 @@ void PVPSettlementPanel::OnHandleGoldMessage() { ShowGold(); }
 
 void PVPSettlementPanel::ShowGold() {
     if (goldNumText != nullptr) {
-        goldNumText->SetText(std::to_string(UserDataManager::Instance()->TotalGold()));
+        goldNumText->SetPlainText(std::to_string(UserDataManager::Instance()->TotalGold()));
     }
 }
 

@@ -73,7 +73,7 @@ void CelebratePanel::OnOpenPanel() {
     AudioManager::Instance()->Pause();
     StopTween(goldTween);
     if (goldText != nullptr) {
-        goldText->SetText(std::to_string(UserDataManager::Instance()->TotalGold()));
+        goldText->SetPlainText(std::to_string(UserDataManager::Instance()->TotalGold()));
     }
     PanelAds::ShowBanner(true);
 }
@@ -99,11 +99,11 @@ void CelebratePanel::SetFailObjState(bool fail) {
     goldNum = RewardFor(levelAfter);
     if (rewardText != nullptr) {
         // The reward counts up from nothing while the balance counts up to its new value.
-        rewardText->SetText("+ 0");
+        rewardText->SetPlainText("+ 0");
         StopTween(rewardTween);
         Text* text = rewardText;
         rewardTween = Tweens::Value(0.0f, static_cast<float>(goldNum), CountTime, [text](float value) {
-            text->SetText("+ " + std::to_string(static_cast<int>(std::lround(value))));
+            text->SetPlainText("+ " + std::to_string(static_cast<int>(std::lround(value))));
         });
     }
     if (trial) {
@@ -111,14 +111,14 @@ void CelebratePanel::SetFailObjState(bool fail) {
     }
     // The balance counts up from where it stood before the win.
     if (goldText != nullptr) {
-        goldText->SetText(std::to_string(std::max(0, user->TotalGold() - goldNum)));
+        goldText->SetPlainText(std::to_string(std::max(0, user->TotalGold() - goldNum)));
     }
     user->AnnounceGold();
 }
 
 void CelebratePanel::RefreshProgress(int levelID) {
     if (maskText != nullptr) {
-        maskText->SetText(std::to_string(PercentFor(levelID)) + "%");
+        maskText->SetPlainText(std::to_string(PercentFor(levelID)) + "%");
     }
     if (sceneMaskImage != nullptr) {
         StopTween(maskTween);
@@ -141,11 +141,11 @@ void CelebratePanel::CountUp(Text* text, int to, TweenPtr& tween) {
     StopTween(tween);
     const int from = ShownNumber(text);
     if (!text->gameObject()->activeInHierarchy() || from >= to) {
-        text->SetText(std::to_string(to));
+        text->SetPlainText(std::to_string(to));
         return;
     }
     tween = Tweens::Value(static_cast<float>(from), static_cast<float>(to), CountTime, [text](float value) {
-        text->SetText(std::to_string(static_cast<int>(std::lround(value))));
+        text->SetPlainText(std::to_string(static_cast<int>(std::lround(value))));
     });
 }
 
@@ -182,7 +182,7 @@ void CelebratePanel::ClosePanel() {
     StopTween(goldTween);
     StopTween(rewardTween);
     if (goldText != nullptr) {
-        goldText->SetText(std::to_string(UserDataManager::Instance()->TotalGold()));
+        goldText->SetPlainText(std::to_string(UserDataManager::Instance()->TotalGold()));
     }
     BasePanel::ClosePanel();
 }

@@ -1,12 +1,14 @@
 #include "ui/panels/settings/SettingPanel.h"
 
 #include "data/save/UserDataManager.h"
+#include "engine/Language.h"
 #include "engine/platform/Browser.h"
 #include "engine/RectTransform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "services/AtlasManager.h"
 #include "services/AudioManager.h"
+#include "ui/LanguageSetting.h"
 #include "ui/panels/common/PanelAds.h"
 #include "ui/panels/common/PanelClicks.h"
 
@@ -40,6 +42,15 @@ void SettingPanel::OnAwaken() {
     PanelClicks::OnClick(vibrateBtn, [this] { OnHandleVibrate(); });
     PanelClicks::OnClick(privacyBtn, [this] { OnHandlePolicy(); });
     PanelClicks::OnClick(supportBtn, [this] { OnHandlePolicy(); });
+    for (const Language::Choice& choice : Language::Supported()) {
+        const std::string code = choice.code;
+        Button* button = Get<Button>(std::string("LanguageBtn_") + code);
+        if (button == nullptr) {
+            continue;
+        }
+        languageBtns.emplace_back(button, code);
+        PanelClicks::OnClick(button, [this, code] { OnHandleLanguage(code); });
+    }
 }
 
 void SettingPanel::OnOpenPanel() {
@@ -47,6 +58,28 @@ void SettingPanel::OnOpenPanel() {
     PanelClicks::PopIn(Get<RectTransform>("Dialog"));
     RefreshSwitches();
     PanelAds::ShowBanner(true);
+}
+
+void SettingPanel::RefreshLanguage() {
+    BasePanel::RefreshLanguage();
+    RefreshLanguageRow();
+}
+
+void SettingPanel::RefreshLanguageRow() {
+    for (const auto& [button, code] : languageBtns) {
+        if (auto* image = button->GetComponent<Image>()) {
+            image->SetSprite(AtlasManager::Instance()->LoadSprite("Game", code == Language::Current() ? "Btn_Blue" : "Btn_Grey"));
+        }
+    }
+}
+
+void SettingPanel::OnHandleLanguage(const std::string& code) {
+    AudioManager::Instance()->PlayAudio("UI_Click");
+    if (code == Language::Current() && LanguageSetting::Saved() == code) {
+        return;
+    }
+    // Every panel redraws, this one with it.
+    LanguageSetting::Choose(code);
 }
 
 void SettingPanel::ClosePanel() {

@@ -1,7 +1,12 @@
 #pragma once
 // The settings dialog: the music, sound and vibration switches, each saved the
-// moment it is pressed, and the policy page (privacy and support open the same
+// moment it is pressed, the language row (each language named in itself; the
+// one shown is blue), and the policy page (privacy and support open the same
 // page) in the system's browser.
+
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "ui/BasePanel.h"
 
@@ -14,6 +19,7 @@ public:
 
     void OnAwaken() override;
     void OnOpenPanel() override;
+    void RefreshLanguage() override;
     void ClosePanel() override;
 
     // The policy page, a build setting.
@@ -26,6 +32,8 @@ private:
     void OnHandleVibrate();
     void OnHandlePolicy();
     void OnHandleClose();
+    void OnHandleLanguage(const std::string& code);
+    void RefreshLanguageRow();
 
     Button* closeBtn = nullptr;
     Button* musicBtn = nullptr;
@@ -33,4 +41,6 @@ private:
     Button* vibrateBtn = nullptr;
     Button* privacyBtn = nullptr;
     Button* supportBtn = nullptr;
+    // The language buttons with the language each one picks.
+    std::vector<std::pair<Button*, std::string>> languageBtns;
 };

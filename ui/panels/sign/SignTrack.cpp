@@ -4,6 +4,7 @@
 
 #include "data/catalogue/ConfigData.h"
 #include "data/save/UserDataManager.h"
+#include "engine/Language.h"
 
 namespace SignTrack {
 
@@ -49,8 +50,8 @@ Reward Prize() {
             consider(skin.lockValue, candidate);
         }
     };
-    skins(tables->PlayerDataArr(), 1, "Soldier");
-    skins(tables->TankArr(), 2, "Tank");
+    skins(tables->PlayerDataArr(), 1, Translatable("Soldier"));
+    skins(tables->TankArr(), 2, Translatable("Tank"));
     if (const auto* heads = tables->HeadArr()) {
         for (const HeadConfig& head : *heads) {
             if (head.lockType != LockedByGold || user->IsExistHead(head.id)) {
@@ -60,7 +61,7 @@ Reward Prize() {
             candidate.headId = head.id;
             candidate.atlas = "Head";
             candidate.sprite = head.icon;
-            candidate.label = "New head";
+            candidate.label = Translatable("New head");
             consider(head.lockValue, candidate);
         }
     }

@@ -1,0 +1,146 @@
+// Every text of every screen fits its box in every language, at the design size
+// and at a small window: a best-fit text shrinks no further than its smallest
+// size, nothing runs past its rectangle, and no label leaves its button.
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Language.h"
+#include "engine/RectTransform.h"
+#include "engine/Screen.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "ui/PanelConfigScriptObject.h"
+#include "ui/ScreensFixture.h"
+
+namespace {
+
+// How far a line's box may stand past its rectangle, in design units: the
+// rounding of glyph advances at the window's pixel size.
+constexpr float Slack = 1.0f;
+
+std::string PathOf(const GameObject* object) {
+    std::string path = object->name();
+    for (const Transform* parent = object->transform()->parent(); parent != nullptr; parent = parent->parent()) {
+        if (parent->gameObject()->name() == "FirstLayer" || parent->gameObject()->name() == "SecondLayer" ||
+            parent->gameObject()->name() == "ThirdLayer") {
+            break;
+        }
+        path = parent->gameObject()->name() + "/" + path;
+    }
+    return path;
+}
+
+const RectTransform* ButtonAround(const GameObject* object) {
+    for (const Transform* at = object->transform()->parent(); at != nullptr; at = at->parent()) {
+        if (at->gameObject()->GetComponent<Button>() != nullptr) {
+            return dynamic_cast<const RectTransform*>(at);
+        }
+    }
+    return nullptr;
+}
+
+// What is wrong with the text's layout, or "".
+std::string Misfit(const Text& text) {
+    const RectTransform* rect = text.rectTransform();
+    if (rect == nullptr || text.text().empty()) {
+        return "";
+    }
+    const TextLayout& layout = text.CurrentLayout();
+    const Rect box = rect->rect();
+    std::ostringstream out;
+    if (!layout.fits || layout.extentSize.x > box.width + Slack || layout.extentSize.y > box.height + Slack) {
+        out << "lines " << layout.extentSize.x << " x " << layout.extentSize.y << " at size " << layout.usedPixelSize
+            << " in a box of " << box.width << " x " << box.height;
+        return out.str();
+    }
+    // A label set inside its button stays inside it; a caption under an icon button stands outside by design.
+    const RectTransform* button = ButtonAround(text.gameObject());
+    const glm::vec3 centre = button != nullptr ? button->InverseTransformPoint(rect->TransformPoint(
+                                                     glm::vec3(box.x + box.width * 0.5f, box.y + box.height * 0.5f, 0.0f)))
+                                               : glm::vec3(0.0f);
+    const Rect area = button != nullptr ? button->rect() : Rect{};
+    if (button != nullptr && centre.x > area.x && centre.x < area.x + area.width && centre.y > area.y &&
+        centre.y < area.y + area.height) {
+        for (const glm::vec2 corner : {layout.extentMin, layout.extentMin + layout.extentSize}) {
+            const glm::vec3 world = rect->TransformPoint(glm::vec3(text.BoxToLocal(corner), 0.0f));
+            const glm::vec3 local = button->InverseTransformPoint(world);
+            if (local.x < area.x - Slack || local.x > area.x + area.width + Slack || local.y < area.y - Slack ||
+                local.y > area.y + area.height + Slack) {
+                out << "leaves its button " << button->gameObject()->name() << " at (" << local.x << ", " << local.y
+                    << ")";
+                return out.str();
+            }
+        }
+    }
+    return "";
+}
+
+class TextFitTest : public ScreensTest {};
+
+} // namespace
+
+TEST_F(TextFitTest, EveryScreensTextsFitInEveryLanguageAtBothSizes) {
+    const struct {
+        int width;
+        int height;
+    } sizes[] = {{720, 1560}, {360, 780}};
+    std::vector<std::string> misfits;
+    int checked = 0;
+    for (const Language::Choice& language : Language::Supported()) {
+        for (const auto& size : sizes) {
+            Fresh();
+            Screen::SetSize(size.width, size.height);
+            ASSERT_TRUE(Language::Select(language.code));
+            // A player with everything open, so that the screens show their full selves.
+            Record(21, 1);
+            StartAtHome();
+            const std::vector<PanelConfig> rows = PanelConfigScriptObject::Instance()->panelArr;
+            for (const PanelConfig& row : rows) {
+                UIPanelManager::Instance()->OpenPanel(row.panelType);
+                world->Advance(0.5f);
+                const BasePanel* panel = UIPanelManager::Instance()->GetPanel(row.panelType);
+                if (panel == nullptr || panel->panelObj == nullptr) {
+                    misfits.push_back(std::string(language.code) + ": " + PanelTypeName(row.panelType) + " did not open");
+                    continue;
+                }
+                for (const Text* text : panel->panelObj->GetComponentsInChildren<Text>(true)) {
+                    ++checked;
+                    if (const std::string misfit = Misfit(*text); !misfit.empty()) {
+                        misfits.push_back(std::string(language.code) + " " + std::to_string(size.width) + "x" +
+                                          std::to_string(size.height) + " " + PathOf(text->gameObject()) + " \"" +
+                                          text->text() + "\": " + misfit);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 0);
+    std::string report;
+    for (const std::string& misfit : misfits) {
+        report += misfit + "\n";
+    }
+    EXPECT_TRUE(misfits.empty()) << report;
+}
+
+// The check itself: a long word in a small box without best fit is caught, and
+// best fit that reaches its smallest size without fitting is caught too.
+TEST_F(TextFitTest, TheCheckCatchesAnOverflowingText) {
+    GameObject* object = world->Get().CreateObject("Label", true);
+    auto* rect = dynamic_cast<RectTransform*>(object->transform());
+    ASSERT_NE(rect, nullptr);
+    rect->SetSizeDelta({120.0f, 48.0f});
+    Text* text = object->AddComponent<Text>();
+    text->fontSize = 36.0f;
+    text->SetPlainText("Short");
+    EXPECT_EQ(Misfit(*text), "");
+    text->SetPlainText("Einstellungen und noch mehr");
+    EXPECT_NE(Misfit(*text), "");
+    text->bestFit = true;
+    text->minFontSize = 30.0f;
+    EXPECT_NE(Misfit(*text), "");
+    text->minFontSize = 8.0f;
+    EXPECT_EQ(Misfit(*text), "");
+}
