@@ -96,7 +96,7 @@ TEST_F(LanguageTest, ShowsTheShippedCataloguesAndEnglishAsWritten) {
     EXPECT_EQ(Language::Translate("no such text in any catalogue"), "no such text in any catalogue");
 
     ASSERT_TRUE(Language::Select("de"));
-    EXPECT_EQ(Language::Translate("Settings"), "Einstellungen");
+    EXPECT_EQ(Language::Translate("Settings"), "Optionen");
     EXPECT_EQ(Language::Translate("Victory!"), "Sieg!");
 
     ASSERT_TRUE(Language::Select("en"));

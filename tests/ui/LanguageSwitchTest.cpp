@@ -47,12 +47,12 @@ TEST_F(LanguageSwitchTest, APressRedrawsTheSettingsAndTheHomeScreenBehindIt) {
     EXPECT_EQ(KeyValueStore::GetString(LanguageSetting::PrefsKey), "es");
 
     EXPECT_EQ(Run("click SettingPanel/LanguageBtn_de\n"
-                  "expect-text SettingPanel/Dialog/Title/TitleText Einstellungen\n"
+                  "expect-text SettingPanel/Dialog/Title/TitleText Optionen\n"
                   "expect-text GamePanel/Level Level 1\n"
                   "expect-text CommonPanel/Bottom/Battle/BattleBtn/BattleText Kampf\n"
                   "click SettingPanel/CloseBtn\n"
                   "wait 0.3\n"
-                  "expect-text GamePanel/SettingBtn/Caption Einstellungen\n"),
+                  "expect-text GamePanel/SettingBtn/Caption Optionen\n"),
               "");
 
     // A panel opened later is in the language from its first frame.
