@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "ads/sdk/MainThreadExecutor.h"
+#include "engine/Language.h"
 #include "engine/World.h"
 #include "engine/platform/Reachability.h"
 
@@ -30,20 +31,20 @@ std::int64_t PaidValue(AdFormat format) {
 
 const std::vector<HouseCreative>& Creatives(AdFormat format) {
     static const std::vector<HouseCreative> banner = {
-        {"banner-pvp", "PVP ARENA", "Beat three rivals at once", "HouseAd_Pvp"},
-        {"banner-skins", "NEW SKINS", "Ninjas and vikings are in", "HouseAd_Skins"},
+        {"banner-pvp", Translatable("PVP ARENA"), Translatable("Beat three rivals at once"), "HouseAd_Pvp"},
+        {"banner-skins", Translatable("NEW SKINS"), Translatable("Ninjas and vikings are in"), "HouseAd_Skins"},
     };
     static const std::vector<HouseCreative> interstitial = {
-        {"inter-campaign", "100 LEVELS", "Take every tower on the map. Grey ones too.", "HouseAd_Campaign"},
-        {"inter-pvp", "PVP ARENA", "Climb the ladder against up to three rivals.", "HouseAd_Pvp"},
-        {"inter-skins", "NEW SKINS", "Astronauts, titans and mammoths wait in the armoury.", "HouseAd_Skins"},
+        {"inter-campaign", Translatable("100 LEVELS"), Translatable("Take every tower on the map. Grey ones too."), "HouseAd_Campaign"},
+        {"inter-pvp", Translatable("PVP ARENA"), Translatable("Climb the ladder against up to three rivals."), "HouseAd_Pvp"},
+        {"inter-skins", Translatable("NEW SKINS"), Translatable("Astronauts, titans and mammoths wait in the armoury."), "HouseAd_Skins"},
     };
     static const std::vector<HouseCreative> rewarded = {
-        {"reward-gold", "TRIPLE GOLD", "Win a level, watch one ad, take home three times the gold.", "HouseAd_Gold"},
-        {"reward-boost", "FASTER TROOPS", "Your troops march 1.5 times as fast.", "HouseAd_Boost"},
+        {"reward-gold", Translatable("TRIPLE GOLD"), Translatable("Win a level, watch one ad, take home three times the gold."), "HouseAd_Gold"},
+        {"reward-boost", Translatable("FASTER TROOPS"), Translatable("Your troops march 1.5 times as fast."), "HouseAd_Boost"},
     };
     static const std::vector<HouseCreative> appOpen = {
-        {"open-welcome", "WELCOME BACK", "Your towers are waiting, commander.", "HouseAd_Welcome"},
+        {"open-welcome", Translatable("WELCOME BACK"), Translatable("Your towers are waiting, commander."), "HouseAd_Welcome"},
     };
     switch (format) {
     case AdFormat::Banner: return banner;
