@@ -3,6 +3,7 @@
 #include <libintl.h>
 
 #include <clocale>
+#include <locale.h>
 #include <cstdlib>
 #include <filesystem>
 
@@ -56,16 +57,23 @@ std::string LanguagePart(const std::string& locale) {
 
 bool Set(const char* value) { return value != nullptr && value[0] != '\0'; }
 
-// libintl honours LANGUAGE only when the messages locale is not "C". C.UTF-8 is
-// built into glibc, so this needs no locale installed for the player's language.
-bool UseMessagesLocale() {
-    static bool done = false;
-    static bool usable = false;
-    if (!done) {
-        done = true;
-        usable = std::setlocale(LC_MESSAGES, "C.UTF-8") != nullptr || std::setlocale(LC_MESSAGES, "C.utf8") != nullptr;
-    }
-    return usable;
+// libintl honours LANGUAGE only when the messages locale is not "C". The game
+// keeps the process in "C" (so the C library's own messages, which reach the
+// log, stay English) and looks its texts up under C.UTF-8, which glibc has
+// built in, on this thread alone; no locale of the player's language is needed.
+locale_t MessagesLocale() {
+    static locale_t messages = [] {
+        locale_t made = newlocale(LC_MESSAGES_MASK, "C.UTF-8", static_cast<locale_t>(0));
+        return made != static_cast<locale_t>(0) ? made : newlocale(LC_MESSAGES_MASK, "C.utf8", static_cast<locale_t>(0));
+    }();
+    return messages;
+}
+
+const char* Lookup(const char* id) {
+    const locale_t before = uselocale(MessagesLocale());
+    const char* found = dgettext(Language::Domain, id);
+    uselocale(before);
+    return found;
 }
 
 } // namespace
@@ -127,7 +135,7 @@ bool Language::Select(const std::string& code) {
         Show(English);
         return false;
     }
-    if (!UseMessagesLocale()) {
+    if (MessagesLocale() == static_cast<locale_t>(0)) {
         Log::Error("the C.UTF-8 locale is missing, showing English instead of " + code);
         Show(English);
         return false;
@@ -137,7 +145,7 @@ bool Language::Select(const std::string& code) {
     setenv("LANGUAGE", code.c_str(), 1);
     ++_nl_msg_cat_cntr;
     // A loaded catalogue answers the empty message with its header.
-    const char* header = dgettext(Domain, "");
+    const char* header = Lookup("");
     if (header == nullptr || header[0] == '\0') {
         Log::Error("the language catalogue is damaged, showing English: " + path);
         Show(English);
@@ -155,7 +163,7 @@ std::string Language::Translate(const std::string& id) {
     if (id.empty() || TheState().current == English) {
         return id;
     }
-    return dgettext(Domain, id.c_str());
+    return Lookup(id.c_str());
 }
 
 std::string Language::Format(const std::string& pattern, const std::vector<std::string>& arguments) {

@@ -34,7 +34,9 @@ public:
 
     // Shows the language from now on. English always works. Another language
     // needs its catalogue: when it is missing or damaged, one error line names
-    // it, English is shown instead and the result is false.
+    // it, English is shown instead and the result is false. Selecting one sets
+    // the process's LANGUAGE to it, which is how libintl is told; the process's
+    // own locale stays "C", so nothing else (the C library's messages) changes.
     static bool Select(const std::string& code);
     // The language shown now ("en" until something else is selected).
     static const std::string& Current();

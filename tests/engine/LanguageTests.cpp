@@ -2,9 +2,12 @@
 // shipped catalogues, English when a catalogue is missing; and the Text that
 // shows a message in it.
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -102,6 +105,16 @@ TEST_F(LanguageTest, ShowsTheShippedCataloguesAndEnglishAsWritten) {
     ASSERT_TRUE(Language::Select("en"));
     EXPECT_EQ(Language::Translate("Settings"), "Settings");
     EXPECT_TRUE(capture.Errors().empty());
+}
+
+TEST_F(LanguageTest, TheLibrarysOwnMessagesStayInEnglish) {
+    // They reach the log (a file that cannot be written), and log lines are never translated,
+    // even where the system has the C library's Spanish messages installed.
+    const std::string before = std::strerror(ENOENT);
+    ASSERT_TRUE(Language::Select("es"));
+    EXPECT_EQ(Language::Translate("Start"), "Jugar");
+    EXPECT_EQ(std::string(std::strerror(ENOENT)), before);
+    EXPECT_EQ(std::error_code(ENOENT, std::generic_category()).message(), before);
 }
 
 TEST_F(LanguageTest, AMissingCatalogueFallsBackToEnglishWithOneLine) {
