@@ -241,6 +241,8 @@ void LocalAdNetwork::SetViews(std::shared_ptr<HouseAdViews> value) {
     RefreshScreen();
 }
 
+const std::vector<HouseCreative>& LocalAdNetwork::HouseCreatives(AdFormat format) { return Creatives(format); }
+
 bool LocalAdNetwork::IsUnitId(const std::string& id) {
     // prefix-0123456789012345/0123456789
     const size_t slash = id.rfind('/');

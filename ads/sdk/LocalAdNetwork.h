@@ -67,6 +67,8 @@ public:
     // An ad unit id of the account-qualified form: a prefix ending in "-", 16
     // digits, "/" and 10 digits.
     static bool IsUnitId(const std::string& id);
+    // The house ads the network serves for a format, in the order it serves them.
+    static const std::vector<HouseCreative>& HouseCreatives(AdFormat format);
 
     // The shared parts of the ads, known only to the network's own source.
     struct AdState;

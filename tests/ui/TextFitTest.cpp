@@ -6,9 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "ads/HouseAdLayer.h"
+#include "ads/sdk/LocalAdNetwork.h"
 #include "engine/GameObject.h"
 #include "engine/Language.h"
 #include "engine/RectTransform.h"
+#include "engine/Resources.h"
+#include "engine/World.h"
 #include "engine/Screen.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -118,6 +122,61 @@ TEST_F(TextFitTest, EveryScreensTextsFitInEveryLanguageAtBothSizes) {
         }
     }
     EXPECT_GT(checked, 0);
+    std::string report;
+    for (const std::string& misfit : misfits) {
+        report += misfit + "\n";
+    }
+    EXPECT_TRUE(misfits.empty()) << report;
+}
+
+// The house ads draw over every screen: each one's headline and line fit the
+// banner and the full-screen card in every language, and so do the card's notes.
+TEST_F(TextFitTest, EveryHouseAdFitsInEveryLanguage) {
+    StartAtHome();
+    GameObject* prefab = Resources::LoadPrefab(HouseAdLayer::PrefabPath);
+    ASSERT_NE(prefab, nullptr);
+    GameObject* ads = World::Current().Spawn(prefab, GameObject::Find("Game/UIRoot")->transform(), "HouseAdsFit");
+    const auto widget = [&](const std::string& path) {
+        Transform* found = ads->transform()->Find(path);
+        return found != nullptr ? found->gameObject()->GetComponent<Text>() : nullptr;
+    };
+    Text* bannerHeadline = widget("Banner/Headline");
+    Text* bannerBody = widget("Banner/Body");
+    Text* headline = widget("FullScreen/Card/Headline");
+    Text* body = widget("FullScreen/Card/Body");
+    Text* note = widget("FullScreen/Card/Note");
+    ASSERT_TRUE(bannerHeadline && bannerBody && headline && body && note);
+
+    std::vector<std::string> misfits;
+    const auto check = [&](const Text* text) {
+        if (const std::string misfit = Misfit(*text); !misfit.empty()) {
+            misfits.push_back(Language::Current() + " " + PathOf(text->gameObject()) + " \"" + text->text() + "\": " + misfit);
+        }
+    };
+    for (const Language::Choice& language : Language::Supported()) {
+        ASSERT_TRUE(Language::Select(language.code));
+        for (const HouseCreative& creative : LocalAdNetwork::HouseCreatives(AdFormat::Banner)) {
+            bannerHeadline->SetText(creative.headline);
+            bannerBody->SetText(creative.body);
+            check(bannerHeadline);
+            check(bannerBody);
+        }
+        for (const AdFormat format : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::AppOpen}) {
+            for (const HouseCreative& creative : LocalAdNetwork::HouseCreatives(format)) {
+                headline->SetText(creative.headline);
+                body->SetText(creative.body);
+                check(headline);
+                check(body);
+            }
+        }
+        for (const char* line : {"Reward earned!", "Watch to the end for your reward"}) {
+            note->SetText(line);
+            check(note);
+        }
+        for (const Text* text : ads->GetComponentsInChildren<Text>(true)) {
+            check(text);
+        }
+    }
     std::string report;
     for (const std::string& misfit : misfits) {
         report += misfit + "\n";
