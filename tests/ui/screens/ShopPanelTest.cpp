@@ -18,7 +18,7 @@
 
 namespace {
 
-const char* const Content = "ShopPanel/ShopList/Content";
+const char* const Content = "ShopPanel/ShopList/Viewport/Content";
 
 class ShopPanelTest : public ScreensTest {
 protected:

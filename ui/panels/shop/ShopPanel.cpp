@@ -18,7 +18,7 @@ namespace {
 
 constexpr int UiLayer = 5;
 // The first row's cards sit this far under the row's top.
-constexpr float CardTop = 14.0f;
+constexpr float CardTop = 16.0f;
 
 // The page as it is now, for a card's purchase or a reward that may arrive
 // after the page was left (it then lists the goods again at its next opening).
@@ -39,6 +39,10 @@ void ShopPanel::OnAwaken() {
     listTrans = shopList != nullptr ? dynamic_cast<RectTransform*>(shopList->transform()) : nullptr;
     contentTrans = Get<RectTransform>("Content");
     emptyObj = Get<GameObject>("EmptyState");
+    footerTrans = Get<RectTransform>("Footer");
+    if (shopList != nullptr) {
+        scrollListener = shopList->onValueChanged.AddListener([this](glm::vec2) { PlaceFooter(); });
+    }
 }
 
 void ShopPanel::Init() {
@@ -57,6 +61,12 @@ void ShopPanel::Init() {
 
 void ShopPanel::OnOpenPanel() {
     BasePanel::OnOpenPanel();
+    // The page lies under the navigation bar, as the equipment screen's stage does.
+    auto* bar = UIPanelManager::Instance()->GetPanel(PanelType::CommonPanel);
+    if (panelObj != nullptr && bar != nullptr && bar->panelObj != nullptr &&
+        bar->panelObj->transform()->parent() == panelObj->transform()->parent()) {
+        panelObj->transform()->SetSiblingIndex(bar->panelObj->transform()->GetSiblingIndex());
+    }
     // Every opening starts at the top of the grid.
     if (contentTrans != nullptr) {
         contentTrans->SetAnchoredPosition({0.0f, 0.0f});
@@ -65,6 +75,9 @@ void ShopPanel::OnOpenPanel() {
 }
 
 void ShopPanel::Dispose() {
+    if (shopList != nullptr && scrollListener != 0) {
+        shopList->onValueChanged.RemoveListener(scrollListener);
+    }
     scrollView.reset();
     rows.clear();
     BasePanel::Dispose();
@@ -148,6 +161,17 @@ void ShopPanel::Refresh() {
     scrollView = std::make_unique<ScrollView>(listTrans, RowStep, shownRows, rowsNeeded, ScrollType::BottomToTop,
                                               [this](RectTransform* content, int start) { ShowRows(content, start); });
     ScrollTo(offset, rowsNeeded);
+    PlaceFooter();
+}
+
+void ShopPanel::PlaceFooter() {
+    if (footerTrans == nullptr || contentTrans == nullptr) {
+        return;
+    }
+    const int rowsNeeded = static_cast<int>((goods.size() + Columns - 1) / Columns);
+    footerTrans->gameObject()->SetActive(rowsNeeded > 0);
+    footerTrans->SetAnchoredPosition(
+        {0.0f, contentTrans->anchoredPosition().y - RowStep * static_cast<float>(rowsNeeded) - CardTop});
 }
 
 void ShopPanel::ShowRows(RectTransform* content, int startIndex) {

@@ -22,7 +22,7 @@ public:
     static constexpr const char* Name = "ShopPanel";
     static constexpr int Columns = 3;
     // One row of cards and the gap under it, in design units.
-    static constexpr float RowStep = 356.0f;
+    static constexpr float RowStep = 344.0f;
     static constexpr float ColumnStep = 222.0f;
 
     void OnAwaken() override;
@@ -50,16 +50,20 @@ private:
     int RowsToShow(int rowsNeeded) const;
     void EnsureRows(int count);
     void ShowRows(RectTransform* content, int startIndex);
+    // The line under the last row follows the grid as it scrolls.
+    void PlaceFooter();
     // Scrolls the rebuilt list back to where it was, as far as it still reaches.
     void ScrollTo(float offset, int rowsNeeded);
 
     ScrollRect* shopList = nullptr;
     RectTransform* listTrans = nullptr;
     RectTransform* contentTrans = nullptr;
+    RectTransform* footerTrans = nullptr;
     GameObject* emptyObj = nullptr;
     GameObject* spareObj = nullptr;
     std::vector<Row> rows;
     std::vector<ShopGoods::Good> goods;
     std::unique_ptr<ScrollView> scrollView;
     bool refreshPending = false;
+    int scrollListener = 0;
 };
