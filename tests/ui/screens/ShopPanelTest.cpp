@@ -168,6 +168,9 @@ TEST_F(ShopPanelTest, ACardShowsItsPriceOrItsAdvertisement) {
 
 TEST_F(ShopPanelTest, AGoldPurchaseLeavesTheShopAndIsOwnedOnTheEquipmentScreen) {
     OpenShop(500);
+    // The equipment screen was seen before: its cards must not keep the old state.
+    ASSERT_EQ(Run("click CommonPanel/EquipBtn\nwait 0.3\nclick CommonPanel/ShopBtn\nwait 0.3\n"), "");
+    ForgetSounds();
     ASSERT_NE(Card("Skin1002"), "");
     EXPECT_EQ(Run("click " + Card("Skin1002") + "/GoldBtn\nwait 0.1\nexpect-text CommonPanel/GoldNum 0\n"), "");
     EXPECT_TRUE(Owns(1002));

@@ -88,9 +88,15 @@ void ShopItem::Show(const ShopGoods::Good* good) {
     }
 }
 
-void ShopItem::ShowSkin(const ShopGoods::Good& good) {
-    headItem.reset();
+void ShopItem::ForgetCards() {
+    ForgetClicks(skinObj, {"PlayerItem"});
+    ForgetClicks(headObj, {"HeadItem", "ADBtn", "GoldBtn"});
     skinItem.reset();
+    headItem.reset();
+}
+
+void ShopItem::ShowSkin(const ShopGoods::Good& good) {
+    ForgetCards();
     SetShown(lockObj, true);
     SetShown(ObjectOf(goldBtn), good.lockType == ShopGoods::LockedByGold);
     SetShown(ObjectOf(adBtn), good.lockType == ShopGoods::LockedByAd);
@@ -100,15 +106,13 @@ void ShopItem::ShowSkin(const ShopGoods::Good& good) {
     if (good.skinRecord == nullptr || skinObj == nullptr) {
         return;
     }
-    ForgetClicks(skinObj, {"PlayerItem"});
     // A press on the card itself answers, as a card of the equipment screen does.
     skinItem.emplace(skinObj, *good.skinRecord, Purchase::Skin::KindOf(good.skin),
                      [](int, int) { AudioManager::Instance()->PlayAudio("UI_Click"); });
 }
 
 void ShopItem::ShowHead(const ShopGoods::Good& good) {
-    skinItem.reset();
-    headItem.reset();
+    ForgetCards();
     // The head card carries its own lock and buttons.
     SetShown(lockObj, false);
     SetShown(ObjectOf(goldBtn), false);
@@ -116,7 +120,6 @@ void ShopItem::ShowHead(const ShopGoods::Good& good) {
     if (good.headRecord == nullptr || headObj == nullptr) {
         return;
     }
-    ForgetClicks(headObj, {"HeadItem", "ADBtn", "GoldBtn"});
     // Called after a purchase, an advertisement's unlock (maybe later, the page
     // closed meanwhile) and a press on the card: the character screen's answer.
     CallBack back = changed;

@@ -33,6 +33,8 @@ public:
     const std::optional<ShopGoods::Good>& Shown() const { return shown; }
 
 private:
+    // Drops both card wrappers and the wiring they gave the card's buttons.
+    void ForgetCards();
     void ShowSkin(const ShopGoods::Good& good);
     void ShowHead(const ShopGoods::Good& good);
     void OnHandleGoldBtn();

@@ -75,6 +75,11 @@ void ShopPanel::OnOpenPanel() {
 }
 
 void ShopPanel::Dispose() {
+    // The root goes a little later than the view: nothing may call back meanwhile.
+    if (refreshTimer) {
+        refreshTimer->Cancel();
+        refreshTimer.reset();
+    }
     if (shopList != nullptr && scrollListener != 0) {
         shopList->onValueChanged.RemoveListener(scrollListener);
     }
@@ -84,14 +89,13 @@ void ShopPanel::Dispose() {
 }
 
 void ShopPanel::RequestRefresh() {
-    if (refreshPending || panelObj == nullptr) {
+    if (refreshTimer || panelObj == nullptr) {
         return;
     }
-    refreshPending = true;
-    Timers::Register(
+    refreshTimer = Timers::Register(
         0.0f,
         [this] {
-            refreshPending = false;
+            refreshTimer.reset();
             Refresh();
         },
         {}, true, panelObj);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/timer/Timer.h"
 #include "ui/BasePanel.h"
 #include "ui/ScrollView.h"
 #include "ui/panels/shop/ShopGoods.h"
@@ -64,6 +65,6 @@ private:
     std::vector<Row> rows;
     std::vector<ShopGoods::Good> goods;
     std::unique_ptr<ScrollView> scrollView;
-    bool refreshPending = false;
+    TimerPtr refreshTimer;
     int scrollListener = 0;
 };
