@@ -312,6 +312,16 @@ TEST_F(ShopPanelTest, TheGridRecyclesItsRowsAsItScrolls) {
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), "Head12");
 
+    // A purchase down there keeps the grid where it stands, one good shorter.
+    UserDataManager::Instance()->UpdateGold(1200);
+    ASSERT_NE(Card("Head7"), "");
+    ASSERT_EQ(Run("click " + Card("Head7") + "/Head/GoldBtn\nwait 0.3\n"), "");
+    EXPECT_TRUE(UserDataManager::Instance()->IsExistHead(7));
+    EXPECT_EQ(Card("Head7"), "");
+    EXPECT_NE(Card("Head12"), "");
+    EXPECT_EQ(Card("Skin1002"), "");
+    EXPECT_EQ(ShownCards().back(), "Head12");
+
     // Back to the top: the first goods again.
     for (int i = 0; i < 4 && Card("Skin1002").empty(); ++i) {
         ASSERT_EQ(Run("drag 360,1150 360,400\nwait 1.2\n"), "");
