@@ -101,7 +101,7 @@ void ShopItem::ShowSkin(const ShopGoods::Good& good) {
     SetShown(ObjectOf(goldBtn), good.lockType == ShopGoods::LockedByGold);
     SetShown(ObjectOf(adBtn), good.lockType == ShopGoods::LockedByAd);
     if (goldText != nullptr) {
-        goldText->SetText(std::to_string(good.price));
+        goldText->SetPlainText(std::to_string(good.price));
     }
     if (good.skinRecord == nullptr || skinObj == nullptr) {
         return;
