@@ -1,17 +1,18 @@
 # The first level played through in each shipped language other than English,
-# the language taken from the system's locale (LANGUAGE), as a new player.
+# the language taken from the system's locale (LANGUAGE), as a new player, headless
+# (scripts/language-screens.sh photographs the screens in the window).
 foreach(language es de)
   set(languageFolder ${CMAKE_CURRENT_BINARY_DIR}/program-data/language-${language})
   file(MAKE_DIRECTORY ${languageFolder})
   add_test(NAME game.language_${language}_new_player COMMAND ${CMAKE_COMMAND} -E rm -rf ${languageFolder}/data)
   set_tests_properties(game.language_${language}_new_player PROPERTIES FIXTURES_SETUP language_${language})
   add_test(NAME game.language_${language}_plays_through
-    COMMAND game --autoplay --seed 1 --window-size 360x780
+    COMMAND game --headless --autoplay --seed 1
             --script ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/scripts/languages/${language}.script
             --data-dir ${languageFolder}/data
     WORKING_DIRECTORY ${languageFolder})
   set_tests_properties(game.language_${language}_plays_through PROPERTIES
-    ENVIRONMENT "LANGUAGE=${language};SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+    ENVIRONMENT "LANGUAGE=${language};ASAN_OPTIONS=detect_leaks=0"
     FIXTURES_REQUIRED language_${language}
-    TIMEOUT 900)
+    TIMEOUT 300)
 endforeach()
