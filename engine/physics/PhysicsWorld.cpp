@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletCollisionCommon.h>
 
 #include "engine/StaticReset.h"
@@ -130,6 +131,9 @@ struct CandidateCallback : btBroadphaseAabbCallback {
     int layerMask;
     std::vector<btCollisionObject*>& candidates;
 };
+
+// Up to this many Bullet objects are scanned in the flat list rather than Bullet's tree.
+constexpr size_t FlatScanLimit = 64;
 
 // A Bullet box as the shape Bullet sees: the box less its margin, rounded by the margin.
 OrientedBox BulletBox(const btCollisionObject& object, const btBoxShape& shape) {
@@ -273,6 +277,7 @@ void PhysicsWorld::LeaveBullet(Collider* collider) {
     if (collider->inBulletWorld) {
         collisionWorld->removeCollisionObject(collider->body.get());
         collider->inBulletWorld = false;
+        bulletBoxesStale = true;
     }
 }
 
@@ -318,6 +323,7 @@ void PhysicsWorld::Place(Collider* collider) {
         collider->RebuildShape(scale);
     }
     collider->body->setWorldTransform(Placement(origin, rotation));
+    bulletBoxesStale = true;
     if (collider->inBulletWorld) {
         collisionWorld->updateSingleAabb(collider->body.get());
     } else if (collider->shape != nullptr) {
@@ -398,10 +404,7 @@ void PhysicsWorld::SphereCastAll(const glm::vec3& origin, float radius, const gl
     SweepCallback callback(layerMask, maxDistance, hits);
     // The broadphase's candidates along the sweep; a box is met by geometry on
     // Bullet's own rounded box, anything else by Bullet's cast.
-    CandidateCallback candidates(layerMask, candidateScratch);
-    candidateScratch.clear();
-    broadphase->aabbTest(ToBullet(glm::min(origin, end) - glm::vec3(radius)),
-                         ToBullet(glm::max(origin, end) + glm::vec3(radius)), candidates);
+    BulletCandidates(glm::min(origin, end) - glm::vec3(radius), glm::max(origin, end) + glm::vec3(radius), layerMask);
     for (btCollisionObject* object : candidateScratch) {
         const btCollisionShape* shape = object->getCollisionShape();
         if (shape == nullptr) {
@@ -497,9 +500,7 @@ void PhysicsWorld::Overlap(btCollisionShape& shape, const glm::vec3& center, con
     btVector3 low;
     btVector3 high;
     shape.getAabb(probe.getWorldTransform(), low, high);
-    CandidateCallback candidates(layerMask, candidateScratch);
-    candidateScratch.clear();
-    broadphase->aabbTest(low, high, candidates);
+    BulletCandidates(FromBullet(low), FromBullet(high), layerMask);
     const bool sphere = shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE;
     for (btCollisionObject* object : candidateScratch) {
         const btCollisionShape* other = object->getCollisionShape();
@@ -514,4 +515,39 @@ void PhysicsWorld::Overlap(btCollisionShape& shape, const glm::vec3& center, con
         collisionWorld->contactPairTest(&probe, object, callback);
     }
     SortUniqueById(found, first);
+}
+
+void PhysicsWorld::RefreshBulletBoxes() {
+    bulletBoxes.clear();
+    const btCollisionObjectArray& objects = collisionWorld->getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        const auto* proxy = static_cast<const btDbvtProxy*>(objects[i]->getBroadphaseHandle());
+        if (proxy == nullptr || proxy->leaf == nullptr) {
+            continue;
+        }
+        // The box Bullet's tree holds for the object (it may be wider than the shape).
+        const btDbvtVolume& volume = proxy->leaf->volume;
+        bulletBoxes.push_back({FromBullet(volume.Mins()), FromBullet(volume.Maxs()), objects[i]});
+    }
+    bulletBoxesStale = false;
+}
+
+void PhysicsWorld::BulletCandidates(const glm::vec3& lo, const glm::vec3& hi, int layerMask) {
+    candidateScratch.clear();
+    if (static_cast<size_t>(collisionWorld->getNumCollisionObjects()) > FlatScanLimit) {
+        CandidateCallback candidates(layerMask, candidateScratch);
+        broadphase->aabbTest(ToBullet(lo), ToBullet(hi), candidates);
+        return;
+    }
+    if (bulletBoxesStale) {
+        RefreshBulletBoxes();
+    }
+    // The same overlap test as the tree's at its leaves.
+    for (const BulletBoxEntry& entry : bulletBoxes) {
+        if (entry.lo.x <= hi.x && lo.x <= entry.hi.x && entry.lo.y <= hi.y && lo.y <= entry.hi.y &&
+            entry.lo.z <= hi.z && lo.z <= entry.hi.z &&
+            AcceptsCollider(ColliderOf(entry.object), layerMask)) {
+            candidateScratch.push_back(entry.object);
+        }
+    }
 }
