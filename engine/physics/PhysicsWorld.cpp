@@ -489,19 +489,19 @@ bool PhysicsWorld::CheckBox(const glm::vec3& center, const glm::vec3& halfExtent
 
 void PhysicsWorld::Overlap(btCollisionShape& shape, const glm::vec3& center, const glm::quat& orientation,
                            int layerMask, std::vector<Collider*>& found) {
-    btCollisionObject probe;
-    probe.setCollisionShape(&shape);
-    probe.setWorldTransform(Placement(center, orientation));
+    const btTransform placement = Placement(center, orientation);
     const size_t first = found.size();
-    ContactCallback callback(&probe, layerMask, found);
     // The broadphase's candidates, then each pair: a sphere against a box is
     // settled by geometry (Bullet's own rounded box), which spares Bullet's
     // penetration search for every sphere that reaches into a box.
     btVector3 low;
     btVector3 high;
-    shape.getAabb(probe.getWorldTransform(), low, high);
+    shape.getAabb(placement, low, high);
     BulletCandidates(FromBullet(low), FromBullet(high), layerMask);
     const bool sphere = shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+    // Bullet's own pair test needs a probe object; most queries never get there.
+    std::unique_ptr<btCollisionObject> probe;
+    std::unique_ptr<ContactCallback> callback;
     for (btCollisionObject* object : candidateScratch) {
         const btCollisionShape* other = object->getCollisionShape();
         if (sphere && other != nullptr && other->getShapeType() == BOX_SHAPE_PROXYTYPE) {
@@ -512,7 +512,13 @@ void PhysicsWorld::Overlap(btCollisionShape& shape, const glm::vec3& center, con
             }
             continue;
         }
-        collisionWorld->contactPairTest(&probe, object, callback);
+        if (probe == nullptr) {
+            probe = std::make_unique<btCollisionObject>();
+            probe->setCollisionShape(&shape);
+            probe->setWorldTransform(placement);
+            callback = std::make_unique<ContactCallback>(probe.get(), layerMask, found);
+        }
+        collisionWorld->contactPairTest(probe.get(), object, *callback);
     }
     SortUniqueById(found, first);
 }
@@ -545,8 +551,7 @@ void PhysicsWorld::BulletCandidates(const glm::vec3& lo, const glm::vec3& hi, in
     // The same overlap test as the tree's at its leaves.
     for (const BulletBoxEntry& entry : bulletBoxes) {
         if (entry.lo.x <= hi.x && lo.x <= entry.hi.x && entry.lo.y <= hi.y && lo.y <= entry.hi.y &&
-            entry.lo.z <= hi.z && lo.z <= entry.hi.z &&
-            AcceptsCollider(ColliderOf(entry.object), layerMask)) {
+            entry.lo.z <= hi.z && lo.z <= entry.hi.z && AcceptsCollider(ColliderOf(entry.object), layerMask)) {
             candidateScratch.push_back(entry.object);
         }
     }
