@@ -43,7 +43,7 @@ int BoxGrid::CellOf(const OrientedBox& box, bool& outside) const {
     const float z = std::floor((box.center.z - origin.y) / CellSize);
     // The negated test also catches a centre that is not a number.
     outside = !(x >= 0.0f && z >= 0.0f && x < static_cast<float>(columns) && z < static_cast<float>(rows));
-    return CellZ(box.center.z) * columns + CellX(box.center.x);
+    return FoldCell(z, rows) * columns + FoldCell(x, columns);
 }
 
 void BoxGrid::Place(int index) {

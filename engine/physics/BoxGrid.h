@@ -95,8 +95,8 @@ private:
 
     // The cell index along one axis, folded onto 0 .. count - 1; a coordinate
     // that is not a number folds onto the first. Inline: every query asks it.
-    static int Fold(float offset, int count) {
-        const float cell = std::floor(offset / CellSize);
+    static int Fold(float offset, int count) { return FoldCell(std::floor(offset / CellSize), count); }
+    static int FoldCell(float cell, int count) {
         if (!(cell > 0.0f)) {
             return 0;
         }

@@ -367,8 +367,10 @@ void PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& directio
     grid.ForEachNear(glm::min(Ground(origin), Ground(end)), glm::max(Ground(origin), Ground(end)),
                      [&](Collider* collider, const OrientedBox& box) {
                          RaycastHit hit;
-                         if (AcceptsCollider(collider, layerMask) &&
-                             BoxGrid::Ray(box, origin, direction, maxDistance, hit.distance, hit.normal)) {
+                         // The geometry first: it reads only the grid's own entry, while
+                         // the layer sits with the object, far off in memory.
+                         if (BoxGrid::Ray(box, origin, direction, maxDistance, hit.distance, hit.normal) &&
+                             AcceptsCollider(collider, layerMask)) {
                              hit.collider = collider;
                              hit.point = origin + direction * hit.distance;
                              hits.push_back(hit);
@@ -381,6 +383,18 @@ void PhysicsWorld::SphereCastAll(const glm::vec3& origin, float radius, const gl
     if (maxDistance <= 0.0f) {
         // The grid's boxes the sphere touches where it stands.
         SweepGrid(origin, radius, direction, 0.0f, layerMask, hits);
+    } else {
+        // The sweep's box holds the sphere's box at the start: with no Bullet
+        // object near the sweep (a unit marching between towers), only the grid
+        // can answer.
+        const glm::vec3 end = origin + direction * maxDistance;
+        BulletCandidates(glm::min(origin, end) - glm::vec3(radius), glm::max(origin, end) + glm::vec3(radius),
+                         layerMask);
+        if (candidateScratch.empty()) {
+            scratch.clear();
+            SweepGrid(origin, radius, direction, maxDistance, layerMask, hits);
+            return;
+        }
     }
     // Bullet's sweep leaves out what the sphere already touches at its start; an
     // overlap test there finds those.
@@ -444,9 +458,10 @@ void PhysicsWorld::SweepGrid(const glm::vec3& origin, float radius, const glm::v
     grid.ForEachNear(glm::min(Ground(origin), Ground(end)) - widen, glm::max(Ground(origin), Ground(end)) + widen,
                      [&](Collider* collider, const OrientedBox& box) {
                          RaycastHit hit;
-                         if (AcceptsCollider(collider, layerMask) &&
-                             BoxGrid::SweepSphere(box, origin, direction, maxDistance, radius, hit.distance,
-                                                  hit.point, hit.normal)) {
+                         // The geometry first, as for rays.
+                         if (BoxGrid::SweepSphere(box, origin, direction, maxDistance, radius, hit.distance,
+                                                  hit.point, hit.normal) &&
+                             AcceptsCollider(collider, layerMask)) {
                              hit.collider = collider;
                              hits.push_back(hit);
                          }
@@ -459,7 +474,7 @@ void PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, int laye
     Overlap(sphere, center, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), layerMask, found);
     const glm::vec2 widen(radius);
     grid.ForEachNear(Ground(center) - widen, Ground(center) + widen, [&](Collider* collider, const OrientedBox& box) {
-        if (AcceptsCollider(collider, layerMask) && BoxGrid::TouchesSphere(box, center, radius)) {
+        if (BoxGrid::TouchesSphere(box, center, radius) && AcceptsCollider(collider, layerMask)) {
             found.push_back(collider);
         }
     });
