@@ -25,11 +25,13 @@ namespace {
 
 using ColourVision::Deficiency;
 
-// The closest two teams may come, in CIEDE2000 units, to any eye. About 2 is
-// the smallest difference seen side by side; colours that must be named apart
-// at a glance, on small shapes in light and shade, want several times more,
-// and 15 is where two patches stop being "the same colour, lighter" and become
-// two colours. The standard palette falls to about 6 under protanopia here.
+// The closest two teams may come, in CIEDE2000 units, to any eye. About 1 to 2
+// is the smallest difference seen with two patches side by side; colours that
+// must be named apart at a glance, on small shapes in light and shade and a
+// board's width apart, want many times more. 15 is about where two patches stop
+// reading as one colour lighter or darker and read as two colours. On this board
+// the standard palette falls to 11 under protanopia (green and yellow) and 9.5
+// under deuteranopia (green and red); the colour-blind one keeps 18.
 constexpr float MinDistance = 15.0f;
 
 struct Picture {
