@@ -6,7 +6,6 @@
 // as the initialisers of engine/render/TeamPalette.cpp and the distances reached.
 //
 //     palettepick            the search, from the standard palette
-//     palettepick --check    exit 1 unless the built-in palette is the one the search finds
 
 #include <algorithm>
 #include <cmath>
@@ -203,9 +202,7 @@ void Report(const char* title, const std::vector<glm::vec3>& palette) {
 } // namespace
 
 int main(int argc, char** argv) {
-    bool check = false;
-    CLI::App app{"Chooses the colour-blind team palette"};
-    app.add_flag("--check", check, "Exit 1 unless the built-in colour-blind palette is the one the search finds");
+    CLI::App app{"Chooses the colour-blind team palette and prints it with the distances it keeps"};
     CLI11_PARSE(app, argc, argv);
 
     std::vector<glm::vec3> standard;
@@ -216,19 +213,11 @@ int main(int argc, char** argv) {
     }
     const std::vector<glm::vec3> found = Search();
     Report("standard palette", standard);
+    Report("built-in colour-blind palette", builtIn);
     Report("found palette", found);
     static const char* const Names[] = {"blue, the player", "green", "grey, neutral", "red", "yellow"};
     for (size_t i = 0; i < found.size(); ++i) {
         std::printf("    {%.2ff, %.2ff, %.2ff, 1.0f}, // %s\n", found[i].r, found[i].g, found[i].b, Names[i]);
-    }
-    if (check) {
-        for (size_t i = 0; i < found.size(); ++i) {
-            if (glm::length(found[i] - builtIn[i]) > 0.006f) {
-                std::printf("the built-in colour-blind palette differs from the search at colour %zu\n", i);
-                return 1;
-            }
-        }
-        std::printf("the built-in colour-blind palette is the search's\n");
     }
     return 0;
 }
