@@ -1,7 +1,8 @@
 #pragma once
-// The settings dialog: the music, sound and vibration switches, each saved the
-// moment it is pressed, the language row (each language named in itself; the
-// one shown is blue), and the policy page (privacy and support open the same
+// The settings dialog: the music, sound and vibration switches and, below
+// them, the colour-blind switch, each saved the moment it is pressed; the
+// language row (each language named in itself; the one shown is blue); and the
+// policy page (privacy and support open the same
 // page) in the system's browser.
 
 #include <string>
@@ -30,6 +31,7 @@ private:
     void OnHandleMusic();
     void OnHandleSound();
     void OnHandleVibrate();
+    void OnHandleColourBlind();
     void OnHandlePolicy();
     void OnHandleClose();
     void OnHandleLanguage(const std::string& code);
@@ -39,6 +41,7 @@ private:
     Button* musicBtn = nullptr;
     Button* soundBtn = nullptr;
     Button* vibrateBtn = nullptr;
+    Button* colourBlindBtn = nullptr;
     Button* privacyBtn = nullptr;
     Button* supportBtn = nullptr;
     // The language buttons with the language each one picks.
