@@ -66,7 +66,9 @@ HouseAdLayer* HouseAdLayer::Attach(const std::shared_ptr<LocalAdNetwork>& networ
     GameObject* object = World::Current().Spawn(prefab, parent != nullptr ? parent->transform() : nullptr, "HouseAds");
     if (parent == nullptr) {
         object->persistent = true;
-        object->AddComponent<Canvas>()->sortingOrder = LayerSortingOrder;
+        auto* canvas = object->AddComponent<Canvas>();
+        canvas->sortingOrder = LayerSortingOrder;
+        canvas->portraitFrame = true;
     } else {
         object->transform()->SetAsLastSibling();
     }

@@ -112,9 +112,13 @@ float Common::ComputeAspectRatio(float aspect) {
     return aspect >= NineBySixteen ? aspect / NineBySixteen : NineBySixteen / aspect;
 }
 
+float Common::FrameAspect() {
+    const Rect frame = Screen::PortraitFrame(AppConstant::ResolutionWidth / AppConstant::ResolutionHeight);
+    return frame.height > 0.0f ? frame.width / frame.height : 0.0f;
+}
+
 void Common::InitParam() {
-    const float aspect = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
-    aspectRatio = ComputeAspectRatio(aspect);
+    aspectRatio = ComputeAspectRatio(FrameAspect());
     if (gameCamera == nullptr) {
         // The scene is broken; there is no camera to fit, but the game goes on.
         Log::Error("the game camera is missing, the camera fit is skipped");
@@ -129,8 +133,7 @@ void Common::RefitCamera() {
     if (gameCamera == nullptr || baseOrthographicSize <= 0.0f || Screen::height() <= 0) {
         return;
     }
-    const float aspect = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
-    aspectRatio = ComputeAspectRatio(aspect);
+    aspectRatio = ComputeAspectRatio(FrameAspect());
     gameCamera->orthographicSize = baseOrthographicSize * aspectRatio;
     gameCamera->transform()->SetPosition(baseCameraPosition);
 }

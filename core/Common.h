@@ -76,6 +76,11 @@ public:
 
     // The camera correction for a screen of the given aspect (width / height).
     static float ComputeAspectRatio(float aspect);
+    // The aspect the camera is fitted for: the screen's, or in a window wider
+    // than the 720 x 1560 design the design's own, so the board inside the
+    // centred portrait frame looks as it does on a phone and the view simply
+    // reaches further to the sides.
+    static float FrameAspect();
     // Fits the game camera again after the screen changed size (a resized
     // window): the camera's size from the scene with the new screen's correction.
     static void RefitCamera();

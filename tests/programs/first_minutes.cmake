@@ -23,3 +23,4 @@ first_minutes_test(double_click_on_next_goes_home_only double-click-next.script
   --autoplay --seed 1 --window-size 360x780 --level-file ${quickWin})
 first_minutes_test(back_key back-key.script --window-size 360x780)
 first_minutes_test(f12_says_where f12-tip.script --window-size 360x780)
+first_minutes_test(landscape_window landscape.script --autoplay --seed 2 --window-size 1000x560)

@@ -1,0 +1,54 @@
+#pragma once
+// The ground beyond the board. A board's scenery is as wide as a phone shows
+// it; a wider window (a desktop in landscape) sees past its edges. This fills
+// them: copies of the board's scenery, mirrored so their edges meet, laid side
+// by side out to the edges of the game camera's view, in calmer colours so the
+// eye stays on the board. The copies are only looked at: they hold no collider,
+// and nothing of the battle (towers, roads, obstacles) is copied.
+//
+// It sits on its own object under the level and watches, once a frame, the
+// board's scenery (the first child of the level's scene container) and the
+// camera's reach; it builds again when either changes, and holds nothing when
+// the view ends inside the board's ground.
+
+#include <map>
+#include <memory>
+
+#include <glm/vec4.hpp>
+
+#include "engine/Component.h"
+
+class GameObject;
+class Material;
+
+class SideScenery : public ComponentOf<SideScenery> {
+public:
+    static constexpr const char* Name = "SideScenery";
+    // The child of a board's scenery whose box sets the width of one copy.
+    static constexpr const char* GroundName = "Ground";
+    // At most this many copies on each side (a window many times wider than tall).
+    static constexpr int MaxCopiesPerSide = 8;
+
+    void LateUpdate() override;
+
+    // Builds again now if the board or the view changed (the frame loop does it
+    // before every picture).
+    void Refresh();
+    // How many copies stand left and right of the board now.
+    int LeftCopies() const { return left; }
+    int RightCopies() const { return right; }
+
+    // The calmer colour of the backdrop for a colour of the board.
+    static glm::vec4 Calm(const glm::vec4& colour);
+
+private:
+    void Clear();
+    void Build(GameObject& scenery, float centreX, float halfWidth);
+    GameObject* Copy(GameObject& scenery, int step, float centreX, float halfWidth);
+    std::shared_ptr<Material> CalmMaterial(const std::shared_ptr<Material>& original);
+
+    int sourceId = 0;
+    int left = 0;
+    int right = 0;
+    std::map<const Material*, std::shared_ptr<Material>> calmed;
+};
