@@ -18,21 +18,25 @@ namespace {
 constexpr float Greying = 0.3f;
 constexpr float Shade = 0.88f;
 
-// The x the game camera's view reaches on either side (an orthographic view
-// turned about its x axis only reaches as far at every depth).
-bool ViewReach(const Camera& camera, float& low, float& high) {
+// Where the game camera's view meets the ground's top, as the corners of the
+// screen show it: the least and most x and z.
+bool ViewReach(const Camera& camera, float groundTop, glm::vec2& low, glm::vec2& high) {
     const float width = static_cast<float>(camera.pixelWidth());
     const float height = static_cast<float>(camera.pixelHeight());
     if (width <= 0.0f || height <= 0.0f) {
         return false;
     }
-    low = std::numeric_limits<float>::max();
-    high = std::numeric_limits<float>::lowest();
+    low = glm::vec2(std::numeric_limits<float>::max());
+    high = glm::vec2(std::numeric_limits<float>::lowest());
     for (const glm::vec2 corner : {glm::vec2(0.0f), glm::vec2(width, 0.0f), glm::vec2(0.0f, height),
                                    glm::vec2(width, height)}) {
-        const float x = camera.ScreenToWorldPoint({corner.x, corner.y, camera.nearClipPlane}).x;
-        low = std::min(low, x);
-        high = std::max(high, x);
+        const Ray ray = camera.ScreenPointToRay({corner.x, corner.y, 0.0f});
+        if (ray.direction.y >= -1e-4f) {
+            return false; // a view that does not look down at the board
+        }
+        const glm::vec3 at = ray.GetPoint((groundTop - ray.origin.y) / ray.direction.y);
+        low = glm::min(low, glm::vec2(at.x, at.z));
+        high = glm::max(high, glm::vec2(at.x, at.z));
     }
     return true;
 }
@@ -55,32 +59,42 @@ void SideScenery::Refresh() {
     Transform* ground = scenery != nullptr ? scenery->transform()->Find(GroundName) : nullptr;
     const MeshRenderer* groundMesh = ground != nullptr ? ground->gameObject()->GetComponent<MeshRenderer>() : nullptr;
     const Camera* camera = Common::GameCamera();
-    float low = 0.0f;
-    float high = 0.0f;
-    if (groundMesh == nullptr || camera == nullptr || !scenery->activeInHierarchy() || !ViewReach(*camera, low, high)) {
-        if (left + right > 0 || sourceId != 0) {
+    const glm::vec3 groundScale = ground != nullptr ? glm::abs(ground->lossyScale()) : glm::vec3(0.0f);
+    const glm::vec3 half = groundMesh != nullptr ? groundMesh->mesh.size * 0.5f * groundScale : glm::vec3(0.0f);
+    glm::vec2 low(0.0f);
+    glm::vec2 high(0.0f);
+    if (groundMesh == nullptr || camera == nullptr || !scenery->activeInHierarchy() || half.x <= 0.01f ||
+        half.z <= 0.01f || !ViewReach(*camera, ground->position().y + half.y, low, high)) {
+        if (left + right + front + back > 0 || sourceId != 0) {
             Clear();
         }
         return;
     }
-    const float centreX = ground->position().x;
-    const float halfWidth = groundMesh->mesh.size.x * 0.5f * std::abs(ground->lossyScale().x);
-    if (halfWidth <= 0.01f) {
-        return;
-    }
-    const auto copiesTo = [halfWidth](float beyond) {
-        return std::clamp(static_cast<int>(std::ceil(beyond / (2.0f * halfWidth) - 1e-3f)), 0, MaxCopiesPerSide);
+    const glm::vec2 centre(ground->position().x, ground->position().z);
+    const auto copiesTo = [](float beyond, float halfSize) {
+        return std::clamp(static_cast<int>(std::ceil(beyond / (2.0f * halfSize) - 1e-3f)), 0, MaxCopiesPerSide);
     };
-    const int wantLeft = copiesTo(centreX - halfWidth - low);
-    const int wantRight = copiesTo(high - centreX - halfWidth);
-    if (scenery->GetInstanceID() == sourceId && wantLeft == left && wantRight == right) {
+    const int wantLeft = copiesTo(centre.x - half.x - low.x, half.x);
+    const int wantRight = copiesTo(high.x - centre.x - half.x, half.x);
+    const int wantFront = copiesTo(centre.y - half.z - low.y, half.z);
+    const int wantBack = copiesTo(high.y - centre.y - half.z, half.z);
+    if (scenery->GetInstanceID() == sourceId && wantLeft == left && wantRight == right && wantFront == front &&
+        wantBack == back) {
         return;
     }
     Clear();
     sourceId = scenery->GetInstanceID();
     left = wantLeft;
     right = wantRight;
-    Build(*scenery, centreX, halfWidth);
+    front = wantFront;
+    back = wantBack;
+    for (int row = -front; row <= back; ++row) {
+        for (int column = -left; column <= right; ++column) {
+            if (row != 0 || column != 0) {
+                Copy(*scenery, {column, row}, centre, glm::vec2(half.x, half.z));
+            }
+        }
+    }
 }
 
 void SideScenery::Clear() {
@@ -92,31 +106,24 @@ void SideScenery::Clear() {
     sourceId = 0;
     left = 0;
     right = 0;
+    front = 0;
+    back = 0;
 }
 
-void SideScenery::Build(GameObject& scenery, float centreX, float halfWidth) {
-    for (int step = 1; step <= left; ++step) {
-        Copy(scenery, -step, centreX, halfWidth);
-    }
-    for (int step = 1; step <= right; ++step) {
-        Copy(scenery, step, centreX, halfWidth);
-    }
-}
-
-GameObject* SideScenery::Copy(GameObject& scenery, int step, float centreX, float halfWidth) {
+GameObject* SideScenery::Copy(GameObject& scenery, glm::ivec2 step, glm::vec2 centre, glm::vec2 half) {
     GameObject* copy = World::Current().Instantiate(&scenery, transform(), true);
-    copy->SetName(scenery.name() + (step < 0 ? " left " : " right ") + std::to_string(std::abs(step)));
+    copy->SetName(scenery.name() + " " + std::to_string(step.x) + "," + std::to_string(step.y));
     // Every other copy is mirrored, so each edge meets the same edge of its neighbour.
-    const bool mirrored = step % 2 != 0;
+    const bool mirrorX = step.x % 2 != 0;
+    const bool mirrorZ = step.y % 2 != 0;
     Transform* placed = copy->transform();
     const glm::vec3 at = scenery.transform()->position();
-    const float groundOffset = centreX - at.x;
-    const float groundAt = centreX + 2.0f * halfWidth * static_cast<float>(step);
-    placed->SetPosition({groundAt - (mirrored ? -groundOffset : groundOffset), at.y, at.z});
+    const glm::vec2 offset = centre - glm::vec2(at.x, at.z); // the ground from the scenery's own place
+    const glm::vec2 groundAt = centre + 2.0f * half * glm::vec2(step);
+    placed->SetPosition({groundAt.x - (mirrorX ? -offset.x : offset.x), at.y, groundAt.y - (mirrorZ ? -offset.y : offset.y)});
     glm::vec3 scale = scenery.transform()->localScale();
-    if (mirrored) {
-        scale.x = -scale.x;
-    }
+    scale.x = mirrorX ? -scale.x : scale.x;
+    scale.z = mirrorZ ? -scale.z : scale.z;
     placed->SetLocalScale(scale);
 
     // Only to be seen: nothing aims at, walks on or lays a road over the backdrop.

@@ -1,8 +1,9 @@
 #pragma once
 // The ground beyond the board. A board's scenery is as wide as a phone shows
-// it; a wider window (a desktop in landscape) sees past its edges. This fills
-// them: copies of the board's scenery, mirrored so their edges meet, laid side
-// by side out to the edges of the game camera's view, in calmer colours so the
+// it; a wider window (a desktop in landscape), or a view widened to keep the
+// board clear of a screen's plates, sees past its edges. This fills them:
+// copies of the board's scenery, mirrored so their edges meet, laid side by
+// side and row by row out to the edges of the game camera's view, in calmer colours so the
 // eye stays on the board. The copies are only looked at: they hold no collider,
 // and nothing of the battle (towers, roads, obstacles) is copied.
 //
@@ -14,7 +15,9 @@
 #include <map>
 #include <memory>
 
+#include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
+#include <glm/ext/vector_int2.hpp>
 
 #include "engine/Component.h"
 
@@ -34,21 +37,26 @@ public:
     // Builds again now if the board or the view changed (the frame loop does it
     // before every picture).
     void Refresh();
-    // How many copies stand left and right of the board now.
+    // How many copies reach out on each side of the board now: left and right,
+    // towards the bottom of the screen (front) and the top (back).
     int LeftCopies() const { return left; }
     int RightCopies() const { return right; }
+    int FrontCopies() const { return front; }
+    int BackCopies() const { return back; }
 
     // The calmer colour of the backdrop for a colour of the board.
     static glm::vec4 Calm(const glm::vec4& colour);
 
 private:
     void Clear();
-    void Build(GameObject& scenery, float centreX, float halfWidth);
-    GameObject* Copy(GameObject& scenery, int step, float centreX, float halfWidth);
+    // A copy whose ground lies step grounds away (x, z) from the board's.
+    GameObject* Copy(GameObject& scenery, glm::ivec2 step, glm::vec2 centre, glm::vec2 half);
     std::shared_ptr<Material> CalmMaterial(const std::shared_ptr<Material>& original);
 
     int sourceId = 0;
     int left = 0;
     int right = 0;
+    int front = 0;
+    int back = 0;
     std::map<const Material*, std::shared_ptr<Material>> calmed;
 };

@@ -133,18 +133,24 @@ TEST_F(WindowShapeTest, TheBoardsSceneryReachesEveryEdgeOfTheView) {
 
         Transform* ground = Common::LevelSceneTrans()->GetChild(0)->Find(SideScenery::GroundName);
         ASSERT_NE(ground, nullptr);
-        const float halfWidth = ground->gameObject()->GetComponent<MeshRenderer>()->mesh.size.x * 0.5f;
-        const float centre = ground->position().x;
+        const glm::vec3 half = ground->gameObject()->GetComponent<MeshRenderer>()->mesh.size * 0.5f;
+        const glm::vec3 centre = ground->position();
         SideScenery* side = Side();
-        const float groundLow = centre - halfWidth * static_cast<float>(2 * side->LeftCopies() + 1);
-        const float groundHigh = centre + halfWidth * static_cast<float>(2 * side->RightCopies() + 1);
+        const glm::vec2 groundLow(centre.x - half.x * static_cast<float>(2 * side->LeftCopies() + 1),
+                                  centre.z - half.z * static_cast<float>(2 * side->FrontCopies() + 1));
+        const glm::vec2 groundHigh(centre.x + half.x * static_cast<float>(2 * side->RightCopies() + 1),
+                                   centre.z + half.z * static_cast<float>(2 * side->BackCopies() + 1));
         const Camera* camera = Common::GameCamera();
         for (const glm::vec2 corner : {glm::vec2(0.0f), glm::vec2(static_cast<float>(shape.width), 0.0f),
                                        glm::vec2(0.0f, static_cast<float>(shape.height)),
                                        glm::vec2(static_cast<float>(shape.width), static_cast<float>(shape.height))}) {
-            const float x = camera->ScreenToWorldPoint({corner.x, corner.y, camera->nearClipPlane}).x;
-            EXPECT_GE(x, groundLow) << "the view's corner " << corner.x << "," << corner.y << " is past the ground";
-            EXPECT_LE(x, groundHigh) << "the view's corner " << corner.x << "," << corner.y << " is past the ground";
+            // Where the corner's line of sight meets the top of the ground.
+            const Ray ray = camera->ScreenPointToRay({corner.x, corner.y, 0.0f});
+            const glm::vec3 at = ray.GetPoint((centre.y + half.y - ray.origin.y) / ray.direction.y);
+            EXPECT_GE(at.x, groundLow.x) << "the view's corner " << corner.x << "," << corner.y << " is past the ground";
+            EXPECT_LE(at.x, groundHigh.x) << "the view's corner " << corner.x << "," << corner.y << " is past the ground";
+            EXPECT_GE(at.z, groundLow.y) << "the view's corner " << corner.x << "," << corner.y << " is past the ground";
+            EXPECT_LE(at.z, groundHigh.y) << "the view's corner " << corner.x << "," << corner.y << " is past the ground";
         }
         const bool wide = shape.width * 1560 > shape.height * 720;
         EXPECT_EQ(side->LeftCopies() > 0, wide);
