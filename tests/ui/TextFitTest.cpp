@@ -136,6 +136,13 @@ TEST_F(TextFitTest, EveryHouseAdFitsInEveryLanguage) {
     GameObject* prefab = Resources::LoadPrefab(HouseAdLayer::PrefabPath);
     ASSERT_NE(prefab, nullptr);
     GameObject* ads = World::Current().Spawn(prefab, GameObject::Find("Game/UIRoot")->transform(), "HouseAdsFit");
+    // Laid out once, every part shown, as the layer shows them one at a time.
+    for (const char* part : {"Banner", "FullScreen", "FullScreen/Card/Action", "FullScreen/Skip"}) {
+        if (Transform* found = ads->transform()->Find(part)) {
+            found->gameObject()->SetActive(true);
+        }
+    }
+    world->Step();
     const auto widget = [&](const std::string& path) {
         Transform* found = ads->transform()->Find(path);
         return found != nullptr ? found->gameObject()->GetComponent<Text>() : nullptr;
