@@ -11,7 +11,9 @@
 #
 # START_LEVEL (default 6) is the campaign level the record starts at, past the
 # tutorial; SOAK_SAMPLE (seconds, default 5) is the sampling step. The small
-# default window lets the software renderer keep up with the game's clock. A table of every sample is kept in SOAK_TABLE when that is set.
+# default window lets the software renderer keep up with the game's clock. A
+# table of every sample is kept in SOAK_TABLE, and the game's log in SOAK_LOG,
+# when they are set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 levels=${1:-10}
@@ -56,9 +58,16 @@ sed -e "s/^\( *\"levelID\": *\)[0-9-]*/\1$start_level/" -e "s/^\( *\"levelCount\
         echo "wait-until GamePanel/StartBtn 120"
         echo "screenshot level-$level.png"
     done
+    # Long enough on the home screen for a sample after the last level.
+    echo "wait $((step + 1))"
 } >"$work/soak.script"
 
-resident() { sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$1/status" 2>/dev/null; }
+# The resident size, its anonymous part (the heap, the driver's buffers) and
+# its file part (the mapped libraries), in KiB, from /proc.
+resident() {
+    awk '/^VmRSS:/ { rss = $2 } /^RssAnon:/ { anon = $2 } /^RssFile:/ { file = $2 }
+         END { if (rss != "") print rss, anon, file }' "/proc/$1/status" 2>/dev/null
+}
 mib() { awk -v kib="$1" 'BEGIN { printf "%.1f", kib / 1024 }'; }
 
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
@@ -67,14 +76,15 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 pid=$!
 began=$(date +%s)
 table="$work/samples.txt"
-echo "seconds levels rss_kib" >"$table"
+echo "seconds levels rss_kib anon_kib file_kib" >"$table"
 first_level_kib= first_level_at= last_kib= last_at= done_levels=0
 while kill -0 "$pid" 2>/dev/null; do
-    kib=$(resident "$pid")
-    if [ -n "$kib" ]; then
+    sizes=$(resident "$pid")
+    if [ -n "$sizes" ]; then
+        kib=${sizes%% *}
         now=$(($(date +%s) - began))
         done_levels=$(find "$work" -maxdepth 1 -name 'level-*.png' | wc -l)
-        echo "$now $done_levels $kib" >>"$table"
+        echo "$now $done_levels $sizes" >>"$table"
         if [ "$done_levels" -ge 1 ] && [ -z "$first_level_at" ]; then
             first_level_kib=$kib first_level_at=$now
             echo "after level 1 ($now s): $(mib "$kib") MiB"
@@ -86,6 +96,7 @@ done
 wait "$pid" && code=0 || code=$?
 pid=
 if [ -n "${SOAK_TABLE:-}" ]; then cp "$table" "$SOAK_TABLE"; fi
+if [ -n "${SOAK_LOG:-}" ]; then cp "$work/stderr.txt" "$SOAK_LOG"; fi
 
 done_levels=$(find "$work" -maxdepth 1 -name 'level-*.png' | wc -l)
 if [ "$code" -ne 0 ] || [ "$done_levels" -lt "$levels" ]; then
@@ -105,4 +116,4 @@ echo "levels played: $levels in $(($(date +%s) - began)) s"
 echo "resident after level 1: $(mib "$first_level_kib") MiB; at the end: $(mib "$last_kib") MiB; peak after level 1: $(mib "$peak_kib") MiB"
 echo "growth after level 1: $growth MiB a minute over $minutes minutes"
 # The size at the end of each level, to see a trend rather than one difference.
-awk 'NR > 1 && $2 != seen { seen = $2; if ($2 > 0) printf "  level %d done at %d s: %.1f MiB\n", $2, $1, $3 / 1024 }' "$table"
+awk 'NR > 1 && $2 != seen { seen = $2; if ($2 > 0) printf "  level %d done at %d s: %.1f MiB (anonymous %.1f, files %.1f)\n", $2, $1, $3 / 1024, $4 / 1024, $5 / 1024 }' "$table"
