@@ -9,8 +9,11 @@
 #
 #   scripts/soak.sh [LEVELS] [GAME] [WxH]     (default 10, build/release/game, 360x780)
 #
-# START_LEVEL (default 6) is the campaign level the record starts at, past the
-# tutorial; SOAK_SAMPLE (seconds, default 5) is the sampling step. The small
+# START_LEVEL (default 41) is the campaign level the record starts at: level 41
+# has every kind of tower, unit and effect, and its scenery lasts to level 59,
+# so what grows after the first level is growth, not content loaded on its
+# first use (from a lower level the size steps up at the levels that bring a
+# new kind). SOAK_SAMPLE (seconds, default 5) is the sampling step. The small
 # default window lets the software renderer keep up with the game's clock. A
 # table of every sample is kept in SOAK_TABLE, and the game's log in SOAK_LOG,
 # when they are set.
@@ -19,7 +22,7 @@ cd "$(dirname "$0")/.."
 levels=${1:-10}
 game=$(realpath "${2:-build/release/game}")
 size=${3:-360x780}
-start_level=${START_LEVEL:-6}
+start_level=${START_LEVEL:-41}
 step=${SOAK_SAMPLE:-5}
 savetool="$(dirname "$game")/savetool"
 for program in "$game" "$savetool"; do
