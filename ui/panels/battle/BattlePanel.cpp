@@ -17,6 +17,7 @@
 #include "data/save/UserDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
+#include "engine/render/TeamPalette.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
@@ -83,6 +84,8 @@ void BattlePanel::OnOpenPanel() {
     towerDic.clear();
     towerLevels.clear();
     framedTowers = 0;
+    shareMarkTeams = {-1};
+    RefreshShareMarks();
     if (boostBtn != nullptr) {
         boostBtn->gameObject()->SetActive(true);
     }
@@ -180,12 +183,32 @@ void BattlePanel::HideHand() {
     }
 }
 
-void BattlePanel::OnHandleTowerData(TowerData towerData) {
-    if (const auto it = towerDic.find(towerData.instanceID); it != towerDic.end()) {
-        it->second->UpdateTower(towerData);
-    } else {
-        towerDic.emplace(towerData.instanceID, std::make_unique<TowerInfo>(towerData, towerTrans));
+namespace {
+
+// The colour of the tower with this identity, -1 when it is gone.
+int TowerColour(int instanceID) {
+    for (const auto& tower : ItemConfigManager::Instance()->Items()) {
+        if (tower.Get() != nullptr && tower.Get()->InstanceID() == instanceID) {
+            return tower.Get()->ItemType();
+        }
     }
+    return -1;
+}
+
+} // namespace
+
+void BattlePanel::OnHandleTowerData(TowerData towerData) {
+    TowerInfo* label = nullptr;
+    if (const auto it = towerDic.find(towerData.instanceID); it != towerDic.end()) {
+        label = it->second.get();
+        label->UpdateTower(towerData);
+    } else {
+        label = towerDic.emplace(towerData.instanceID, std::make_unique<TowerInfo>(towerData, towerTrans))
+                    .first->second.get();
+    }
+    // A capture sends the tower's data too, so the emblem follows the new owner.
+    label->SetTeam(TowerColour(towerData.instanceID));
+    RefreshShareMarks();
     // A new tower, a new level of a tower (its label rises) or a new window shape: frame again.
     const glm::ivec2 screen(Screen::width(), Screen::height());
     if (towerDic.size() != framedTowers || screen != framedScreen || towerData.level != towerLevels[towerData.instanceID]) {
@@ -275,6 +298,47 @@ void BattlePanel::FrameBoard() {
     Common::FrameBoard(points, freeRect);
     for (const auto& [id, label] : towerDic) {
         label->Replace();
+    }
+}
+
+void BattlePanel::RefreshShareMarks() {
+    std::vector<int> teams;
+    if (TeamPalette::IsColourBlind()) {
+        // Opponents in colour order, the neutral grey last.
+        for (const int colour : {1, 3, 4, 2}) {
+            for (const auto& tower : ItemConfigManager::Instance()->Items()) {
+                if (tower.Get() != nullptr && tower.Get()->ItemType() == colour) {
+                    teams.push_back(colour);
+                    break;
+                }
+            }
+        }
+    }
+    if (teams == shareMarkTeams && panelObj != nullptr) {
+        return;
+    }
+    shareMarkTeams = teams;
+    if (panelObj == nullptr) {
+        return;
+    }
+    Transform* bar = panelObj->transform()->Find("ShareBar");
+    if (bar == nullptr) {
+        return;
+    }
+    if (Transform* player = bar->Find("PlayerMark")) {
+        player->gameObject()->SetActive(TeamPalette::IsColourBlind());
+    }
+    // The right end: the nearest the end is the first.
+    for (size_t i = 0;; ++i) {
+        Transform* mark = bar->Find("RivalMark" + std::to_string(i));
+        if (mark == nullptr) {
+            break;
+        }
+        const bool shown = i < teams.size();
+        mark->gameObject()->SetActive(shown);
+        if (auto* image = mark->gameObject()->GetComponent<Image>(); shown && image != nullptr) {
+            image->SetSprite("Game", std::string("Emblem_") + TeamPalette::EmblemName(teams[i]));
+        }
     }
 }
 
