@@ -80,7 +80,7 @@ TEST_F(AtlasTest, ADamagedAtlasIsToldOnceAndHowOftenItCameBackIsToldAtTheEnd) {
         EXPECT_LE(capture.CountErrors(), 3) << ::testing::PrintToString(capture.Errors());
     }
 
-    // A sprite that a sound atlas lacks is told once too (the atlas itself says once that it skipped TooBig).
+    // A sprite that an intact atlas lacks is told once too (the atlas itself says once that it skipped TooBig).
     LogCapture capture;
     for (int ask = 0; ask < 30; ++ask) {
         EXPECT_EQ(Atlases().LoadSprite("TestAtlas", "Green"), nullptr);
