@@ -4,7 +4,8 @@
 #   cmake -DCOMMAND="prog;arg;..." -DEXIT=2 -DERROR_TEXT="..." -P ExpectExit.cmake
 #   cmake -DCOMMAND="prog;arg;..." -DEXIT=1 -DOUTPUT_TEXT="..." -P ExpectExit.cmake
 # With OUTPUT_TEXT (a ;-list) standard output must hold each of those texts too,
-# and ERROR_TEXT may be left out; ERROR_TEXT may be a ;-list as well.
+# and ERROR_TEXT may be left out; ERROR_TEXT may be a ;-list as well. With
+# NO_ERROR_TEXT standard error must not hold that text anywhere.
 # With CONTENT_FROM, CONTENT_DIR is made a fresh copy of that content folder
 # first, and CONTENT_CHANGE ("FILE=TEXT" writes TEXT into the copy's FILE,
 # "FILE=" removes it) damages it, for the command to be run on (--content-dir).
@@ -34,6 +35,12 @@ foreach(text IN LISTS ERROR_TEXT)
     message(FATAL_ERROR "standard error does not hold '${text}': ${errors}")
   endif()
 endforeach()
+if(DEFINED NO_ERROR_TEXT)
+  string(FIND "${errors}" "${NO_ERROR_TEXT}" found)
+  if(NOT found EQUAL -1)
+    message(FATAL_ERROR "standard error holds '${NO_ERROR_TEXT}': ${errors}")
+  endif()
+endif()
 foreach(text IN LISTS OUTPUT_TEXT)
   string(FIND "${output}" "${text}" found)
   if(found EQUAL -1)

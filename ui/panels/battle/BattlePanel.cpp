@@ -244,13 +244,18 @@ void BattlePanel::FrameBoard() {
     if (towerDic.empty() || panelObj == nullptr || Screen::height() <= 0) {
         return;
     }
+    const glm::vec2 screen(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+    // The canvas' frame: the whole window, or the portrait band of a wide one.
+    Rect frame{0.0f, 0.0f, screen.x, screen.y};
+    float unit = screen.y / DesignHeight;
     for (Transform* at = panelObj->transform(); at != nullptr; at = at->parent()) {
         if (Canvas* canvas = at->gameObject()->GetComponent<Canvas>()) {
             canvas->Refresh(); // the widgets where they are drawn now
+            frame = canvas->frame();
+            unit = canvas->scaleFactor();
             break;
         }
     }
-    const glm::vec2 screen(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
     // How far a label and its points reach around the point it stands on.
     glm::vec2 reachLow(0.0f);
     glm::vec2 reachHigh(0.0f);
@@ -270,8 +275,8 @@ void BattlePanel::FrameBoard() {
         }
     }
     // The free band: below every widget along the top, above every one along the bottom and the banner.
-    float top = screen.y;
-    float bottom = 0.0f;
+    float top = frame.max().y;
+    float bottom = frame.min().y;
     for (const char* name : {"BackBtn", "LevelChip", "Gold", "ShareBar", "BombBtn", "BoostBtn"}) {
         GameObject* widget = panelObj->transform()->Find(name) != nullptr ? panelObj->transform()->Find(name)->gameObject() : nullptr;
         glm::vec2 low;
@@ -285,11 +290,10 @@ void BattlePanel::FrameBoard() {
             bottom = std::max(bottom, high.y);
         }
     }
-    const float unit = screen.y / DesignHeight;
-    bottom = std::max(bottom, BannerHeight * unit);
+    bottom = std::max(bottom, frame.min().y + BannerHeight * unit);
     const float gap = LabelGap * unit;
-    const glm::vec4 freeRect(-reachLow.x + gap, bottom - reachLow.y + gap, screen.x - reachHigh.x - gap,
-                             top - reachHigh.y - gap);
+    const glm::vec4 freeRect(frame.min().x - reachLow.x + gap, bottom - reachLow.y + gap,
+                             frame.max().x - reachHigh.x - gap, top - reachHigh.y - gap);
     std::vector<glm::vec3> points;
     points.reserve(towerDic.size());
     for (const auto& [id, label] : towerDic) {
