@@ -55,6 +55,9 @@ bool Plain(const UiBatch& batch) { return batch.texture.image == nullptr && batc
 
 } // namespace
 
+UiRenderer::UiRenderer()
+    : images(MaxImageTextures, [](const int&, ImageTexture& image) { glDeleteTextures(1, &image.handle); }) {}
+
 std::unique_ptr<UiRenderer> UiRenderer::Create() {
     std::unique_ptr<UiRenderer> renderer(new UiRenderer());
     if (!renderer->Init()) {
@@ -69,9 +72,7 @@ UiRenderer::~UiRenderer() {
     glDeleteBuffers(1, &indexBuffer);
     glDeleteTextures(1, &whiteTexture);
     glDeleteTextures(1, &glyphTexture);
-    for (auto& [id, image] : images) {
-        glDeleteTextures(1, &image.handle);
-    }
+    images.Clear();
 }
 
 bool UiRenderer::Init() {
@@ -120,7 +121,7 @@ GLuint UiRenderer::TextureFor(const UiTexture& texture) {
     if (image == nullptr || image->width() <= 0 || image->height() <= 0) {
         return whiteTexture;
     }
-    ImageTexture& entry = images[image->GetInstanceID()];
+    ImageTexture& entry = images.Get(image->GetInstanceID());
     if (entry.handle != 0 && !image->dirty) {
         return entry.handle;
     }
@@ -157,8 +158,8 @@ bool UiRenderer::Opaque(const UiDrawList& list, const UiBatch& batch) const {
         return false;
     }
     if (!Plain(batch)) {
-        const auto found = images.find(batch.texture.image->GetInstanceID());
-        if (found == images.end() || !found->second.opaque) {
+        const ImageTexture* found = images.Peek(batch.texture.image->GetInstanceID());
+        if (found == nullptr || !found->opaque) {
             return false;
         }
     }

@@ -9,11 +9,11 @@
 // context; headless runs never make one.
 
 #include <cstdint>
-#include <map>
 #include <memory>
 
 #include <epoxy/gl.h>
 
+#include "engine/LruCache.h"
 #include "engine/render/gl/GlShader.h"
 #include "engine/ui/UiDrawList.h"
 
@@ -45,6 +45,12 @@ public:
     // false: one draw per graphic, for comparison.
     bool batching = true;
 
+    // The most pictures kept on the GPU: past it the one drawn least recently
+    // gives its GL texture back (it is sent again if it shows again), so
+    // pictures that come and go never pile up.
+    static constexpr std::size_t MaxImageTextures = 64;
+    std::size_t ImageTextureCount() const { return images.Size(); }
+
 private:
     struct ImageTexture {
         GLuint handle = 0;
@@ -52,7 +58,7 @@ private:
         bool opaque = false; // every texel at full alpha
     };
 
-    UiRenderer() = default;
+    UiRenderer();
     bool Init();
     GLuint TextureFor(const UiTexture& texture);
     bool Opaque(const UiDrawList& list, const UiBatch& batch) const;
@@ -64,7 +70,7 @@ private:
     GLuint whiteTexture = 0;
     GLuint glyphTexture = 0;
     std::uint64_t glyphVersion = 0;
-    std::map<int, ImageTexture> images; // by the texture's instance id
+    LruCache<int, ImageTexture> images; // by the texture's instance id, which no later texture reuses
     UiDrawList drawList;
     UiRenderStats stats;
 };
