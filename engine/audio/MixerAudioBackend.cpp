@@ -10,6 +10,7 @@
 
 #include "engine/Assets.h"
 #include "engine/Log.h"
+#include "engine/platform/SharedLibrary.h"
 
 namespace {
 
@@ -71,6 +72,11 @@ void MixerAudioBackend::FadeChannel(int channel, void* stream, int bytes, void* 
 }
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open() {
+    // Both libraries load here, with the first sound device; a missing one was
+    // logged, and the game plays silently as without a device.
+    if (!SharedLibrary::Sdl().Open() || !SharedLibrary::SdlMixer().Open()) {
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return nullptr;
     }

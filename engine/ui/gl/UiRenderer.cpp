@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -132,7 +133,7 @@ GLuint UiRenderer::TextureFor(const UiTexture& texture) {
     const bool rgb = image->format() == Texture2D::Format::RGB24;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, rgb ? GL_RGB8 : GL_RGBA8, image->width(), image->height(), 0, rgb ? GL_RGB : GL_RGBA,
-                 GL_UNSIGNED_BYTE, image->Pixels().data());
+                 GL_UNSIGNED_BYTE, std::as_const(*image).Pixels().data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -141,7 +142,7 @@ GLuint UiRenderer::TextureFor(const UiTexture& texture) {
     entry.opaque = true;
     if (!rgb) {
         // Every fourth byte is an alpha.
-        const std::vector<std::uint8_t>& pixels = image->Pixels();
+        const std::vector<std::uint8_t>& pixels = std::as_const(*image).Pixels();
         for (std::size_t at = 3; at < pixels.size(); at += 4) {
             if (pixels[at] != 255) {
                 entry.opaque = false;
@@ -149,6 +150,9 @@ GLuint UiRenderer::TextureFor(const UiTexture& texture) {
             }
         }
     }
+    // The GL copy is what draws from now on; a picture read from its file does
+    // not keep a second one in memory.
+    image->ReleasePixels();
     return entry.handle;
 }
 
