@@ -12,6 +12,7 @@
 
 #include "engine/Log.h"
 #include "engine/audio/VorbisDecoder.h"
+#include "engine/platform/SafeFiles.h"
 
 Texture2D::Texture2D(int w, int h, Format f) : texFormat(f) { Resize(w, h); }
 
@@ -127,12 +128,12 @@ void Texture2D::DecodeNow() const {
 }
 
 bool Texture2D::LoadFromFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::string text;
+    std::string error;
+    if (!SafeFiles::ReadWhole(path, text, error)) {
         return false;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return LoadImage(bytes);
+    return LoadImage(std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
 namespace {
