@@ -157,12 +157,14 @@ int RunWindow(World& world, const Options& options) {
                      window->RendererName().c_str());
         return 2;
     }
+    phases.Mark("board renderer");
     std::unique_ptr<UiRenderer> uiRenderer = UiRenderer::Create();
     if (!uiRenderer) {
         std::fprintf(stderr, "The UI renderer cannot start on this display's OpenGL (%s); run with --headless.\n",
                      window->RendererName().c_str());
         return 2;
     }
+    phases.Mark("UI renderer");
     UiSdl::InstallPlatform(window->Handle());
     std::unique_ptr<DevOverlay> overlay = DevOverlay::Create(window->Handle(), window->GlContext());
     if (overlay) {
@@ -170,6 +172,7 @@ int RunWindow(World& world, const Options& options) {
     } else {
         Log::Warning("the development overlay cannot start on this window");
     }
+    phases.Mark("overlay");
     // Render textures made from here on (the painter's canvas) live on the GPU.
     std::unique_ptr<GlDrawDevice> drawDevice = GlDrawDevice::Create();
     if (!drawDevice) {
@@ -192,7 +195,7 @@ int RunWindow(World& world, const Options& options) {
     renderer->InstallCapture();
     // The renderer poses the bones once a frame, just before it draws them.
     Animator::SetPoseOnDraw(true);
-    phases.Mark("renderers");
+    phases.Mark("drawing device");
     // Before the scene starts its music; without a device it says so once and stays silent.
     InstallMixerAudio();
     phases.Mark("sound");
