@@ -197,7 +197,7 @@ void UiRenderer::SplitOpaque(const UiDrawList& list, const UiBatch& batch, std::
         tiles = &found->second.tiles;
     }
     // A stretch drawn on its own pays a draw call: only large ones are worth it.
-    constexpr float MinOpaqueArea = 96.0f * 96.0f;
+    constexpr float MinOpaqueArea = 240.0f * 240.0f;
     const std::vector<UiVertex>& vertices = list.Vertices();
     const std::vector<std::uint32_t>& indices = list.Indices();
     const std::uint32_t end = batch.firstIndex + batch.indexCount;
