@@ -10,6 +10,7 @@
 
 #include "engine/Assets.h"
 #include "engine/Log.h"
+#include "engine/audio/AlsaQuiet.h"
 #include "engine/platform/SharedLibrary.h"
 
 namespace {
@@ -77,6 +78,8 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open() {
     if (!SharedLibrary::Sdl().Open() || !SharedLibrary::SdlMixer().Open()) {
         return nullptr;
     }
+    // Without a sound card ALSA would print its own lines; the caller's one warning says it.
+    AlsaQuiet::Install();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return nullptr;
     }
