@@ -11,6 +11,7 @@
 #include "engine/Assets.h"
 #include "engine/Log.h"
 #include "engine/audio/AlsaQuiet.h"
+#include "engine/platform/SharedLibrary.h"
 
 namespace {
 
@@ -72,6 +73,11 @@ void MixerAudioBackend::FadeChannel(int channel, void* stream, int bytes, void* 
 }
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open() {
+    // Both libraries load here, with the first sound device; a missing one was
+    // logged, and the game plays silently as without a device.
+    if (!SharedLibrary::Sdl().Open() || !SharedLibrary::SdlMixer().Open()) {
+        return nullptr;
+    }
     // Without a sound card ALSA would print its own lines; the caller's one warning says it.
     AlsaQuiet::Install();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
