@@ -29,7 +29,7 @@ constexpr const char* RockPrefab = "Block_Rock_001";
 constexpr const char* WallPrefab = "Block_Wall_001";
 // A wall's length; the gate between two runs of wall is this wide.
 constexpr float WallLength = 8.0f;
-constexpr float GateWidth = 4.0f;
+constexpr float GateWidth = 7.0f;
 constexpr float GateZ = 4.0f;
 
 constexpr int Blue = 0;
@@ -197,6 +197,36 @@ void PlaceWall(float gateX, std::vector<LevelBlock>& blocks) {
     run(gateX + GateWidth / 2.0f, MaxX + 1.0f);
 }
 
+// How many towers below the wall have a clear line through the gate to a tower
+// above it, well clear of the wall's ends. With a single one, the two sides'
+// units meet head on in the gap for ever and the board never comes to a decision.
+int GateLanes(const std::vector<LevelItem>& towers, const std::vector<LevelBlock>& blocks, float gateX) {
+    constexpr float Clearance = 1.0f;
+    int lanes = 0;
+    for (const LevelItem& low : towers) {
+        if (low.ItemPos.z >= GateZ) {
+            continue;
+        }
+        bool lane = false;
+        for (const LevelItem& high : towers) {
+            if (high.ItemPos.z <= GateZ || lane) {
+                continue;
+            }
+            const float t = (GateZ - low.ItemPos.z) / (high.ItemPos.z - low.ItemPos.z);
+            const float x = low.ItemPos.x + t * (high.ItemPos.x - low.ItemPos.x);
+            lane = std::abs(x - gateX) <= GateWidth / 2.0f - Clearance;
+        }
+        lanes += lane ? 1 : 0;
+    }
+    // An obstacle in the gap closes it.
+    for (const LevelBlock& block : blocks) {
+        if (block.ItemPrefabName != WallPrefab && glm::distance(block.ItemPos, glm::vec3(gateX, 0.0f, GateZ)) < 4.0f) {
+            return 0;
+        }
+    }
+    return lanes;
+}
+
 // A rock halfway along the line from each blue tower to the nearest tower of
 // another colour, where it keeps clear of every tower and obstacle: the
 // shortest way is hidden, and the player has to find one around it.
@@ -360,6 +390,10 @@ bool BoardMaker::MakeCampaign(const LevelPlan& plan, LevelConfig& level, std::ve
         }
         if (!PlaceObstacles(random, plan.obstacles, candidate.ItemArr, candidate.SceneID, candidate.BlockArr)) {
             faults = {"level " + std::to_string(plan.id) + ": no room for every obstacle"};
+            continue;
+        }
+        if (gate && GateLanes(candidate.ItemArr, candidate.BlockArr, gateX) < 2) {
+            faults = {"level " + std::to_string(plan.id) + ": fewer than two ways through the gate"};
             continue;
         }
         faults = Check(candidate, 0);
