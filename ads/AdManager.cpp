@@ -27,6 +27,7 @@ struct AdFormatTexts {
     const char* failedToOpen;
     const char* closed;
     const char* destroyed;
+    const char* expired;
 };
 
 namespace {
@@ -43,6 +44,7 @@ constexpr AdFormatTexts InterstitialTexts{
     "Interstitial ad failed to open full screen content with error : ",
     "Interstitial ad full screen content closed.",
     "Destroying interstitial ad.",
+    "Interstitial ad expired before it was shown.",
 };
 
 constexpr AdFormatTexts RewardedTexts{
@@ -57,6 +59,7 @@ constexpr AdFormatTexts RewardedTexts{
     "Rewarded ad failed to open full screen content with error : ",
     "Rewarded ad full screen content closed.",
     "Destroying rewarded ad.",
+    "Rewarded ad expired before it was shown.",
 };
 
 constexpr AdFormatTexts AppOpenTexts{
@@ -72,6 +75,7 @@ constexpr AdFormatTexts AppOpenTexts{
     "App open ad failed to open full screen content with error : ",
     "App open ad full screen content closed.",
     "Destroying app open ad.",
+    "App open ad expired before it was shown.",
 };
 
 AdManager*& Registered() {
@@ -170,6 +174,28 @@ void AdManager::Update() {
         OpenAdInspector();
     }
     RunDueRetries();
+    ReloadExpired();
+}
+
+void AdManager::ReloadExpired() {
+    // A stored ad the game never asked to show that can no longer be shown has
+    // expired: a fresh one is requested at once, so the format is not left empty
+    // until a restart. An ad whose show failed was asked, and is left alone.
+    const auto expired = [](const FullScreenAd* ad, const FullScreenAd* asked) {
+        return ad != nullptr && ad != asked && !ad->CanShowAd();
+    };
+    if (expired(_interstitialAd.get(), interstitialAsked)) {
+        Log::Info(InterstitialTexts.expired);
+        LoadInterstitialAd();
+    }
+    if (expired(_rewardedAd.get(), rewardedAsked)) {
+        Log::Info(RewardedTexts.expired);
+        LoadRewardAd();
+    }
+    if (expired(_appOpenAd.get(), appOpenAsked)) {
+        Log::Info(AppOpenTexts.expired);
+        LoadAppOpenAd();
+    }
 }
 
 void AdManager::NoteLoad(LoadRetry& retry, bool filled) {
@@ -373,7 +399,11 @@ void AdManager::LoadInterstitialAd() {
     AdService::Sdk().LoadInterstitialAd(
         interstitialID, AdRequest{},
         WhileAlive([this](std::shared_ptr<InterstitialAd> ad, std::optional<AdError> error) {
+            const FullScreenAd* before = _interstitialAd.get();
             OnFullScreenLoaded(_interstitialAd, InterstitialTexts, std::move(ad), error);
+            if (_interstitialAd.get() != before) {
+                interstitialAsked = nullptr; // a new ad: not asked yet
+            }
             NoteLoad(interstitialRetry, _interstitialAd && !error);
             if (_interstitialAd && !error) {
                 SubscribeFullScreen(*_interstitialAd, InterstitialTexts, [this] { OnInterstitialClosed(); },
@@ -404,6 +434,7 @@ void AdManager::OnInterstitialFailed() {
 void AdManager::ShowInterstitialAd(CallBack _callBack) {
     interCallBack = std::move(_callBack);
     if (_interstitialAd && _interstitialAd->CanShowAd()) {
+        interstitialAsked = _interstitialAd.get();
         _interstitialAd->Show();
         return;
     }
@@ -431,7 +462,11 @@ void AdManager::LoadRewardAd() {
     Log::Info(RewardedTexts.loading);
     AdService::Sdk().LoadRewardedAd(
         rewardID, AdRequest{}, WhileAlive([this](std::shared_ptr<RewardedAd> ad, std::optional<AdError> error) {
+            const FullScreenAd* before = _rewardedAd.get();
             OnFullScreenLoaded(_rewardedAd, RewardedTexts, std::move(ad), error);
+            if (_rewardedAd.get() != before) {
+                rewardedAsked = nullptr; // a new ad: not asked yet
+            }
             NoteLoad(rewardedRetry, _rewardedAd && !error);
             if (_rewardedAd && !error) {
                 SubscribeFullScreen(*_rewardedAd, RewardedTexts, [this] { LoadRewardAd(); }, nullptr);
@@ -442,6 +477,7 @@ void AdManager::LoadRewardAd() {
 void AdManager::ShowRewardedAd(CallBack _callBack, CallBack _fail) {
     if (_rewardedAd && _rewardedAd->CanShowAd()) {
         Log::Info("Showing rewarded ad.");
+        rewardedAsked = _rewardedAd.get();
         _rewardedAd->Show([callBack = std::move(_callBack)](const AdReward& reward) {
             if (callBack) {
                 callBack();
@@ -485,7 +521,11 @@ void AdManager::LoadAppOpenAd() {
     Log::Info(AppOpenTexts.loading);
     AdService::Sdk().LoadAppOpenAd(
         openadID, AdRequest{}, WhileAlive([this](std::shared_ptr<AppOpenAd> ad, std::optional<AdError> error) {
+            const FullScreenAd* before = _appOpenAd.get();
             OnFullScreenLoaded(_appOpenAd, AppOpenTexts, std::move(ad), error);
+            if (_appOpenAd.get() != before) {
+                appOpenAsked = nullptr; // a new ad: not asked yet
+            }
             NoteLoad(appOpenRetry, _appOpenAd && !error);
             if (_appOpenAd && !error) {
                 appOpenExpireTime = Now() + APPOPEN_TIMEOUT;
@@ -497,6 +537,7 @@ void AdManager::LoadAppOpenAd() {
 void AdManager::ShowAppOpenAd() {
     if (_appOpenAd && _appOpenAd->CanShowAd() && Now() < appOpenExpireTime) {
         Log::Info("Showing app open ad.");
+        appOpenAsked = _appOpenAd.get();
         _appOpenAd->Show();
         return;
     }

@@ -12,6 +12,9 @@
 // clock stands still (time scale 0), so the battle beneath waits and goes on
 // where it stopped once the ad closes; the ads count down on the real clock.
 //
+// A full-screen load that fails is tried again after 2, 4, 8 ... at most 64 s,
+// and a stored ad that expires before it is shown is replaced when it expires.
+//
 // Every advertising event is written to the log. Everything runs on the main
 // thread; the network's start-up notice is handed to its main-thread executor.
 
@@ -131,6 +134,13 @@ private:
     static void ScheduleRetry(LoadRetry& retry);
     static void NoteLoad(LoadRetry& retry, bool filled);
     void RunDueRetries();
+    // Replaces a stored full-screen ad that expired before it was shown.
+    void ReloadExpired();
+    // The ad of each format the game last asked to show (compared, never used):
+    // an ad that cannot be shown and was never asked to has expired.
+    const FullScreenAd* interstitialAsked = nullptr;
+    const FullScreenAd* rewardedAsked = nullptr;
+    const FullScreenAd* appOpenAsked = nullptr;
     LoadRetry interstitialRetry;
     LoadRetry rewardedRetry;
     LoadRetry appOpenRetry;

@@ -66,7 +66,9 @@ HouseAdLayer* HouseAdLayer::Attach(const std::shared_ptr<LocalAdNetwork>& networ
     GameObject* object = World::Current().Spawn(prefab, parent != nullptr ? parent->transform() : nullptr, "HouseAds");
     if (parent == nullptr) {
         object->persistent = true;
-        object->AddComponent<Canvas>()->sortingOrder = LayerSortingOrder;
+        auto* canvas = object->AddComponent<Canvas>();
+        canvas->sortingOrder = LayerSortingOrder;
+        canvas->portraitFrame = true;
     } else {
         object->transform()->SetAsLastSibling();
     }
@@ -102,6 +104,7 @@ void HouseAdLayer::FindWidgets() {
     countdown = Child(root, "FullScreen/Card/Countdown");
     countdownFill = ChildComponent<Image>(root, "FullScreen/Card/Countdown/Fill");
     seconds = ChildComponent<Text>(root, "FullScreen/Card/Countdown/Seconds");
+    action = Child(root, "FullScreen/Card/Action");
     closeButton = Child(root, "FullScreen/CloseBtn");
     skip = Child(root, "FullScreen/Skip");
 
@@ -140,6 +143,9 @@ void HouseAdLayer::Wire() {
     }
     if (card != nullptr) {
         card->onClick.AddListener(press(&LocalAdNetwork::PressAd));
+    }
+    if (auto* go = action != nullptr ? action->GetComponent<Button>() : nullptr) {
+        go->onClick.AddListener(press(&LocalAdNetwork::PressAd));
     }
     if (bannerButton != nullptr) {
         bannerButton->onClick.AddListener(press(&LocalAdNetwork::PressAd));
@@ -194,6 +200,8 @@ void HouseAdLayer::PresentFullScreen(const HouseAdScreen::FullScreen& full) {
     }
     const bool counting = full.remaining > 0.0f;
     SetActive(countdown, counting);
+    // Once the countdown is over, its place on the card asks the player in.
+    SetActive(action, !counting);
     if (counting) {
         SetText(seconds, CountdownText(full.remaining));
         if (countdownFill != nullptr && full.countdown > 0.0f) {

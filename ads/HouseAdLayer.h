@@ -71,6 +71,7 @@ private:
     GameObject* countdown = nullptr;
     Image* countdownFill = nullptr;
     Text* seconds = nullptr;
+    GameObject* action = nullptr; // the call to action that takes the countdown's place
     GameObject* closeButton = nullptr;
     GameObject* skip = nullptr;
     std::string cardArtShown;

@@ -27,6 +27,7 @@ struct Options {
     std::string levelFile; // a level record to play as its campaign level
     std::string traceFile; // one JSON line per game second of the battle
     std::string date;      // the calendar clock's start, "YYYY-MM-DD[THH:MM]" local time
+    std::string colourBlind; // "on" or "off": sets the settings screen's colour-blind switch; empty leaves it
     // Window only.
     std::string screenshot;
     int windowWidth = 0;

@@ -24,6 +24,7 @@
 #include "ads/sdk/AdSdk.h"
 #include "battle/BattleTrace.h"
 #include "battle/PVPConfigScriptObject.h"
+#include "data/save/ColourBlindMode.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
@@ -261,6 +262,11 @@ int main(int argc, char** argv) {
     app.add_option("--date", options.date,
                    "Start the calendar clock at this local date, YYYY-MM-DD or YYYY-MM-DDTHH:MM (to try the daily "
                    "sign-in); it runs on from there");
+    app.add_option("--colour-blind", options.colourBlind,
+                   "Switch the colour-blind mode on or off, as the settings screen's switch does (and saved like "
+                   "it): a palette kept apart for every colour vision, team emblems on towers and units, road "
+                   "patterns")
+        ->check(CLI::IsMember({"on", "off"}));
     app.add_option("--log-file", options.logFile, "Also write the log to this file");
     app.add_option("--script", options.script,
                    "Run a script of UI commands (wait, click, drag, expect-text, screenshot...); exit 0 when it holds")
@@ -356,6 +362,9 @@ int main(int argc, char** argv) {
     Log::Info("content from " + Paths::ContentPath() + (installedContent.empty() ? " (the build tree)" : " (installed)"));
 
     AdService::InstallLocalNetwork(options.ads);
+    if (!options.colourBlind.empty()) {
+        ColourBlindMode::Update(options.colourBlind == "on" ? 1 : 0);
+    }
 
     GameWorld world;
     if (options.headless) {

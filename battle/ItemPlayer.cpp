@@ -83,7 +83,8 @@ void ItemPlayer::FixedUpdate() {
     if (!IsAlive) {
         return;
     }
-    transform()->SetPosition(transform()->position() + Time::fixedDeltaTime() * moveDirection * moveSpeed);
+    Transform* own = transform();
+    own->SetPosition(own->position() + Time::fixedDeltaTime() * moveDirection * moveSpeed);
     Sweep();
     // With automatic syncing every query brings the physics world up to date
     // first; a second walk over all colliders here would change nothing.
@@ -93,8 +94,9 @@ void ItemPlayer::FixedUpdate() {
 }
 
 void ItemPlayer::Sweep() {
-    const glm::vec3 forward = transform()->forward();
-    const glm::vec3 origin = transform()->position() + transform()->up() + forward;
+    const Transform* own = transform();
+    const glm::vec3 forward = own->forward();
+    const glm::vec3 origin = own->position() + own->up() + forward;
     Physics::SphereCastNonAlloc(origin, SweepRadius, forward, sweepHits, SweepDistance, SweepLayerMask);
     for (const RaycastHit& hit : sweepHits) {
         GameObject* other = hit.gameObject();

@@ -22,6 +22,7 @@
 #include "engine/Screen.h"
 #include "engine/StaticReset.h"
 #include "engine/World.h"
+#include "engine/anim/Animator.h"
 #include "engine/platform/Paths.h"
 
 namespace {
@@ -160,6 +161,9 @@ void BM_BattleFixedStep(benchmark::State& state) {
     Paths::SetContentPath(GAME_CONTENT_DIR);
     Screen::SetSize(720, 1560);
     RegisterGameComponents();
+    // As in the game, headless or in the window: bones are posed for drawing
+    // only, never in the fixed step.
+    Animator::SetPoseOnDraw(true);
     World world;
     SceneLoader::LoadScene(Paths::ContentPath() + "/Scenes/Game.scene");
     world.Step(0.02f);

@@ -9,6 +9,8 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/Rect.h"
+
 class AudioSource;
 class Camera;
 class GameObject;
@@ -76,6 +78,11 @@ public:
 
     // The camera correction for a screen of the given aspect (width / height).
     static float ComputeAspectRatio(float aspect);
+    // The aspect the camera is fitted for: the screen's, or in a window wider
+    // than the 720 x 1560 design the design's own, so the board inside the
+    // centred portrait frame looks as it does on a phone and the view simply
+    // reaches further to the sides.
+    static float FrameAspect();
     // Fits the game camera again after the screen changed size (a resized
     // window): the camera's size from the scene with the new screen's correction.
     static void RefitCamera();
@@ -85,6 +92,13 @@ public:
     // widgets leave clear. From the camera's fit: the view moves as little as it
     // must and widens only when moving is not enough. A refit drops the frame.
     static void FrameBoard(const std::vector<glm::vec3>& points, const glm::vec4& freeRect);
+    // Frames the waiting board behind a screen: each shape (the world corners of
+    // a tower's parts) is kept off every widget's rectangle and inside the frame
+    // (screen pixels, origin at the lower left), widening the view from the fit
+    // only as far as it must and moving it as little as it can; where no frame
+    // clears them all, the one that covers least of the shapes. A refit drops it.
+    static void FrameBoardAround(const std::vector<std::vector<glm::vec3>>& shapes, const std::vector<Rect>& widgets,
+                                 const Rect& frame);
 
 private:
     static void FindAnchors();

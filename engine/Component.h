@@ -50,9 +50,12 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // A component that does not override one of these three is taken off the
+    // world's list for it the first time it is called, so a pass walks only the
+    // components that do something there.
+    virtual void Update() { absentHooks |= NoUpdate; }
+    virtual void FixedUpdate() { absentHooks |= NoFixedUpdate; }
+    virtual void LateUpdate() { absentHooks |= NoLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -75,8 +78,10 @@ public:
 private:
     friend class GameObject;
     friend class World;
+    enum : unsigned char { NoUpdate = 1, NoFixedUpdate = 2, NoLateUpdate = 4 };
     GameObject* owner = nullptr;
     bool isEnabled = true;
+    unsigned char absentHooks = 0; // the per-frame hooks this component leaves empty
 };
 
 // Implements Clone and TypeName for a concrete component type:

@@ -8,6 +8,16 @@ int screenHeight = 1560;
 int Screen::width() { return screenWidth; }
 int Screen::height() { return screenHeight; }
 
+Rect Screen::PortraitFrame(float maxAspect) {
+    const float w = static_cast<float>(screenWidth);
+    const float h = static_cast<float>(screenHeight);
+    if (maxAspect <= 0.0f || w <= h * maxAspect) {
+        return {0.0f, 0.0f, w, h};
+    }
+    const float frameWidth = h * maxAspect;
+    return {(w - frameWidth) * 0.5f, 0.0f, frameWidth, h};
+}
+
 void Screen::SetSize(int w, int h) {
     if (w > 0 && h > 0) {
         screenWidth = w;

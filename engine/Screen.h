@@ -2,11 +2,17 @@
 // The screen (or window drawable) size in pixels. Headless runs use the design
 // resolution; the window updates it when it is resized.
 
+#include "engine/Rect.h"
+
 class Screen {
 public:
     static int width();
     static int height();
     static void SetSize(int w, int h);
+    // The part of the screen a portrait game lays itself out in, in pixels from
+    // the lower left: the whole screen when it is no wider than maxAspect (width
+    // over height), else a band of that aspect and the full height in the middle.
+    static Rect PortraitFrame(float maxAspect);
     static bool fullScreen;
     // Seconds without input before the screen may dim; negative means never.
     static int sleepTimeout;

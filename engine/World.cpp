@@ -19,7 +19,9 @@ World::~World() {
     routines.clear();
     systems.clear();
     pendingStarts.clear();
-    behaviours.clear();
+    for (std::vector<Component*>& list : behaviours) {
+        list.clear();
+    }
     roots.clear();
     alive.clear();
     objects.clear();
@@ -135,7 +137,7 @@ GameObject* World::Spawn(const GameObject* original, Transform* parent, const st
     for (GameObject* object : subtree) {
         for (const auto& component : object->components) {
             if (component->IsBehaviour()) {
-                behaviours.push_back(component.get());
+                AddBehaviour(component.get());
             }
         }
     }
@@ -175,7 +177,7 @@ void World::OnComponentAdded(Component* component) {
     if (!component->IsBehaviour()) {
         return;
     }
-    behaviours.push_back(component);
+    AddBehaviour(component);
     if (component->gameObject()->activeInHierarchy()) {
         AwakeAndEnable(component);
     }

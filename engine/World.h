@@ -137,7 +137,11 @@ private:
     };
 
     void RunStarts();
-    void RunBehaviours(void (Component::*hook)());
+    // The per-frame hooks, each with its own list of the behaviours that may
+    // implement it, in the order they came into the world.
+    enum Hook { FixedHook, UpdateHook, LateHook, HookCount };
+    void RunBehaviours(Hook hook);
+    void AddBehaviour(Component* component);
     void ResumeRoutines(WaitKind kind);
     void AdvanceRoutine(RoutineEntry& entry);
     void RunDueDestroys();
@@ -155,7 +159,7 @@ private:
     std::unordered_map<int, std::unique_ptr<GameObject>> objects;
     std::unordered_map<int, Object*> alive;
     std::vector<GameObject*> roots;
-    std::vector<Component*> behaviours;
+    std::vector<Component*> behaviours[HookCount];
     bool behavioursDirty = false;
     std::vector<Component*> pendingStarts;
     std::vector<std::unique_ptr<GameObject>> graveyard;

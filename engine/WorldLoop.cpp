@@ -22,15 +22,35 @@ void World::RunStarts() {
     }
 }
 
-void World::RunBehaviours(void (Component::*hook)()) {
+void World::AddBehaviour(Component* component) {
+    for (std::vector<Component*>& list : behaviours) {
+        list.push_back(component);
+    }
+}
+
+void World::RunBehaviours(Hook hook) {
+    static void (Component::*const hooks[HookCount])() = {&Component::FixedUpdate, &Component::Update,
+                                                         &Component::LateUpdate};
+    static const unsigned char absentBits[HookCount] = {Component::NoFixedUpdate, Component::NoUpdate,
+                                                       Component::NoLateUpdate};
+    std::vector<Component*>& list = behaviours[hook];
+    const unsigned char absent = absentBits[hook];
+    bool found = false;
     // Components added during the pass wait for the next one.
-    const size_t count = behaviours.size();
+    const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* component = behaviours[i];
+        Component* component = list[i];
         if (component->destroyed || !component->started || !component->isActiveAndEnabled()) {
             continue;
         }
-        (component->*hook)();
+        (component->*hooks[hook])();
+        found = found || (component->absentHooks & absent) != 0;
+    }
+    // Those found empty leave the list; the rest keep their order.
+    if (found) {
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [absent](const Component* component) { return (component->absentHooks & absent) != 0; }),
+                   list.end());
     }
 }
 
@@ -56,7 +76,7 @@ void World::Step(float realDelta) {
         for (size_t i = 0; i < systems.size(); ++i) {
             systems[i]->BeforeFixedStep();
         }
-        RunBehaviours(&Component::FixedUpdate);
+        RunBehaviours(FixedHook);
         ResumeRoutines(WaitKind::FixedStep);
         for (size_t i = 0; i < systems.size(); ++i) {
             systems[i]->AfterFixedStep();
@@ -73,12 +93,12 @@ void World::Step(float realDelta) {
 
     time.time = frameEnd;
     RunStarts();
-    RunBehaviours(&Component::Update);
+    RunBehaviours(UpdateHook);
     ResumeRoutines(WaitKind::NextFrame);
     for (size_t i = 0; i < systems.size(); ++i) {
         systems[i]->OnUpdate();
     }
-    RunBehaviours(&Component::LateUpdate);
+    RunBehaviours(LateHook);
     for (size_t i = 0; i < systems.size(); ++i) {
         systems[i]->OnLateUpdate();
     }
@@ -93,9 +113,11 @@ void World::Step(float realDelta) {
 void World::ReleaseDestroyed() {
     // Nothing may point at a destroyed component once its memory goes.
     if (behavioursDirty) {
-        behaviours.erase(std::remove_if(behaviours.begin(), behaviours.end(),
-                                        [](Component* component) { return component->destroyed; }),
-                         behaviours.end());
+        for (std::vector<Component*>& list : behaviours) {
+            list.erase(std::remove_if(list.begin(), list.end(),
+                                      [](const Component* component) { return component->destroyed; }),
+                       list.end());
+        }
         behavioursDirty = false;
     }
     pendingStarts.erase(std::remove_if(pendingStarts.begin(), pendingStarts.end(),

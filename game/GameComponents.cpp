@@ -9,6 +9,7 @@
 #include "battle/ItemConfig.h"
 #include "battle/ItemPlayer.h"
 #include "battle/ItemRoad.h"
+#include "battle/SideScenery.h"
 #include "game/Game.h"
 #include "core/MonoUpdateManager.h"
 #include "engine/ComponentRegistry.h"
@@ -22,6 +23,7 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<ItemRoad>();
     ComponentRegistry::Register<ItemPlayer>();
     ComponentRegistry::Register<ItemArrow>();
+    ComponentRegistry::Register<SideScenery>();
     // The debug scene's aids; the probe's name keeps it apart from the engine's SphereCollider.
     ComponentRegistry::Register<DebugScene::CheckCollider>();
     ComponentRegistry::Register<DebugScene::SphereCollider>();

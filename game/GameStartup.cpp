@@ -6,6 +6,7 @@
 #include "core/PanelOpener.h"
 #include "data/catalogue/ConfigData.h"
 #include "data/catalogue/ConfigManager.h"
+#include "data/save/ColourBlindMode.h"
 #include "data/save/UserDataManager.h"
 #include "engine/StaticReset.h"
 #include "services/AudioManager.h"
@@ -21,6 +22,8 @@ bool GameStartup::HasRun() { return Ran(); }
 
 void GameStartup::OnStarten() {
     Ran() = true;
+    // The board is drawn as the player last left the colour-blind switch.
+    ColourBlindMode::Apply();
     MonoUpdateManager::Instance()->Startup();
     ConfigManager::Instance()->StartUp();
     AssetBundleManager::Instance()->StartUp();

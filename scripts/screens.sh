@@ -29,11 +29,17 @@ for panel in RatePanel LackPanel; do
   (cd "$work" && "$game" --panel "$panel" --seed 1 --window-size "$size" --script "$name.script" --data-dir data)
 done
 
-# The equipment and character screens need a player at level 21: a record written by savetool.
+# The equipment and character screens and the shop need a player at level 21: a record written by savetool.
 rm -rf "$work/data" && mkdir -p "$work/data/json"
 "$(dirname "$game")/savetool" encode "$scripts/level21.json" "$work/data/json/user.listone"
 cp "$scripts/equip.script" "$work/equip.script"
 (cd "$work" && "$game" --seed 1 --window-size "$size" --script equip.script --data-dir data)
+
+# The shop of the same player, from the record again (its script buys a skin).
+rm -rf "$work/data" && mkdir -p "$work/data/json"
+"$(dirname "$game")/savetool" encode "$scripts/level21.json" "$work/data/json/user.listone"
+cp "$scripts/shop.script" "$work/shop.script"
+(cd "$work" && "$game" --seed 1 --window-size "$size" --script shop.script --data-dir data)
 
 # The sign-in on its fourth day: three days claimed, one a day, then today's offer.
 rm -rf "$work/data"

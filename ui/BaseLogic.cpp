@@ -59,6 +59,7 @@ void RegisterPanelLogics() {
     TypeRegistry<BaseLogic>::Register<TipLogic>();
     TypeRegistry<BaseLogic>::Register<RateLogic>();
     TypeRegistry<BaseLogic>::Register<SignLogic>();
+    TypeRegistry<BaseLogic>::Register<ShopLogic>();
     TypeRegistry<BaseLogic>::Register<BattleLogic>();
     TypeRegistry<BaseLogic>::Register<CharacterLogic>();
     TypeRegistry<BaseLogic>::Register<LackLogic>();

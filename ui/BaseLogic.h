@@ -54,6 +54,7 @@ class SettingLogic : public GroupLogic<PanelBtnType::SettingPanel> { public: sta
 class TipLogic : public GroupLogic<PanelBtnType::TipPanel> { public: static constexpr const char* Name = "TipLogic"; };
 class RateLogic : public GroupLogic<PanelBtnType::RatePanel> { public: static constexpr const char* Name = "RateLogic"; };
 class SignLogic : public GroupLogic<PanelBtnType::SignPanel> { public: static constexpr const char* Name = "SignLogic"; };
+class ShopLogic : public GroupLogic<PanelBtnType::ShopPanel> { public: static constexpr const char* Name = "ShopLogic"; };
 class BattleLogic : public GroupLogic<PanelBtnType::BattlePanel> { public: static constexpr const char* Name = "BattleLogic"; };
 class CharacterLogic : public GroupLogic<PanelBtnType::CharacterPanel> { public: static constexpr const char* Name = "CharacterLogic"; };
 class LackLogic : public GroupLogic<PanelBtnType::LackPanel> { public: static constexpr const char* Name = "LackLogic"; };

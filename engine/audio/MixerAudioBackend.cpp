@@ -10,6 +10,7 @@
 
 #include "engine/Assets.h"
 #include "engine/Log.h"
+#include "engine/audio/AlsaQuiet.h"
 
 namespace {
 
@@ -71,6 +72,8 @@ void MixerAudioBackend::FadeChannel(int channel, void* stream, int bytes, void* 
 }
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open() {
+    // Without a sound card ALSA would print its own lines; the caller's one warning says it.
+    AlsaQuiet::Install();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return nullptr;
     }

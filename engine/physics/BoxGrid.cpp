@@ -38,29 +38,12 @@ float SquaredDistanceToBox(const glm::vec3& p, const glm::vec3& half) {
 
 } // namespace
 
-namespace {
-
-// The cell index along one axis, folded onto 0 .. count - 1; a coordinate
-// that is not a number folds onto the first.
-int Fold(float offset, int count) {
-    const float cell = std::floor(offset / BoxGrid::CellSize);
-    if (!(cell > 0.0f)) {
-        return 0;
-    }
-    return cell >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(cell);
-}
-
-} // namespace
-
-int BoxGrid::CellX(float x) const { return Fold(x - origin.x, columns); }
-int BoxGrid::CellZ(float z) const { return Fold(z - origin.y, rows); }
-
 int BoxGrid::CellOf(const OrientedBox& box, bool& outside) const {
     const float x = std::floor((box.center.x - origin.x) / CellSize);
     const float z = std::floor((box.center.z - origin.y) / CellSize);
     // The negated test also catches a centre that is not a number.
     outside = !(x >= 0.0f && z >= 0.0f && x < static_cast<float>(columns) && z < static_cast<float>(rows));
-    return CellZ(box.center.z) * columns + CellX(box.center.x);
+    return FoldCell(z, rows) * columns + FoldCell(x, columns);
 }
 
 void BoxGrid::Place(int index) {

@@ -15,6 +15,7 @@
 // overlap, and meets the box's sharp corners, as Bullet's rays do.
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <glm/mat3x3.hpp>
@@ -92,8 +93,17 @@ private:
         bool outside;
     };
 
-    int CellX(float x) const;
-    int CellZ(float z) const;
+    // The cell index along one axis, folded onto 0 .. count - 1; a coordinate
+    // that is not a number folds onto the first. Inline: every query asks it.
+    static int Fold(float offset, int count) { return FoldCell(std::floor(offset / CellSize), count); }
+    static int FoldCell(float cell, int count) {
+        if (!(cell > 0.0f)) {
+            return 0;
+        }
+        return cell >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(cell);
+    }
+    int CellX(float x) const { return Fold(x - origin.x, columns); }
+    int CellZ(float z) const { return Fold(z - origin.y, rows); }
     // The cell of the box; outside tells whether it was folded onto the border.
     int CellOf(const OrientedBox& box, bool& outside) const;
     void Place(int index);

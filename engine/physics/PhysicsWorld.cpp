@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletCollisionCommon.h>
 
 #include "engine/StaticReset.h"
@@ -130,6 +131,9 @@ struct CandidateCallback : btBroadphaseAabbCallback {
     int layerMask;
     std::vector<btCollisionObject*>& candidates;
 };
+
+// Up to this many Bullet objects are scanned in the flat list rather than Bullet's tree.
+constexpr size_t FlatScanLimit = 64;
 
 // A Bullet box as the shape Bullet sees: the box less its margin, rounded by the margin.
 OrientedBox BulletBox(const btCollisionObject& object, const btBoxShape& shape) {
@@ -273,6 +277,7 @@ void PhysicsWorld::LeaveBullet(Collider* collider) {
     if (collider->inBulletWorld) {
         collisionWorld->removeCollisionObject(collider->body.get());
         collider->inBulletWorld = false;
+        bulletBoxesStale = true;
     }
 }
 
@@ -318,6 +323,7 @@ void PhysicsWorld::Place(Collider* collider) {
         collider->RebuildShape(scale);
     }
     collider->body->setWorldTransform(Placement(origin, rotation));
+    bulletBoxesStale = true;
     if (collider->inBulletWorld) {
         collisionWorld->updateSingleAabb(collider->body.get());
     } else if (collider->shape != nullptr) {
@@ -361,8 +367,10 @@ void PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& directio
     grid.ForEachNear(glm::min(Ground(origin), Ground(end)), glm::max(Ground(origin), Ground(end)),
                      [&](Collider* collider, const OrientedBox& box) {
                          RaycastHit hit;
-                         if (AcceptsCollider(collider, layerMask) &&
-                             BoxGrid::Ray(box, origin, direction, maxDistance, hit.distance, hit.normal)) {
+                         // The geometry first: it reads only the grid's own entry, while
+                         // the layer sits with the object, far off in memory.
+                         if (BoxGrid::Ray(box, origin, direction, maxDistance, hit.distance, hit.normal) &&
+                             AcceptsCollider(collider, layerMask)) {
                              hit.collider = collider;
                              hit.point = origin + direction * hit.distance;
                              hits.push_back(hit);
@@ -375,6 +383,18 @@ void PhysicsWorld::SphereCastAll(const glm::vec3& origin, float radius, const gl
     if (maxDistance <= 0.0f) {
         // The grid's boxes the sphere touches where it stands.
         SweepGrid(origin, radius, direction, 0.0f, layerMask, hits);
+    } else {
+        // The sweep's box holds the sphere's box at the start: with no Bullet
+        // object near the sweep (a unit marching between towers), only the grid
+        // can answer.
+        const glm::vec3 end = origin + direction * maxDistance;
+        BulletCandidates(glm::min(origin, end) - glm::vec3(radius), glm::max(origin, end) + glm::vec3(radius),
+                         layerMask);
+        if (candidateScratch.empty()) {
+            scratch.clear();
+            SweepGrid(origin, radius, direction, maxDistance, layerMask, hits);
+            return;
+        }
     }
     // Bullet's sweep leaves out what the sphere already touches at its start; an
     // overlap test there finds those.
@@ -398,10 +418,7 @@ void PhysicsWorld::SphereCastAll(const glm::vec3& origin, float radius, const gl
     SweepCallback callback(layerMask, maxDistance, hits);
     // The broadphase's candidates along the sweep; a box is met by geometry on
     // Bullet's own rounded box, anything else by Bullet's cast.
-    CandidateCallback candidates(layerMask, candidateScratch);
-    candidateScratch.clear();
-    broadphase->aabbTest(ToBullet(glm::min(origin, end) - glm::vec3(radius)),
-                         ToBullet(glm::max(origin, end) + glm::vec3(radius)), candidates);
+    BulletCandidates(glm::min(origin, end) - glm::vec3(radius), glm::max(origin, end) + glm::vec3(radius), layerMask);
     for (btCollisionObject* object : candidateScratch) {
         const btCollisionShape* shape = object->getCollisionShape();
         if (shape == nullptr) {
@@ -441,9 +458,10 @@ void PhysicsWorld::SweepGrid(const glm::vec3& origin, float radius, const glm::v
     grid.ForEachNear(glm::min(Ground(origin), Ground(end)) - widen, glm::max(Ground(origin), Ground(end)) + widen,
                      [&](Collider* collider, const OrientedBox& box) {
                          RaycastHit hit;
-                         if (AcceptsCollider(collider, layerMask) &&
-                             BoxGrid::SweepSphere(box, origin, direction, maxDistance, radius, hit.distance,
-                                                  hit.point, hit.normal)) {
+                         // The geometry first, as for rays.
+                         if (BoxGrid::SweepSphere(box, origin, direction, maxDistance, radius, hit.distance,
+                                                  hit.point, hit.normal) &&
+                             AcceptsCollider(collider, layerMask)) {
                              hit.collider = collider;
                              hits.push_back(hit);
                          }
@@ -456,7 +474,7 @@ void PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, int laye
     Overlap(sphere, center, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), layerMask, found);
     const glm::vec2 widen(radius);
     grid.ForEachNear(Ground(center) - widen, Ground(center) + widen, [&](Collider* collider, const OrientedBox& box) {
-        if (AcceptsCollider(collider, layerMask) && BoxGrid::TouchesSphere(box, center, radius)) {
+        if (BoxGrid::TouchesSphere(box, center, radius) && AcceptsCollider(collider, layerMask)) {
             found.push_back(collider);
         }
     });
@@ -486,21 +504,19 @@ bool PhysicsWorld::CheckBox(const glm::vec3& center, const glm::vec3& halfExtent
 
 void PhysicsWorld::Overlap(btCollisionShape& shape, const glm::vec3& center, const glm::quat& orientation,
                            int layerMask, std::vector<Collider*>& found) {
-    btCollisionObject probe;
-    probe.setCollisionShape(&shape);
-    probe.setWorldTransform(Placement(center, orientation));
+    const btTransform placement = Placement(center, orientation);
     const size_t first = found.size();
-    ContactCallback callback(&probe, layerMask, found);
     // The broadphase's candidates, then each pair: a sphere against a box is
     // settled by geometry (Bullet's own rounded box), which spares Bullet's
     // penetration search for every sphere that reaches into a box.
     btVector3 low;
     btVector3 high;
-    shape.getAabb(probe.getWorldTransform(), low, high);
-    CandidateCallback candidates(layerMask, candidateScratch);
-    candidateScratch.clear();
-    broadphase->aabbTest(low, high, candidates);
+    shape.getAabb(placement, low, high);
+    BulletCandidates(FromBullet(low), FromBullet(high), layerMask);
     const bool sphere = shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+    // Bullet's own pair test needs a probe object; most queries never get there.
+    std::unique_ptr<btCollisionObject> probe;
+    std::unique_ptr<ContactCallback> callback;
     for (btCollisionObject* object : candidateScratch) {
         const btCollisionShape* other = object->getCollisionShape();
         if (sphere && other != nullptr && other->getShapeType() == BOX_SHAPE_PROXYTYPE) {
@@ -511,7 +527,47 @@ void PhysicsWorld::Overlap(btCollisionShape& shape, const glm::vec3& center, con
             }
             continue;
         }
-        collisionWorld->contactPairTest(&probe, object, callback);
+        if (probe == nullptr) {
+            probe = std::make_unique<btCollisionObject>();
+            probe->setCollisionShape(&shape);
+            probe->setWorldTransform(placement);
+            callback = std::make_unique<ContactCallback>(probe.get(), layerMask, found);
+        }
+        collisionWorld->contactPairTest(probe.get(), object, *callback);
     }
     SortUniqueById(found, first);
+}
+
+void PhysicsWorld::RefreshBulletBoxes() {
+    bulletBoxes.clear();
+    const btCollisionObjectArray& objects = collisionWorld->getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        const auto* proxy = static_cast<const btDbvtProxy*>(objects[i]->getBroadphaseHandle());
+        if (proxy == nullptr || proxy->leaf == nullptr) {
+            continue;
+        }
+        // The box Bullet's tree holds for the object (it may be wider than the shape).
+        const btDbvtVolume& volume = proxy->leaf->volume;
+        bulletBoxes.push_back({FromBullet(volume.Mins()), FromBullet(volume.Maxs()), objects[i]});
+    }
+    bulletBoxesStale = false;
+}
+
+void PhysicsWorld::BulletCandidates(const glm::vec3& lo, const glm::vec3& hi, int layerMask) {
+    candidateScratch.clear();
+    if (static_cast<size_t>(collisionWorld->getNumCollisionObjects()) > FlatScanLimit) {
+        CandidateCallback candidates(layerMask, candidateScratch);
+        broadphase->aabbTest(ToBullet(lo), ToBullet(hi), candidates);
+        return;
+    }
+    if (bulletBoxesStale) {
+        RefreshBulletBoxes();
+    }
+    // The same overlap test as the tree's at its leaves.
+    for (const BulletBoxEntry& entry : bulletBoxes) {
+        if (entry.lo.x <= hi.x && lo.x <= entry.hi.x && entry.lo.y <= hi.y && lo.y <= entry.hi.y &&
+            entry.lo.z <= hi.z && lo.z <= entry.hi.z && AcceptsCollider(ColliderOf(entry.object), layerMask)) {
+            candidateScratch.push_back(entry.object);
+        }
+    }
 }

@@ -67,6 +67,12 @@ private:
     void LeaveBullet(Collider* collider);
     void SweepGrid(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance, int layerMask,
                    std::vector<RaycastHit>& hits) const;
+    // Bullet's objects on the layers whose broadphase boxes meet the box from lo
+    // to hi, into candidateScratch. Few objects (a battle's towers and walls) are
+    // scanned in a flat list of those boxes, kept beside Bullet's tree; many go
+    // through the tree. Both find the same objects.
+    void BulletCandidates(const glm::vec3& lo, const glm::vec3& hi, int layerMask);
+    void RefreshBulletBoxes();
     // Colliders touching the shape at the placement, appended in instance id order.
     void Overlap(btCollisionShape& shape, const glm::vec3& center, const glm::quat& orientation, int layerMask,
                  std::vector<Collider*>& found);
@@ -80,5 +86,12 @@ private:
     std::vector<Collider*> moved;
     std::vector<Collider*> scratch;
     std::vector<btCollisionObject*> candidateScratch;
+    struct BulletBoxEntry {
+        glm::vec3 lo;
+        glm::vec3 hi;
+        btCollisionObject* object;
+    };
+    std::vector<BulletBoxEntry> bulletBoxes;
+    bool bulletBoxesStale = true;
     BoxGrid grid;
 };

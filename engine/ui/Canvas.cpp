@@ -23,6 +23,7 @@ void Canvas::Deserialize(const nlohmann::json& data) {
                                    Name);
     matchWidthOrHeight = std::clamp(UiJson::Float(data, "matchWidthOrHeight", matchWidthOrHeight), 0.0f, 1.0f);
     sortingOrder = UiJson::Int(data, "sortingOrder", sortingOrder);
+    portraitFrame = UiJson::Bool(data, "portraitFrame", portraitFrame);
     if (data.contains("camera") && data["camera"].is_string()) {
         cameraRef.SetPath(data["camera"].get<std::string>());
     }
@@ -65,6 +66,10 @@ void Canvas::Refresh() {
                              static_cast<float>(std::max(Screen::height(), 1)));
     scale = std::max(ScaleFor(screenPixels), 1e-4f);
     canvasSize = screenPixels / scale;
+    if (portraitFrame) {
+        const float aspect = referenceResolution.x / std::max(referenceResolution.y, 1.0f);
+        canvasSize = Screen::PortraitFrame(aspect).size() / scale;
+    }
     if (auto* rect = dynamic_cast<RectTransform*>(transform())) {
         if (rect->sizeDelta() != canvasSize || rect->anchorMin() != rect->anchorMax()) {
             rect->SetAnchorMin(glm::vec2(0.5f));
@@ -88,6 +93,12 @@ void Canvas::FitCamera() {
     camera->transform()->SetPosition({centre.x, centre.y, at.z});
     camera->orthographic = true;
     camera->orthographicSize = canvasSize.y * 0.5f * own->lossyScale().y;
+}
+
+Rect Canvas::frame() const {
+    const glm::vec2 size = canvasSize * scale;
+    const glm::vec2 low = (screenPixels - size) * 0.5f;
+    return {low.x, low.y, size.x, size.y};
 }
 
 glm::vec2 Canvas::ScreenToCanvasPoint(glm::vec2 screenPoint) const {

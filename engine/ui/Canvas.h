@@ -8,6 +8,11 @@
 // scaleFactor is screen pixels per design unit; texts rasterise at design size
 // times it, so they stay sharp on any window and on high-DPI screens.
 //
+// A canvas with "portraitFrame" never grows wider than its reference aspect:
+// in a window wider than the design it keeps the design's 720 x 1560 in the
+// middle of the window (its frame), and the strips on either side show what
+// the cameras beneath draw. Presses there reach neither the UI nor the board.
+//
 // Canvas space: design units from the canvas' centre, the canvas object's own
 // local space. The UI camera (worldCamera) is kept looking at the canvas with
 // one world unit per design unit, so its screen/world conversions are the
@@ -16,11 +21,13 @@
 // Prefab fields: "referenceResolution" [720, 1560], "screenMatchMode"
 // ("expand" | "shrink" | "matchWidthOrHeight"), "matchWidthOrHeight" (0 width,
 // 1 height), "sortingOrder" (higher draws above and is hit first),
-// "camera" (path of the UI camera's object below the canvas).
+// "camera" (path of the UI camera's object below the canvas), "portraitFrame"
+// (bool, default false).
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/Rect.h"
 #include "engine/ui/UIBehaviour.h"
 #include "engine/ui/UiRef.h"
 
@@ -43,6 +50,7 @@ public:
     ScreenMatchMode screenMatchMode = ScreenMatchMode::Expand;
     float matchWidthOrHeight = 0.0f;
     int sortingOrder = 0;
+    bool portraitFrame = false;
 
     // The scale for a screen size, as this canvas' settings compute it.
     float ScaleFor(glm::vec2 screenSize) const;
@@ -50,6 +58,9 @@ public:
     float scaleFactor() const { return scale; }
     glm::vec2 size() const { return canvasSize; }
     glm::vec2 screenSize() const { return screenPixels; }
+    // Where the canvas lies on the screen, in pixels from the lower left: the
+    // whole screen, or the centred portrait frame.
+    Rect frame() const;
 
     // Fits the canvas to the current screen size (Screen::width/height), then
     // re-anchors and lays out the whole tree. The event system calls it before

@@ -137,6 +137,15 @@ bool EventSystem::PressesHeld() const {
     return World::CurrentOrNull() != nullptr && World::Current().Time().unscaledTime < pressesHeldUntil;
 }
 
+bool EventSystem::BesidePortraitFrame(glm::vec2 screenPoint) const {
+    for (Canvas* canvas : Canvases()) {
+        if (canvas->portraitFrame && !canvas->frame().Contains(screenPoint)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool EventSystem::IsPointerOverUI(glm::vec2 screenPoint) {
     RaycastResult ignored;
     return Raycast(screenPoint, ignored);
@@ -198,12 +207,18 @@ bool EventSystem::PointerDown(glm::vec2 screenPoint, int button) {
         CancelGesture();
     }
     RaycastResult hit;
-    if (!Raycast(screenPoint, hit)) {
+    const bool onWidget = Raycast(screenPoint, hit);
+    if (!onWidget) {
         SetSelectedGameObject(nullptr);
+    }
+    // A press beside the portrait frame lands on scenery only; a press while the
+    // screen changes lands on a screen that is going. Either is taken, and the
+    // gesture it starts reaches nothing: no press, no click, no drag, no road.
+    const bool beside = !onWidget && BesidePortraitFrame(screenPoint);
+    if (!onWidget && !beside) {
         return false;
     }
-    if (PressesHeld()) {
-        // Taken, and the gesture it starts reaches nothing: no press, no click, no drag.
+    if (beside || PressesHeld()) {
         data = PointerEventData{};
         data.button = button;
         data.position = screenPoint;

@@ -76,6 +76,9 @@ public:
     // Every raycast target under the point, topmost first.
     void RaycastAll(glm::vec2 screenPoint, std::vector<RaycastResult>& results);
     bool IsPointerOverUI(glm::vec2 screenPoint);
+    // Whether the point lies outside the frame of a portrait-framed canvas (on
+    // the side scenery of a wide window).
+    bool BesidePortraitFrame(glm::vec2 screenPoint) const;
 
     // The object nearest to start (start, then its parents) with an active
     // component answering the event; nothing when none does.

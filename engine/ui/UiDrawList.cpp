@@ -21,8 +21,11 @@ bool Inside(const Rect& inner, const Rect& outer) {
 
 void UiDrawList::Collect(Canvas& canvas) {
     canvas.Refresh();
-    canvasSize = canvas.size();
     scaleFactor = canvas.scaleFactor();
+    // The whole screen in canvas units: a portrait-framed canvas is narrower than
+    // the screen it is drawn over, in its middle.
+    canvasSize = canvas.screenSize() / scaleFactor;
+    frameHalf = canvas.portraitFrame ? canvas.size() * 0.5f : canvasSize * 0.5f;
     // Pending batches keep their buffers from frame to frame.
     for (int i = 0; i < pendingCount; ++i) {
         pending[static_cast<std::size_t>(i)].vertices.clear();
@@ -98,10 +101,24 @@ void UiDrawList::Visit(Graphic& graphic, const UiNodeState& state) {
         low = glm::min(low, vertex.position);
         high = glm::max(high, vertex.position);
     }
-    const Rect area{low.x, low.y, high.x - low.x, high.y - low.y};
-
     UiBatch key;
     key.texture = graphic.MainTexture();
+    // A plain colour over the whole portrait frame (a screen's backdrop, a dialog's
+    // dimming) is the screen's own colour: it reaches the window's edges, so the
+    // sides beside the frame darken and brighten with it.
+    const float screenHalfX = canvasSize.x * 0.5f;
+    if (key.texture.image == nullptr && key.texture.glyphs == nullptr && frameHalf.x < screenHalfX &&
+        low.x <= 0.5f - frameHalf.x && high.x >= frameHalf.x - 0.5f && low.y <= 0.5f - frameHalf.y &&
+        high.y >= frameHalf.y - 0.5f) {
+        const float widen = screenHalfX / frameHalf.x;
+        for (UiVertex& vertex : scratch.vertices) {
+            vertex.position.x *= widen;
+        }
+        low.x *= widen;
+        high.x *= widen;
+    }
+    const Rect area{low.x, low.y, high.x - low.x, high.y - low.y};
+
     key.material = key.texture.glyphs != nullptr ? UiMaterial::Alpha : graphic.Material();
     if (state.clipped) {
         if (!Overlaps(area, state.clip)) {

@@ -40,6 +40,7 @@ public:
     const std::vector<std::uint32_t>& Indices() const { return indices; }
     const std::vector<UiBatch>& Batches() const { return batches; }
     int GraphicCount() const { return graphicCount; }
+    // The screen the canvas is drawn over, in canvas units from its centre out.
     glm::vec2 CanvasSize() const { return canvasSize; }
     float ScaleFactor() const { return scaleFactor; }
 
@@ -62,5 +63,6 @@ private:
     std::vector<UiBatch> batches;
     int graphicCount = 0;
     glm::vec2 canvasSize{0.0f};
+    glm::vec2 frameHalf{0.0f}; // half the canvas' own frame, in canvas units
     float scaleFactor = 1.0f;
 };

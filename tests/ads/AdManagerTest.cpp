@@ -476,3 +476,55 @@ TEST_F(AdManagerTest, AFailedLoadIsTriedAgainLaterAndLaterUpToAMinuteAndAFillSta
     ScriptedAdSdk::Answer<InterstitialAd>(sdk->interstitialLoads, nullptr, noFill);
     EXPECT_NEAR(SecondsToNextLoad(world, sdk->interstitialLoads), 2.0, 0.1);
 }
+
+// A stored ad that expires before anyone shows it is replaced at once, with the
+// format's own request line; one the game tried to show and that failed to open
+// is left as it was (the failed show asks for nothing).
+TEST_F(AdManagerTest, AnAdThatExpiresBeforeItIsShownIsReplacedWhenItExpires) {
+    RunStartUp();
+    manager->LoadAppOpenAd();
+    // A filled ad, and the switch that makes the network refuse to show it (its expiry).
+    struct Filled {
+        std::shared_ptr<FullScreenAd> ad;
+        bool* showable;
+    };
+    const auto filled = [](auto ad) { return Filled{ad, &ad->canShow}; };
+    struct Case {
+        const char* format;
+        std::function<Filled()> fill;
+        std::function<size_t()> pending;
+        std::function<void()> show;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"interstitial", [&] { return filled(sdk->FillInterstitial()); }, [&] { return sdk->interstitialLoads.size(); },
+         [&] { manager->ShowInterstitialAd(nullptr); },
+         {"Interstitial ad expired before it was shown.", "Loading interstitial ad."}},
+        {"rewarded", [&] { return filled(sdk->FillRewarded()); }, [&] { return sdk->rewardedLoads.size(); },
+         [&] { manager->ShowRewardedAd(nullptr); }, {"Rewarded ad expired before it was shown.", "Loading rewarded ad."}},
+        {"app open", [&] { return filled(sdk->FillAppOpen()); }, [&] { return sdk->appOpenLoads.size(); },
+         [&] { manager->ShowAppOpenAd(); }, {"App open ad expired before it was shown.", "Loading app open ad."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        const Filled first = c.fill();
+        world.Advance(1.0f);
+        ASSERT_EQ(c.pending(), 0u) << "a stored ad that can still be shown is kept";
+
+        *first.showable = false;
+        const size_t from = log.Lines().size();
+        world.Step();
+        EXPECT_EQ(Lines(from), c.lines);
+        EXPECT_EQ(c.pending(), 1u) << "the expired ad's replacement is on its way";
+        world.Step();
+        EXPECT_EQ(c.pending(), 1u) << "asked for once";
+
+        // The replacement fills; the game shows it and the show fails: nothing more is asked.
+        const Filled next = c.fill();
+        c.show();
+        *next.showable = false;
+        next.ad->events.OnAdFullScreenContentFailed(AdError{8, "The ad could not be displayed."});
+        world.Advance(1.0f);
+        EXPECT_EQ(c.pending(), 0u) << "a failed show requests nothing";
+    }
+}

@@ -142,8 +142,22 @@ TEST_F(HouseAdLayerTest, TheInterstitialCoversTheScreenUntilItsCloseButtonAppear
     world.Step();
     ASSERT_TRUE(Shown("FullScreen"));
     EXPECT_FALSE(Shown("FullScreen/Card/Note"));
+    EXPECT_TRUE(Shown("FullScreen/Card/Countdown"));
+    EXPECT_FALSE(Shown("FullScreen/Card/Action"));
     world.Advance(2.0f);
     EXPECT_EQ(continued, 0);
+    // The countdown's place now asks the player in, and a press on it is a press on the ad.
+    EXPECT_FALSE(Shown("FullScreen/Card/Countdown"));
+    ASSERT_TRUE(Shown("FullScreen/Card/Action"));
+    EXPECT_EQ(TextOf("FullScreen/Card/Action/Label"), "Play now");
+    const auto card = dynamic_cast<RectTransform*>(Widget("FullScreen/Card")->transform())->GetWorldCorners();
+    const auto action = dynamic_cast<RectTransform*>(Widget("FullScreen/Card/Action")->transform())->GetWorldCorners();
+    const auto body = dynamic_cast<RectTransform*>(Widget("FullScreen/Card/Body")->transform())->GetWorldCorners();
+    EXPECT_GT(action[0].y, card[0].y);
+    EXPECT_LT(action[2].y, body[0].y);
+    EXPECT_LT(action[0].y - card[0].y, (card[2].y - card[0].y) / 6.0f) << "the card's foot stays filled";
+    Tap("FullScreen/Card/Action");
+    EXPECT_TRUE(Logged("Interstitial ad was clicked."));
     Tap("FullScreen/CloseBtn");
     world.Step();
     EXPECT_EQ(continued, 1);

@@ -100,14 +100,25 @@ TEST(Startup, ASecondRootDestroysItselfAndLeavesTheFirst) {
     EXPECT_FLOAT_EQ(camera->orthographicSize, size); // fitted once only
 }
 
+TEST(Startup, TheCameraCorrectionComparesAnAspectWithNineBySixteen) {
+    EXPECT_FLOAT_EQ(Common::ComputeAspectRatio(9.0f / 16.0f), 1.0f);
+    EXPECT_NEAR(Common::ComputeAspectRatio(0.75f), 1.33333f, 1e-4f);
+    EXPECT_NEAR(Common::ComputeAspectRatio(720.0f / 1560.0f), 1.21875f, 1e-4f);
+    EXPECT_FLOAT_EQ(Common::ComputeAspectRatio(0.0f), 1.0f);
+}
+
+// The camera is fitted for the portrait frame: a window no wider than the
+// 720 x 1560 design by its own aspect, a wider one by the design's, so the
+// board in the frame is as a phone shows it and the view reaches further out.
 TEST(Startup, CameraFitFollowsTheAspectRatio) {
     struct Case {
         int width;
         int height;
         float ratio;
     };
-    const Case cases[] = {{720, 1560, 1.21875f}, {900, 1600, 1.0f}, {1080, 1920, 1.0f}, {750, 1000, 1.33333f},
-                          {1560, 720, 3.85185f}};
+    const Case cases[] = {{720, 1560, 1.21875f}, {600, 1560, 1.4625f}, {360, 1000, 1.5625f},
+                          {900, 1600, 1.21875f}, {1080, 1920, 1.21875f}, {750, 1000, 1.21875f},
+                          {1560, 720, 1.21875f}};
     for (const Case& c : cases) {
         TestWorld world;
         Screen::SetSize(c.width, c.height);

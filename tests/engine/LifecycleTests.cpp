@@ -43,6 +43,22 @@ public:
     void OnDestroy() override { Note("OnDestroy"); }
 };
 
+// Implements one per-frame hook each; the world may drop a component from the
+// lists of the hooks it leaves empty, and nothing else may change.
+class OnlyFixed : public ComponentOf<OnlyFixed> {
+public:
+    static constexpr const char* Name = "OnlyFixed";
+    std::string label;
+    void FixedUpdate() override { journal->push_back(label + ":Fixed"); }
+};
+
+class OnlyLate : public ComponentOf<OnlyLate> {
+public:
+    static constexpr const char* Name = "OnlyLate";
+    std::string label;
+    void LateUpdate() override { journal->push_back(label + ":Late"); }
+};
+
 class LifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override { journal = &lines; }
@@ -192,4 +208,35 @@ TEST_F(LifecycleTest, ObjectRefForgetsDestroyedObjects) {
     EXPECT_EQ(ref.Get(), object);
     world->DestroyImmediate(object);
     EXPECT_EQ(ref.Get(), nullptr);
+}
+
+TEST_F(LifecycleTest, EachHookReachesItsComponentsInTheirOrderFrameAfterFrame) {
+    TestWorld world;
+    GameObject* object = GameObject::Create("o");
+    object->AddComponent<OnlyFixed>()->label = "a";
+    object->AddComponent<OnlyLate>()->label = "b";
+    object->AddComponent<Recorder>();
+    auto* later = object->AddComponent<OnlyFixed>();
+    later->label = "c";
+    world.Step(); // the starts, and the recorder's first frame
+    const std::vector<std::string> frame{"a:Fixed", "c:Fixed", "b:Late"};
+    for (int i = 0; i < 3; ++i) {
+        lines.clear();
+        world.Step(0.02f); // one fixed step a frame
+        EXPECT_EQ(lines, frame) << "frame " << i;
+    }
+    // Switched off and on again, and one more come after: each is still called, in order.
+    later->SetEnabled(false);
+    lines.clear();
+    world.Step(0.02f);
+    EXPECT_EQ(lines, (std::vector<std::string>{"a:Fixed", "b:Late"}));
+    later->SetEnabled(true);
+    object->AddComponent<OnlyLate>()->label = "d";
+    world.Step(0.02f);
+    lines.clear();
+    world.Step(0.02f);
+    EXPECT_EQ(lines, (std::vector<std::string>{"a:Fixed", "c:Fixed", "b:Late", "d:Late"}));
+    auto* recorder = object->GetComponent<Recorder>();
+    EXPECT_EQ(recorder->updates, 7);
+    EXPECT_EQ(recorder->fixedUpdates, 7);
 }

@@ -740,3 +740,59 @@ TEST(PhysicsGrid, BoxesFarOutsideTheGridAreStillFound) {
 }
 
 } // namespace
+
+// Bullet's boxes are few in a battle and scanned in a flat list; past a few
+// dozen the broadphase tree is walked instead. Both must give the same answers
+// to the last bit.
+TEST(PhysicsGrid, FewOrManyBulletObjectsGiveTheSameAnswers) {
+    const auto answers = [](int farOff) {
+        StaticReset::ResetAll();
+        World world;
+        std::mt19937 random(5);
+        std::uniform_real_distribution<float> place(-8.0f, 8.0f);
+        std::uniform_real_distribution<float> angle(0.0f, 360.0f);
+        for (int i = 0; i < 30; ++i) {
+            GameObject* object = GameObject::Create("box" + std::to_string(i));
+            object->SetLayer(i % 2 == 0 ? TowerLayer : BlockerLayer);
+            object->transform()->SetPosition({place(random), 0.0f, place(random)});
+            object->transform()->SetRotation(EulerToQuat({0.0f, angle(random), 0.0f}));
+            object->AddComponent<BoxCollider>()->SetSize({1.5f, 1.0f, 2.0f});
+        }
+        // Far from every query: they only make the list long.
+        for (int i = 0; i < farOff; ++i) {
+            GameObject* object = GameObject::Create("far" + std::to_string(i));
+            object->transform()->SetPosition({500.0f + 3.0f * static_cast<float>(i), 0.0f, 500.0f});
+            object->AddComponent<BoxCollider>();
+        }
+        std::vector<std::string> out;
+        for (int i = 0; i < 200; ++i) {
+            const glm::vec3 from(place(random), 0.5f, place(random));
+            const float heading = glm::radians(angle(random));
+            const glm::vec3 along(std::sin(heading), 0.0f, std::cos(heading));
+            const int mask = i % 3 == 0 ? ~(1 << BlockerLayer) : Physics::AllLayers;
+            std::string line;
+            for (const RaycastHit& hit : Physics::SphereCastAll(from, 0.5f, along, 2.0f, mask)) {
+                line += hit.gameObject()->name() + "@" + std::to_string(hit.distance) + " ";
+            }
+            for (const RaycastHit& hit : Physics::RaycastAll(from, along, 6.0f, mask)) {
+                line += hit.gameObject()->name() + "~" + std::to_string(hit.distance) + " ";
+            }
+            for (const Collider* collider : Physics::OverlapSphere(from, 1.5f, mask)) {
+                line += collider->name() + " ";
+            }
+            line += Physics::CheckBox(from, glm::vec3(0.7f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), mask) ? "box" : "-";
+            out.push_back(line);
+        }
+        return out;
+    };
+    const std::vector<std::string> few = answers(0);
+    const std::vector<std::string> many = answers(60);
+    ASSERT_EQ(few.size(), many.size());
+    int hits = 0;
+    for (size_t i = 0; i < few.size(); ++i) {
+        EXPECT_EQ(few[i], many[i]) << "query " << i;
+        hits += few[i].find('@') != std::string::npos ? 1 : 0;
+    }
+    // The board is busy enough that many sweeps meet something.
+    EXPECT_GT(hits, 40);
+}

@@ -23,3 +23,19 @@ first_minutes_test(double_click_on_next_goes_home_only double-click-next.script
   --autoplay --seed 1 --window-size 360x780 --level-file ${quickWin})
 first_minutes_test(back_key back-key.script --window-size 360x780)
 first_minutes_test(f12_says_where f12-tip.script --window-size 360x780)
+first_minutes_test(landscape_window landscape.script --autoplay --seed 2 --window-size 1000x560)
+
+# Without a sound card the game says once that it plays silently; the sound
+# library's own lines stay off standard error. (With a card nothing is printed
+# either way.) The second entry shows the check failing on a text that is there.
+add_test(NAME game.no_sound_card_is_quiet
+  COMMAND ${CMAKE_COMMAND} "-DCOMMAND=$<TARGET_FILE:game>;--seconds;1;--data-dir;${firstMinutesFolder}/quiet-sound"
+          -DEXIT=0 "-DNO_ERROR_TEXT=ALSA lib" -P ${CMAKE_CURRENT_SOURCE_DIR}/support/ExpectExit.cmake)
+set_tests_properties(game.no_sound_card_is_quiet PROPERTIES
+  ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=alsa;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 120)
+add_test(NAME game.no_error_text_check_fails_on_a_present_text
+  COMMAND ${CMAKE_COMMAND} "-DCOMMAND=$<TARGET_FILE:game>;--seconds;1;--data-dir;${firstMinutesFolder}/quiet-sound"
+          -DEXIT=0 "-DNO_ERROR_TEXT=playing silently" -P ${CMAKE_CURRENT_SOURCE_DIR}/support/ExpectExit.cmake)
+set_tests_properties(game.no_error_text_check_fails_on_a_present_text PROPERTIES
+  ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy_missing;ASAN_OPTIONS=detect_leaks=0"
+  PASS_REGULAR_EXPRESSION "standard error holds 'playing silently'" TIMEOUT 120)

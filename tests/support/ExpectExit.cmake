@@ -4,7 +4,8 @@
 #   cmake -DCOMMAND="prog;arg;..." -DEXIT=2 -DERROR_TEXT="..." -P ExpectExit.cmake
 #   cmake -DCOMMAND="prog;arg;..." -DEXIT=1 -DOUTPUT_TEXT="..." -P ExpectExit.cmake
 # With OUTPUT_TEXT (a ;-list) standard output must hold each of those texts too,
-# and ERROR_TEXT may be left out.
+# and ERROR_TEXT may be left out. With NO_ERROR_TEXT standard error must not
+# hold that text anywhere.
 execute_process(COMMAND ${COMMAND} RESULT_VARIABLE code ERROR_VARIABLE errors OUTPUT_VARIABLE output)
 if(NOT code EQUAL EXIT)
   message(FATAL_ERROR "exit code ${code}, expected ${EXIT}; standard output: ${output}; standard error: ${errors}")
@@ -13,6 +14,12 @@ if(DEFINED ERROR_TEXT)
   string(FIND "${errors}" "${ERROR_TEXT}" found)
   if(found EQUAL -1)
     message(FATAL_ERROR "standard error does not hold '${ERROR_TEXT}': ${errors}")
+  endif()
+endif()
+if(DEFINED NO_ERROR_TEXT)
+  string(FIND "${errors}" "${NO_ERROR_TEXT}" found)
+  if(NOT found EQUAL -1)
+    message(FATAL_ERROR "standard error holds '${NO_ERROR_TEXT}': ${errors}")
   endif()
 endif()
 foreach(text IN LISTS OUTPUT_TEXT)

@@ -145,3 +145,61 @@ TEST_F(CanvasScaling, BoardPointsLandUnderTheirLabels) {
         EXPECT_NEAR(shown.y, expected.y, 0.01f);
     }
 }
+
+// A portrait-framed canvas keeps the design's width in a wider window, in the
+// window's middle, and is the plain expanding canvas in any other.
+TEST_F(CanvasScaling, APortraitFrameKeepsTheDesignInTheMiddleOfAWideWindow) {
+    canvas->portraitFrame = true;
+    struct Case {
+        int width;
+        int height;
+        ::Rect frame;
+        glm::vec2 canvasSize;
+    };
+    const Case cases[] = {
+        {720, 1560, {0.0f, 0.0f, 720.0f, 1560.0f}, {720.0f, 1560.0f}},
+        {600, 1800, {0.0f, 0.0f, 600.0f, 1800.0f}, {720.0f, 2160.0f}},
+        {1000, 560, {(1000.0f - 560.0f * 720.0f / 1560.0f) * 0.5f, 0.0f, 560.0f * 720.0f / 1560.0f, 560.0f},
+         {720.0f, 1560.0f}},
+        {1920, 1080, {(1920.0f - 1080.0f * 720.0f / 1560.0f) * 0.5f, 0.0f, 1080.0f * 720.0f / 1560.0f, 1080.0f},
+         {720.0f, 1560.0f}},
+    };
+    GameObject* topLeft = Widget("TopLeft", {82.0f, -82.0f}, {100.0f, 100.0f}, nullptr, {0.0f, 1.0f});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        Screen::SetSize(c.width, c.height);
+        canvas->Refresh();
+        const ::Rect frame = canvas->frame();
+        EXPECT_NEAR(frame.x, c.frame.x, 0.01f);
+        EXPECT_NEAR(frame.y, c.frame.y, 0.01f);
+        EXPECT_NEAR(frame.width, c.frame.width, 0.01f);
+        EXPECT_NEAR(frame.height, c.frame.height, 0.01f);
+        EXPECT_NEAR(canvas->size().x, c.canvasSize.x, 0.01f);
+        EXPECT_NEAR(canvas->size().y, c.canvasSize.y, 0.01f);
+        // A corner widget keeps its design distance from the frame's corner.
+        const float scale = canvas->scaleFactor();
+        EXPECT_NEAR(CentreOf(topLeft).x, frame.x + 82.0f * scale, 0.01f);
+        EXPECT_NEAR(CentreOf(topLeft).y, frame.max().y - 82.0f * scale, 0.01f);
+    }
+}
+
+// Beside the frame the window shows the board's scenery: a press there is taken
+// and reaches nothing, so it can never start a gesture on the board under a
+// screen that covers the frame. Inside the frame a press on nothing goes on to
+// the board as before.
+TEST_F(CanvasScaling, APressBesideThePortraitFrameReachesNothing) {
+    canvas->portraitFrame = true;
+    Screen::SetSize(1000, 560);
+    canvas->Refresh();
+    const ::Rect frame = canvas->frame();
+    EXPECT_TRUE(Events().BesidePortraitFrame({frame.x - 5.0f, 280.0f}));
+    EXPECT_TRUE(Events().BesidePortraitFrame({frame.max().x + 5.0f, 280.0f}));
+    EXPECT_FALSE(Events().BesidePortraitFrame(frame.center()));
+    EXPECT_TRUE(Click({frame.x * 0.5f, 280.0f}));
+    EXPECT_FALSE(Click(frame.center()));
+
+    canvas->portraitFrame = false; // a plain canvas spans the window: nothing is beside it
+    canvas->Refresh();
+    EXPECT_FALSE(Events().BesidePortraitFrame({frame.x * 0.5f, 280.0f}));
+    EXPECT_FALSE(Click({frame.x * 0.5f, 280.0f}));
+}

@@ -105,8 +105,10 @@ TEST_F(HomeFlowTest, OpeningTheNavigationBarClicksOnceSelectsTheBattleTabAndRais
     EXPECT_EQ(Played("UI_Click"), 1);
     EXPECT_TRUE(IsOpen(PanelType::GamePanel));
 
-    // The shop tab: only the tab state changes, and the battle content stays.
+    // The shop tab: the tab lights and its page takes the battle content's place.
     EXPECT_EQ(Run("click CommonPanel/ShopBtn\nwait 0.3\n"), "");
+    EXPECT_TRUE(IsOpen(PanelType::ShopPanel));
+    EXPECT_FALSE(IsOpen(PanelType::GamePanel));
     EXPECT_TRUE(Panel<CommonPanel>(PanelType::CommonPanel)->Get<Text>("ShopText")->enabled());
     EXPECT_FALSE(Panel<CommonPanel>(PanelType::CommonPanel)->Get<Text>("BattleText")->enabled());
     EXPECT_NEAR(shop->anchoredPosition().y, 34.0f, 0.01f);

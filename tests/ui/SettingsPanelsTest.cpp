@@ -1,8 +1,16 @@
 // The settings, rating and shortage dialogs, pressed by widget path.
 
+#include <fstream>
+#include <sstream>
 #include <vector>
 
+#include "core/Common.h"
+#include "data/save/ColourBlindMode.h"
+#include "data/save/JsonDataTool.h"
 #include "engine/platform/Browser.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/render/TeamPalette.h"
+#include "engine/render/gl/DrawList.h"
 #include "engine/Screen.h"
 #include "services/AudioManager.h"
 #include "ui/ScreensFixture.h"
@@ -28,10 +36,90 @@ protected:
         ASSERT_TRUE(IsOpen(type));
     }
 
+    // Surfaces of the board behind the screens that carry a team emblem, as its camera draws them.
+    int BoardEmblems() {
+        DrawList list;
+        list.Collect(world->Get(), *Common::GameCamera());
+        int count = 0;
+        for (const auto& [key, batch] : list.Opaque()) {
+            for (const MeshInstance& instance : batch.instances) {
+                const int surface = static_cast<int>(instance.params.w);
+                count += surface == DrawList::EmblemFaces || surface == DrawList::EmblemAbove ||
+                                 surface == DrawList::EmblemTop
+                             ? 1
+                             : 0;
+            }
+        }
+        return count;
+    }
+
+    static std::string SaveFileText() {
+        std::ifstream file(JsonDataTool::SaveFolder() + "/" + UserDataManager::FileName, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
     std::vector<std::string> opened;
 };
 
 } // namespace
+
+// The fourth switch, pressed from the home screen's settings button: saved in
+// the key-value store at once, the save file untouched, the board behind
+// redrawn with emblems and the second palette, and back again.
+TEST_F(SettingsPanelsTest, TheColourBlindSwitchIsSavedBesideTheRecordAndChangesTheBoard) {
+    StartAtHome();
+    const std::string record = SaveFileText();
+    ASSERT_FALSE(record.empty());
+    EXPECT_EQ(BoardEmblems(), 0);
+    EXPECT_EQ(DrawList::TeamColor(1), TeamPalette::Standard()[1]);
+
+    ASSERT_EQ(Run("click GamePanel/SettingBtn\nwait 0.5\n"
+                  "expect-sprite SettingPanel/ColourBlindBtn ColourBlind_001b\n"
+                  "expect-text SettingPanel/Dialog/ColourBlindBtn/Caption Colour-blind\n"
+                  "click SettingPanel/ColourBlindBtn\n"
+                  "expect-sprite SettingPanel/ColourBlindBtn ColourBlind_001a\n"
+                  "expect-sprite SettingPanel/MusicBtn Music_001a\n"),
+              "");
+    EXPECT_EQ(KeyValueStore::GetString(ColourBlindMode::Key), "1");
+    EXPECT_EQ(SaveFileText(), record) << "the switch stays out of the player record";
+    EXPECT_GT(BoardEmblems(), 0);
+    EXPECT_EQ(DrawList::TeamColor(1), TeamPalette::ColourBlind()[1]);
+
+    ASSERT_EQ(Run("click SettingPanel/ColourBlindBtn\nexpect-sprite SettingPanel/ColourBlindBtn ColourBlind_001b\n"
+                  "click SettingPanel/CloseBtn\nwait 0.1\n"),
+              "");
+    EXPECT_EQ(KeyValueStore::GetString(ColourBlindMode::Key), "0");
+    EXPECT_EQ(BoardEmblems(), 0);
+    EXPECT_EQ(DrawList::TeamColor(1), TeamPalette::Standard()[1]);
+}
+
+// The next session starts as the switch was left; an unreadable value is off, with one line.
+TEST_F(SettingsPanelsTest, TheStoredColourBlindSwitchHoldsFromStartUp) {
+    struct Case {
+        const char* stored;
+        bool on;
+        bool warned;
+    };
+    for (const Case& entry : {Case{"1", true, false}, Case{"0", false, false}, Case{"yes", false, true}}) {
+        SCOPED_TRACE(entry.stored);
+        Fresh();
+        ASSERT_TRUE(KeyValueStore::SetString(ColourBlindMode::Key, entry.stored));
+        LogCapture capture;
+        StartAtHome();
+        EXPECT_EQ(TeamPalette::IsColourBlind(), entry.on);
+        int warnings = 0;
+        for (const LogLine& line : capture.Lines()) {
+            warnings += line.text.find("the colour-blind switch is unreadable") != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(warnings, entry.warned ? 1 : 0);
+        UIPanelManager::Instance()->OpenPanel(PanelType::SettingPanel);
+        EXPECT_EQ(Run(std::string("expect-sprite SettingPanel/ColourBlindBtn ColourBlind_001") +
+                      (entry.on ? "a\n" : "b\n")),
+                  "");
+    }
+}
 
 TEST_F(SettingsPanelsTest, TheSwitchesShowTheRecordAndEachPressIsSavedAtOnce) {
     OpenOverHome(PanelType::SettingPanel);

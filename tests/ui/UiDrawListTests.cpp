@@ -113,3 +113,53 @@ TEST_F(UiDrawListTest, GroupAlphaTintAndPressedScaleReachTheVertices) {
     panel->GetComponent<CanvasGroup>()->alpha = 0.0f;
     EXPECT_TRUE(Collect().Batches().empty()) << "an invisible group draws nothing";
 }
+
+// In a window wider than a portrait-framed canvas, a plain colour over the whole
+// frame (a screen's backdrop, a dialog's dimming) reaches the window's edges;
+// pictures and smaller fills keep their place in the frame.
+TEST_F(UiDrawListTest, APlainBackdropOfAPortraitFrameReachesTheWindowsEdges) {
+    canvas->portraitFrame = true;
+    Screen::SetSize(1000, 560);
+    canvas->Refresh();
+    const float screenHalf = 1000.0f / canvas->scaleFactor() * 0.5f;
+    GameObject* dim = Widget("Dim", glm::vec2(0.0f), glm::vec2(0.0f));
+    Rect(dim)->SetAnchorMin({0.0f, 0.0f});
+    Rect(dim)->SetAnchorMax({1.0f, 1.0f});
+    dim->AddComponent<Image>()->color = {0.0f, 0.0f, 0.0f, 0.5f};
+    GameObject* picture = Widget("Picture", glm::vec2(0.0f), glm::vec2(0.0f));
+    Rect(picture)->SetAnchorMin({0.0f, 0.0f});
+    Rect(picture)->SetAnchorMax({1.0f, 1.0f});
+    AddImage(picture, art.card);
+    Widget("Plate", glm::vec2(0.0f), {400.0f, 1560.0f})->AddComponent<Image>();
+
+    const UiDrawList& drawn = Collect();
+    EXPECT_NEAR(drawn.CanvasSize().x, screenHalf * 2.0f, 0.01f);
+    ASSERT_EQ(drawn.GraphicCount(), 3);
+    auto reach = [&](std::size_t first, std::size_t count) {
+        float low = 1e30f;
+        float high = -1e30f;
+        for (std::size_t i = first; i < first + count; ++i) {
+            low = std::min(low, drawn.Vertices()[i].position.x);
+            high = std::max(high, drawn.Vertices()[i].position.x);
+        }
+        return glm::vec2(low, high);
+    };
+    // In drawing order: the dimming, the picture, the plate; four corners each at least.
+    std::vector<glm::vec2> reaches;
+    std::size_t at = 0;
+    for (const UiBatch& batch : drawn.Batches()) {
+        std::size_t vertices = 0;
+        for (std::uint32_t i = batch.firstIndex; i < batch.firstIndex + batch.indexCount; ++i) {
+            vertices = std::max<std::size_t>(vertices, drawn.Indices()[i] + 1 - at);
+        }
+        reaches.push_back(reach(at, vertices));
+        at += vertices;
+    }
+    ASSERT_EQ(reaches.size(), 3u);
+    EXPECT_NEAR(reaches[0].x, -screenHalf, 0.01f);
+    EXPECT_NEAR(reaches[0].y, screenHalf, 0.01f);
+    EXPECT_NEAR(reaches[1].x, -360.0f, 0.01f);
+    EXPECT_NEAR(reaches[1].y, 360.0f, 0.01f);
+    EXPECT_NEAR(reaches[2].x, -200.0f, 0.01f);
+    EXPECT_NEAR(reaches[2].y, 200.0f, 0.01f);
+}

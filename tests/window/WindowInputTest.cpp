@@ -120,12 +120,12 @@ TEST(WindowInput, ARefitKeepsTheCamerasSizeAndAppliesTheNewScreensCorrection) {
     Camera* camera = Common::GameCamera();
     ASSERT_NE(camera, nullptr);
     EXPECT_NEAR(camera->orthographicSize, 20.0f * 1.21875f, 1e-4f);
-    Screen::SetSize(600, 800); // 3 : 4
+    Screen::SetSize(500, 1560); // narrower than the design: the width is kept
     Common::RefitCamera();
-    EXPECT_NEAR(camera->orthographicSize, 20.0f * 1.33333f, 1e-3f);
-    Screen::SetSize(720, 1280); // 9 : 16
+    EXPECT_NEAR(camera->orthographicSize, 20.0f * 0.5625f / (500.0f / 1560.0f), 1e-3f);
+    Screen::SetSize(1000, 560); // landscape: the portrait frame keeps the design's fit
     Common::RefitCamera();
-    EXPECT_NEAR(camera->orthographicSize, 20.0f, 1e-4f);
+    EXPECT_NEAR(camera->orthographicSize, 20.0f * 1.21875f, 1e-4f);
 }
 
 // The player's gesture in window events, on windows of several shapes: it lays
@@ -140,6 +140,7 @@ TEST(WindowInput, APressDragReleaseInWindowEventsLaysARoad) {
         {"design window, mouse", {720, 1560, 720, 1560}, false},
         {"high-DPI window, mouse", {360, 780, 720, 1560}, false},
         {"resized wide window, mouse", {900, 1000, 900, 1000}, false},
+        {"landscape window, mouse", {1000, 560, 1000, 560}, false},
         {"resized window, touch", {500, 900, 500, 900}, true},
     };
     for (const Case& c : cases) {

@@ -152,6 +152,28 @@ def note(fill=WHITE):
                           fill=fill)])]
 
 
+def team_emblem(shape, fill=WHITE):
+    """A team's emblem, the shape that tells the team without its colour: circle
+    (blue), triangle (green), bar (grey), square (red), star (yellow)."""
+    if shape == "Circle":
+        parts = [circle(64, 64, 44, fill=fill)]
+    elif shape == "Triangle":
+        parts = [path("M64 14 L116 106 H12 Z", fill=fill)]
+    elif shape == "Bar":
+        parts = [rrect(14, 46, 100, 36, 8, fill=fill)]
+    elif shape == "Square":
+        parts = [rrect(22, 22, 84, 84, 8, fill=fill)]
+    else:
+        parts = [path(rounded_star(64, 68, 56, 24), fill=fill)]
+    return [sticker(parts)]
+
+
+def team_shapes(fill=WHITE):
+    """Four emblems in a square: the colour-blind switch."""
+    return [sticker([circle(36, 36, 24, fill=fill), path("M92 10 L120 60 H64 Z", fill=fill),
+                     rrect(14, 70, 46, 46, 6, fill=fill), path(rounded_star(92, 95, 31, 13), fill=fill)])]
+
+
 def speaker(fill=WHITE, waves=True):
     parts = [sticker([path("M14 46 H38 L68 20 V108 L38 82 H14 Z", fill=fill)])]
     if waves:

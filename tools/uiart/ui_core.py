@@ -205,6 +205,8 @@ def game_atlas():
     a["White"] = white()
     a["Mark_a"] = road_mark(True)
     a["Mark_b"] = road_mark(False)
+    for shape in ("Circle", "Triangle", "Bar", "Square", "Star"):
+        a["Emblem_" + shape] = icon(glyphs.team_emblem(shape), size=64)
     a["Btn_Go"] = pill(GO, GO_SHADE)
     a["Btn_Blue"] = pill(BLUE, shade(BLUE, 0.65))
     a["Btn_Gold"] = pill(GOLD, GOLD_SHADE)
@@ -290,7 +292,8 @@ def setting_row():
 
 def setting_atlas():
     a = {}
-    for name, glyph in (("Music", glyphs.note), ("Sound", glyphs.speaker), ("Vibrate", glyphs.phone_vibrate)):
+    for name, glyph in (("Music", glyphs.note), ("Sound", glyphs.speaker), ("Vibrate", glyphs.phone_vibrate),
+                        ("ColourBlind", glyphs.team_shapes)):
         a[name + "_001a"] = switch(glyph(), True)
         a[name + "_001b"] = switch(glyph(), False)
     a["Icon_Privacy"] = icon(glyphs.shield_check())

@@ -14,6 +14,7 @@
 #include "ui/panels/settings/LackPanel.h"
 #include "ui/panels/settings/RatePanel.h"
 #include "ui/panels/settings/SettingPanel.h"
+#include "ui/panels/shop/ShopPanel.h"
 #include "ui/panels/sign/SignPanel.h"
 
 void RegisterPanelViews() {
@@ -31,4 +32,5 @@ void RegisterPanelViews() {
     TypeRegistry<BasePanel>::Register<PVPPanel>();
     TypeRegistry<BasePanel>::Register<PVPSettlementPanel>();
     TypeRegistry<BasePanel>::Register<SignPanel>();
+    TypeRegistry<BasePanel>::Register<ShopPanel>();
 }

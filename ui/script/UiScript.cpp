@@ -425,8 +425,9 @@ GameObject* UiScript::Resolve(const std::string& path) {
 bool UiScript::PointAt(const std::string& target, glm::vec2& screen, std::string& why, bool pressed) const {
     glm::vec2 design{0.0f};
     if (target.find(',') != std::string::npos && ParsePoint(target, design)) {
-        screen = {design.x / DesignWidth * static_cast<float>(Screen::width()),
-                  design.y / DesignHeight * static_cast<float>(Screen::height())};
+        // Design units span the portrait frame (the whole window, or its middle band when wide).
+        const Rect frame = Screen::PortraitFrame(DesignWidth / DesignHeight);
+        screen = {frame.x + design.x / DesignWidth * frame.width, frame.y + design.y / DesignHeight * frame.height};
         return true;
     }
     GameObject* object = Resolve(target);

@@ -12,6 +12,7 @@
 //   double-click PATH            two clicks 0.15 s apart at the widget's centre; the second
 //                                lands on whatever is there by then
 //   drag FROM TO                 FROM and TO: a PATH, or X,Y in design units (720 x 1560)
+//                                over the portrait frame (the middle of a wide window)
 //   type PATH TEXT               into an input field
 //   key NAME                     an SDL key name
 //   expect-text PATH TEXT        the rest of the line, exactly

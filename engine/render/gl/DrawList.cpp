@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -15,18 +16,11 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/TeamPalette.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/render/gl/PrimitiveMesh.h"
 
 namespace {
-
-constexpr std::array<glm::vec4, 5> Teams{{
-    {0.20f, 0.45f, 1.00f, 1.0f}, // blue, the player
-    {0.30f, 0.78f, 0.30f, 1.0f}, // green
-    {0.62f, 0.63f, 0.67f, 1.0f}, // grey, neutral
-    {0.92f, 0.24f, 0.22f, 1.0f}, // red
-    {1.00f, 0.80f, 0.16f, 1.0f}, // yellow
-}};
 
 bool SeenBy(const GameObject& object, const Camera& camera) {
     return (camera.cullingMask & (1u << static_cast<unsigned>(object.layer()))) != 0;
@@ -68,9 +62,7 @@ bool FindVector(const Renderer& renderer, const char* name, glm::vec4& value) {
 
 } // namespace
 
-glm::vec4 DrawList::TeamColor(int index) {
-    return index >= 0 && index < static_cast<int>(Teams.size()) ? Teams[index] : glm::vec4(1.0f);
-}
+glm::vec4 DrawList::TeamColor(int index) { return TeamPalette::Colour(index); }
 
 void DrawList::Clear() {
     for (auto& [key, batch] : opaque) {
@@ -166,6 +158,17 @@ void DrawList::AddMesh(const Renderer& renderer, const Mesh& mesh, const glm::ma
         instance.params.x = index;
     }
     instance.params.y = unlit ? 0.0f : 1.0f;
+    if (TeamPalette::IsColourBlind() && index >= 0.0f) {
+        float emblem = 0.0f;
+        if (FindFloat(renderer, "_Emblem", emblem)) {
+            const int kind = static_cast<int>(std::lround(emblem));
+            instance.params.w = kind == 1 ? EmblemFaces : kind == 2 ? EmblemAbove : kind == 3 ? EmblemTop : Plain;
+        }
+        float mark = 0.0f;
+        if (FindFloat(renderer, "_Mark", mark) && mark > 0.5f) {
+            AddMark(renderer, index, camera);
+        }
+    }
     if (FindVector(renderer, "_MainTex_ST", instance.tiling)) {
         instance.params.z = 1.0f;
     }
@@ -186,7 +189,7 @@ void DrawList::AddMesh(const Renderer& renderer, const Mesh& mesh, const glm::ma
         // A flat see-through disc is an area marker: its edge is drawn stronger.
         const bool disc = mesh.primitive == Mesh::Primitive::Cylinder &&
                           mesh.size.y < 0.1f * std::min(mesh.size.x, mesh.size.z);
-        instance.params.w = disc ? 1.0f : 0.0f;
+        instance.params.w = disc ? AreaRim : Plain;
         const glm::vec3 centre(instance.model[3]);
         const float depth = glm::dot(centre - camera.transform()->position(), camera.transform()->forward());
         transparent.push_back({key, instance, depth});
@@ -195,6 +198,23 @@ void DrawList::AddMesh(const Renderer& renderer, const Mesh& mesh, const glm::ma
     MeshBatch& batch = opaque[key];
     batch.key = key;
     batch.instances.push_back(instance);
+}
+
+// A flat plate turned to the camera, over the renderer: it stays round and
+// upright however the unit turns.
+void DrawList::AddMark(const Renderer& renderer, float index, const Camera& camera) {
+    const Transform* eye = camera.transform();
+    const glm::vec3 centre = renderer.transform()->position() + glm::vec3(0.0f, MarkHeight, 0.0f);
+    MeshInstance mark;
+    mark.model = glm::mat4(glm::vec4(eye->right() * MarkSize, 0.0f), glm::vec4(eye->up() * MarkSize, 0.0f),
+                           glm::vec4(eye->forward() * MarkSize, 0.0f), glm::vec4(centre, 1.0f));
+    mark.params = glm::vec4(index, 0.0f, 0.0f, static_cast<float>(UnitMark));
+    MeshKey key;
+    key.primitive = Mesh::Primitive::Quad;
+    key.mirrored = glm::determinant(glm::mat3(mark.model)) < 0.0f;
+    MeshBatch& batch = opaque[key];
+    batch.key = key;
+    batch.instances.push_back(mark);
 }
 
 void DrawList::AddTrail(const TrailRenderer& trail, const Camera& camera) {

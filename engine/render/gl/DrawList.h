@@ -31,7 +31,7 @@ struct MeshInstance {
     glm::vec4 color{1.0f};
     glm::vec4 tiling{1.0f, 1.0f, 0.0f, 0.0f}; // "_MainTex_ST"
     // x: colour index (-1: the material's colour, as for unlit or "_TeamTint" 0
-    // materials), y: lit, z: textured, w: area rim.
+    // materials), y: lit, z: textured, w: the surface's kind (Surface).
     glm::vec4 params{-1.0f, 1.0f, 0.0f, 0.0f};
 };
 
@@ -70,7 +70,21 @@ struct ParticleInstance {
 
 class DrawList {
 public:
-    // Team colours by "_Index": blue, green, grey, red, yellow.
+    // What a mesh's surface shows besides its colour (MeshInstance::params.w).
+    // The emblems and the unit mark are drawn only in the colour-blind mode.
+    enum Surface {
+        Plain = 0,
+        AreaRim = 1,      // a flat see-through disc: its edge drawn stronger
+        EmblemFaces = 2,  // the team's emblem on each face ("_Emblem" 1: flags, box roofs)
+        EmblemAbove = 3,  // the emblem cast from above on the faces that look up ("_Emblem" 2: pointed roofs)
+        UnitMark = 4,     // a round plate with the emblem facing the camera, over a unit
+        EmblemTop = 5,    // the emblem on the top cap only ("_Emblem" 3: flat round roofs)
+    };
+    // The plate over a renderer with "_Mark" 1: its height above it and its size, in world units.
+    static constexpr float MarkHeight = 1.45f;
+    static constexpr float MarkSize = 1.25f;
+
+    // Team colours by "_Index" (blue, green, grey, red, yellow) of the palette in use.
     static glm::vec4 TeamColor(int index);
 
     // Round shapes smaller than this many pixels across are drawn coarse.
@@ -91,6 +105,7 @@ private:
     void Clear();
     void Visit(const GameObject& object, const Camera& camera);
     void AddMesh(const Renderer& renderer, const Mesh& mesh, const glm::mat4& shape, const Camera& camera);
+    void AddMark(const Renderer& renderer, float index, const Camera& camera);
     void AddTrail(const TrailRenderer& trail, const Camera& camera);
     void AddLine(const LineRenderer& line, const Camera& camera);
     void AddRibbon(const std::vector<glm::vec3>& points, float headWidth, float tailWidth, const glm::vec4& color,

@@ -1,6 +1,7 @@
 #include "engine/render/gl/GlRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -13,6 +14,7 @@
 #include "engine/World.h"
 #include "engine/anim/Animator.h"
 #include "engine/render/FrameCapture.h"
+#include "engine/render/TeamPalette.h"
 #include "engine/render/gl/ChevronTexture.h"
 #include "engine/render/gl/PrimitiveMesh.h"
 
@@ -49,6 +51,10 @@ out vec2 vUv;
 out vec4 vColor;
 out vec3 vFlags;
 out vec2 vLocal;
+out vec3 vObject;
+out vec3 vLocalNormal;
+flat out vec3 vExtent;
+flat out int vTeam;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
@@ -59,31 +65,158 @@ void main() {
     vNormal = linear * (aNormal / max(squared, vec3(1e-8)));
     vUv = aUv * aTiling.xy + aTiling.zw;
     int index = int(aParams.x + 0.5);
-    vColor = aParams.x >= -0.5 && index >= 0 && index < 5 ? uTeams[index] * aColor : aColor;
+    bool team = aParams.x >= -0.5 && index >= 0 && index < 5;
+    vColor = team ? uTeams[index] * aColor : aColor;
+    vTeam = team ? index : -1;
     vFlags = aParams.yzw;
     vLocal = aPosition.xz;
+    // The vertex in the object's own axes at its real size, for emblems and road patterns.
+    vExtent = sqrt(squared);
+    vObject = aPosition * vExtent;
+    vLocalNormal = aNormal;
 }
 )";
 
 const char* MeshFragment = R"(
 uniform sampler2D uChevrons;
 uniform vec3 uLightDirection;
+uniform float uMarks;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vFlags;
 in vec2 vLocal;
+in vec3 vObject;
+in vec3 vLocalNormal;
+flat in vec3 vExtent;
+flat in int vTeam;
 out vec4 fragColor;
+
+const vec3 Ink = vec3(0.12, 0.15, 0.28);
+const vec3 Paper = vec3(0.97, 0.97, 0.99);
+
+float BoxDistance(vec2 p, vec2 halfSize) {
+    vec2 d = abs(p) - halfSize;
+    return length(max(d, 0.0)) + min(max(d.x, d.y), 0.0);
+}
+
+// Signed distance to the team's emblem (negative inside), in a room of -0.5 to 0.5:
+// blue a circle, green a triangle, grey a bar, red a square, yellow a star.
+float Emblem(vec2 p, int team) {
+    if (team == 1) {
+        const float k = 1.7320508;
+        const float r = 0.36;
+        p.y += 0.06;
+        p.x = abs(p.x) - r;
+        p.y = p.y + r / k;
+        if (p.x + k * p.y > 0.0) {
+            p = vec2(p.x - k * p.y, -k * p.x - p.y) / 2.0;
+        }
+        p.x -= clamp(p.x, -2.0 * r, 0.0);
+        return -length(p) * sign(p.y);
+    }
+    if (team == 2) {
+        return BoxDistance(p, vec2(0.36, 0.15));
+    }
+    if (team == 3) {
+        return BoxDistance(p, vec2(0.25));
+    }
+    if (team == 4) {
+        const vec2 k1 = vec2(0.809017, -0.587785);
+        const vec2 k2 = vec2(-0.809017, -0.587785);
+        const float r = 0.40;
+        p.y += 0.03;
+        p.x = abs(p.x);
+        p -= 2.0 * max(dot(k1, p), 0.0) * k1;
+        p -= 2.0 * max(dot(k2, p), 0.0) * k2;
+        p.x = abs(p.x);
+        p.y -= r;
+        vec2 ba = 0.45 * vec2(-k1.y, k1.x) - vec2(0.0, 1.0);
+        float h = clamp(dot(p, ba) / dot(ba, ba), 0.0, r);
+        return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
+    }
+    return length(p) - 0.30;
+}
+
+// The emblem painted over a colour: its fill, and an ink outline round it.
+vec3 WithEmblem(vec3 colour, vec2 p, int team, vec3 fill) {
+    float d = Emblem(p, team);
+    float aa = max(fwidth(d), 1e-4);
+    colour = mix(colour, Ink, 1.0 - smoothstep(-aa, aa, d - 0.07));
+    return mix(colour, fill, 1.0 - smoothstep(-aa, aa, d));
+}
+
+// A road's pattern, 1 on the marks: blue dots, green diagonal hatching,
+// red rungs across, yellow two rails along. Distances are in world units.
+float RoadPattern(vec2 at, int team) {
+    if (team == 0) {
+        vec2 cell = vec2(at.x, fract(at.y / 1.1) * 1.1 - 0.55);
+        return 1.0 - smoothstep(0.17, 0.22, length(cell));
+    }
+    if (team == 1) {
+        return step(fract((at.x + at.y) / 0.75), 0.32);
+    }
+    if (team == 3) {
+        return step(fract(at.y / 0.6), 0.4);
+    }
+    if (team == 4) {
+        return step(abs(abs(at.x) - 0.44), 0.11);
+    }
+    return 0.0;
+}
+
+// Where on its surface a fragment lies, in the emblem's room; far outside it
+// on faces that show no emblem.
+vec2 EmblemPoint(int surface) {
+    vec3 n = abs(vLocalNormal);
+    if (surface == 3) {
+        // Seen from above, as the board's camera sees a pointed roof.
+        return vLocalNormal.y > 0.3 ? vObject.xz / min(vExtent.x, vExtent.z) : vec2(9.0);
+    }
+    if (n.y >= n.x && n.y >= n.z) {
+        return vObject.xz / min(vExtent.x, vExtent.z);
+    }
+    if (surface == 5) {
+        return vec2(9.0);
+    }
+    if (n.x >= n.z) {
+        return vObject.zy / min(vExtent.z, vExtent.y);
+    }
+    return vObject.xy / min(vExtent.x, vExtent.y);
+}
+
 void main() {
+    int surface = int(vFlags.z + 0.5);
+    if (surface == 4) {
+        // A unit's mark: a paper disc with an ink rim and the emblem in the team's colour.
+        vec2 p = vUv - 0.5;
+        float r = length(p);
+        float aa = max(fwidth(r), 1e-4);
+        if (r > 0.5) {
+            discard;
+        }
+        vec3 plate = mix(Paper, Ink, smoothstep(0.41 - aa, 0.41 + aa, r));
+        fragColor = vec4(WithEmblem(plate, p * 1.45, vTeam, vColor.rgb), 1.0);
+        return;
+    }
     vec4 colour = vColor;
     if (vFlags.y > 0.5) {
         colour.rgb *= texture(uChevrons, vUv).rgb * 1.2;
+        if (uMarks > 0.5 && vTeam >= 0) {
+            colour.rgb *= 1.0 - 0.45 * RoadPattern(vObject.xz, vTeam);
+        }
     }
+    float lighting = 1.0;
     if (vFlags.x > 0.5) {
         float light = max(dot(normalize(vNormal), uLightDirection), 0.0);
-        colour.rgb *= 0.52 + 0.58 * light;
+        lighting = 0.52 + 0.58 * light;
+        colour.rgb *= lighting;
     }
-    if (vFlags.z > 0.5) {
+    if ((surface == 2 || surface == 3 || surface == 5) && vTeam >= 0) {
+        // Painted on after the light, so that it stays bright in shade.
+        colour.rgb = WithEmblem(colour.rgb, EmblemPoint(surface) * 1.2, vTeam, Paper * mix(1.0, lighting, 0.3));
+    }
+    if (surface == 1) {
         float radius = length(vLocal) * 2.0;
         colour.a = min(1.0, colour.a * mix(0.6, 3.2, smoothstep(0.88, 0.97, radius)));
     }
@@ -240,11 +373,6 @@ bool GlRenderer::Init() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
     meshShader.Use();
-    std::vector<glm::vec4> teams;
-    for (int i = 0; i < 5; ++i) {
-        teams.push_back(DrawList::TeamColor(i));
-    }
-    glUniform4fv(meshShader.Uniform("uTeams"), 5, glm::value_ptr(teams[0]));
     glUniform1i(meshShader.Uniform("uChevrons"), 0);
     // Sunlight from above, a little from the left and from the viewer's side.
     const glm::vec3 light = glm::normalize(glm::vec3(-0.35f, 1.0f, -0.55f));
@@ -387,6 +515,13 @@ void GlRenderer::DrawCamera(const World& world, const Camera& camera, float pixe
 
     meshShader.Use();
     glUniformMatrix4fv(meshShader.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    // The palette and the marks follow the colour-blind switch from one frame to the next.
+    std::array<glm::vec4, TeamPalette::TeamCount> teams;
+    for (int i = 0; i < TeamPalette::TeamCount; ++i) {
+        teams[static_cast<size_t>(i)] = TeamPalette::Colour(i);
+    }
+    glUniform4fv(meshShader.Uniform("uTeams"), TeamPalette::TeamCount, glm::value_ptr(teams[0]));
+    glUniform1f(meshShader.Uniform("uMarks"), TeamPalette::IsColourBlind() ? 1.0f : 0.0f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, chevronTexture);
     for (const auto& [key, batch] : drawList.Opaque()) {

@@ -2,6 +2,8 @@
 // tutorial hints, the boost and the back button.
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include <glm/glm.hpp>
 
@@ -14,12 +16,14 @@
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
 #include "engine/World.h"
+#include "engine/render/TeamPalette.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "ui/screens/BattleScreens.h"
 #include "ui/panels/battle/BattlePanel.h"
+#include "ui/panels/battle/TowerInfo.h"
 
 namespace {
 
@@ -361,4 +365,61 @@ TEST_F(BattlePanelTest, TheBoostLastsIntoTheNextBattleAfterTheBackButton) {
         }
     }
     EXPECT_GT(blueUnits, 0);
+}
+
+// In the colour-blind mode every label shows its tower's emblem beside the
+// count and follows a capture; the share bar carries the player's emblem on
+// its left end and every other colour on the board on its right. Off, none.
+TEST_F(BattlePanelTest, LabelsAndTheShareBarCarryTheTeamsEmblemsInTheColourBlindMode) {
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "colour-blind" : "standard");
+        TeamPalette::SetColourBlind(on);
+        StartPlaced();
+        world.Step();
+        std::set<int> others;
+        for (const auto& tower : ItemConfigManager::Instance()->Items()) {
+            ItemConfig* config = tower.Get();
+            const TowerInfo* label = Hud()->Label(config->InstanceID());
+            ASSERT_NE(label, nullptr);
+            ASSERT_NE(label->EmblemImage(), nullptr);
+            EXPECT_EQ(label->EmblemImage()->gameObject()->activeInHierarchy(), on);
+            if (on) {
+                EXPECT_EQ(label->EmblemImage()->spriteName(),
+                          std::string("Emblem_") + TeamPalette::EmblemName(config->ItemType()));
+            }
+            if (config->ItemType() != 0) {
+                others.insert(config->ItemType());
+            }
+        }
+        ASSERT_FALSE(others.empty());
+        Transform* bar = Hud()->Get<Image>("Blue")->transform()->parent();
+        EXPECT_EQ(bar->Find("PlayerMark")->gameObject()->activeSelf(), on);
+        int rivals = 0;
+        for (int i = 0; i < 4; ++i) {
+            rivals += bar->Find("RivalMark" + std::to_string(i))->gameObject()->activeSelf() ? 1 : 0;
+        }
+        EXPECT_EQ(rivals, on ? static_cast<int>(others.size()) : 0);
+
+        // A blue tower taken by an opponent: its label's emblem changes hands with it.
+        ItemConfig* blue = nullptr;
+        for (const auto& tower : ItemConfigManager::Instance()->Items()) {
+            if (tower.Get()->ItemType() == 0) {
+                blue = tower.Get();
+                break;
+            }
+        }
+        ASSERT_NE(blue, nullptr);
+        const int taker = *others.rbegin() == 2 ? *others.begin() : *others.rbegin();
+        blue->UpdateBlood(blue->BloodValue() + 5, taker);
+        ASSERT_EQ(blue->ItemType(), taker);
+        const TowerInfo* taken = Hud()->Label(blue->InstanceID());
+        EXPECT_EQ(taken->EmblemImage()->gameObject()->activeInHierarchy(), on);
+        if (on) {
+            EXPECT_EQ(taken->EmblemImage()->spriteName(), std::string("Emblem_") + TeamPalette::EmblemName(taker));
+        }
+        Panels()->ClosePanel(PanelType::BattlePanel);
+        GameCtrl::Instance()->GameReady(-1);
+        world.Step();
+    }
+    TeamPalette::SetColourBlind(false);
 }

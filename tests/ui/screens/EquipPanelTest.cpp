@@ -10,7 +10,10 @@
 #include "battle/ItemConfig.h"
 #include "battle/ItemConfigManager.h"
 #include "core/Common.h"
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/render/TeamPalette.h"
+#include "engine/render/gl/DrawList.h"
 #include "engine/ui/Text.h"
 #include "game/ScreenStandIn.h"
 #include "services/GamePoolManager.h"
@@ -259,4 +262,28 @@ TEST_F(EquipPanelTest, TheNextBattleEmitsTheSkinsBoughtOnTheScreen) {
     GamePoolManager* pools = GamePoolManager::Instance();
     EXPECT_GT(pools->PoolCount(PoolType::Solider2) + pools->PoolCount(PoolType::Tank2), 0);
     EXPECT_EQ(pools->PoolCount(PoolType::Solider) + pools->PoolCount(PoolType::Tank), 0);
+}
+
+// A skin on show is not a unit on the board: the colour-blind mode puts no mark over it.
+TEST_F(EquipPanelTest, ThePreviewCarriesNoColourBlindMark) {
+    OpenEquipment();
+    ASSERT_EQ(Previews(), std::make_pair(1, 1));
+    TeamPalette::SetColourBlind(true); // after start-up, which applies the stored switch
+    // Everything of every layer, as any camera could see it.
+    GameObject* eye = GameObject::Create("Looking");
+    Camera* camera = eye->AddComponent<Camera>();
+    camera->cullingMask = ~0u;
+    DrawList list;
+    list.Collect(world->Get(), *camera);
+    int marks = 0;
+    int skinParts = 0;
+    for (const auto& [key, batch] : list.Opaque()) {
+        for (const MeshInstance& instance : batch.instances) {
+            marks += static_cast<int>(instance.params.w) == DrawList::UnitMark ? 1 : 0;
+            skinParts += instance.params.x == 0.0f ? 1 : 0;
+        }
+    }
+    EXPECT_GT(skinParts, 0) << "the preview is drawn in the player's blue";
+    EXPECT_EQ(marks, 0);
+    TeamPalette::SetColourBlind(false);
 }

@@ -25,7 +25,10 @@ struct ScreenBox {
     bool Overlaps(const ScreenBox& other) const {
         return low.x < other.high.x && other.low.x < high.x && low.y < other.high.y && other.low.y < high.y;
     }
-    bool Inside(glm::vec2 size) const { return low.x >= 0 && low.y >= 0 && high.x <= size.x && high.y <= size.y; }
+    bool Inside(const Rect& frame) const {
+        return low.x >= frame.x - 0.01f && low.y >= frame.y - 0.01f && high.x <= frame.max().x + 0.01f &&
+               high.y <= frame.max().y + 0.01f;
+    }
 };
 
 ScreenBox BoxOf(const RectTransform& rect) {
@@ -63,12 +66,13 @@ protected:
             }
         }
         // The banner: 640 x 100 design units at the bottom's centre.
-        const float unit = static_cast<float>(Screen::height()) / 1560.0f;
+        const float unit = GameObject::Find("Game/UIRoot")->GetComponent<Canvas>()->scaleFactor();
         const float middle = static_cast<float>(Screen::width()) * 0.5f;
         widgets.push_back({"banner", ScreenBox{{middle - 320.0f * unit, 0.0f}, {middle + 320.0f * unit, 100.0f * unit}}});
 
         std::vector<std::string> faults;
-        const glm::vec2 screen(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+        // The portrait frame the screens lie in: the window, or its middle when it is wide.
+        const Rect frame = GameObject::Find("Game/UIRoot")->GetComponent<Canvas>()->frame();
         for (const auto& tower : ItemConfigManager::Instance()->Items()) {
             const TowerInfo* label = hud->Label(tower.Get()->InstanceID());
             if (label == nullptr || label->Object() == nullptr) {
@@ -81,9 +85,9 @@ protected:
                     continue; // a point this tower's level does not show
                 }
                 const ScreenBox box = BoxOf(*part);
-                if (!box.Inside(screen)) {
+                if (!box.Inside(frame)) {
                     faults.push_back(board + ": tower " + std::to_string(tower.Get()->ItemIndex()) + " " +
-                                     part->gameObject()->name() + " " + Describe(box) + " leaves the screen");
+                                     part->gameObject()->name() + " " + Describe(box) + " leaves the frame");
                 }
                 for (const auto& [name, widget] : widgets) {
                     if (box.Overlaps(widget)) {

@@ -17,6 +17,7 @@
 #include "data/save/UserDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
+#include "engine/render/TeamPalette.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
@@ -83,6 +84,8 @@ void BattlePanel::OnOpenPanel() {
     towerDic.clear();
     towerLevels.clear();
     framedTowers = 0;
+    shareMarkTeams = {-1};
+    RefreshShareMarks();
     if (boostBtn != nullptr) {
         boostBtn->gameObject()->SetActive(true);
     }
@@ -180,12 +183,32 @@ void BattlePanel::HideHand() {
     }
 }
 
-void BattlePanel::OnHandleTowerData(TowerData towerData) {
-    if (const auto it = towerDic.find(towerData.instanceID); it != towerDic.end()) {
-        it->second->UpdateTower(towerData);
-    } else {
-        towerDic.emplace(towerData.instanceID, std::make_unique<TowerInfo>(towerData, towerTrans));
+namespace {
+
+// The colour of the tower with this identity, -1 when it is gone.
+int TowerColour(int instanceID) {
+    for (const auto& tower : ItemConfigManager::Instance()->Items()) {
+        if (tower.Get() != nullptr && tower.Get()->InstanceID() == instanceID) {
+            return tower.Get()->ItemType();
+        }
     }
+    return -1;
+}
+
+} // namespace
+
+void BattlePanel::OnHandleTowerData(TowerData towerData) {
+    TowerInfo* label = nullptr;
+    if (const auto it = towerDic.find(towerData.instanceID); it != towerDic.end()) {
+        label = it->second.get();
+        label->UpdateTower(towerData);
+    } else {
+        label = towerDic.emplace(towerData.instanceID, std::make_unique<TowerInfo>(towerData, towerTrans))
+                    .first->second.get();
+    }
+    // A capture sends the tower's data too, so the emblem follows the new owner.
+    label->SetTeam(TowerColour(towerData.instanceID));
+    RefreshShareMarks();
     // A new tower, a new level of a tower (its label rises) or a new window shape: frame again.
     const glm::ivec2 screen(Screen::width(), Screen::height());
     if (towerDic.size() != framedTowers || screen != framedScreen || towerData.level != towerLevels[towerData.instanceID]) {
@@ -221,13 +244,18 @@ void BattlePanel::FrameBoard() {
     if (towerDic.empty() || panelObj == nullptr || Screen::height() <= 0) {
         return;
     }
+    const glm::vec2 screen(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+    // The canvas' frame: the whole window, or the portrait band of a wide one.
+    Rect frame{0.0f, 0.0f, screen.x, screen.y};
+    float unit = screen.y / DesignHeight;
     for (Transform* at = panelObj->transform(); at != nullptr; at = at->parent()) {
         if (Canvas* canvas = at->gameObject()->GetComponent<Canvas>()) {
             canvas->Refresh(); // the widgets where they are drawn now
+            frame = canvas->frame();
+            unit = canvas->scaleFactor();
             break;
         }
     }
-    const glm::vec2 screen(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
     // How far a label and its points reach around the point it stands on.
     glm::vec2 reachLow(0.0f);
     glm::vec2 reachHigh(0.0f);
@@ -247,8 +275,8 @@ void BattlePanel::FrameBoard() {
         }
     }
     // The free band: below every widget along the top, above every one along the bottom and the banner.
-    float top = screen.y;
-    float bottom = 0.0f;
+    float top = frame.max().y;
+    float bottom = frame.min().y;
     for (const char* name : {"BackBtn", "LevelChip", "Gold", "ShareBar", "BombBtn", "BoostBtn"}) {
         GameObject* widget = panelObj->transform()->Find(name) != nullptr ? panelObj->transform()->Find(name)->gameObject() : nullptr;
         glm::vec2 low;
@@ -262,11 +290,10 @@ void BattlePanel::FrameBoard() {
             bottom = std::max(bottom, high.y);
         }
     }
-    const float unit = screen.y / DesignHeight;
-    bottom = std::max(bottom, BannerHeight * unit);
+    bottom = std::max(bottom, frame.min().y + BannerHeight * unit);
     const float gap = LabelGap * unit;
-    const glm::vec4 freeRect(-reachLow.x + gap, bottom - reachLow.y + gap, screen.x - reachHigh.x - gap,
-                             top - reachHigh.y - gap);
+    const glm::vec4 freeRect(frame.min().x - reachLow.x + gap, bottom - reachLow.y + gap,
+                             frame.max().x - reachHigh.x - gap, top - reachHigh.y - gap);
     std::vector<glm::vec3> points;
     points.reserve(towerDic.size());
     for (const auto& [id, label] : towerDic) {
@@ -275,6 +302,47 @@ void BattlePanel::FrameBoard() {
     Common::FrameBoard(points, freeRect);
     for (const auto& [id, label] : towerDic) {
         label->Replace();
+    }
+}
+
+void BattlePanel::RefreshShareMarks() {
+    std::vector<int> teams;
+    if (TeamPalette::IsColourBlind()) {
+        // Opponents in colour order, the neutral grey last.
+        for (const int colour : {1, 3, 4, 2}) {
+            for (const auto& tower : ItemConfigManager::Instance()->Items()) {
+                if (tower.Get() != nullptr && tower.Get()->ItemType() == colour) {
+                    teams.push_back(colour);
+                    break;
+                }
+            }
+        }
+    }
+    if (teams == shareMarkTeams && panelObj != nullptr) {
+        return;
+    }
+    shareMarkTeams = teams;
+    if (panelObj == nullptr) {
+        return;
+    }
+    Transform* bar = panelObj->transform()->Find("ShareBar");
+    if (bar == nullptr) {
+        return;
+    }
+    if (Transform* player = bar->Find("PlayerMark")) {
+        player->gameObject()->SetActive(TeamPalette::IsColourBlind());
+    }
+    // The right end: the nearest the end is the first.
+    for (size_t i = 0;; ++i) {
+        Transform* mark = bar->Find("RivalMark" + std::to_string(i));
+        if (mark == nullptr) {
+            break;
+        }
+        const bool shown = i < teams.size();
+        mark->gameObject()->SetActive(shown);
+        if (auto* image = mark->gameObject()->GetComponent<Image>(); shown && image != nullptr) {
+            image->SetSprite("Game", std::string("Emblem_") + TeamPalette::EmblemName(teams[i]));
+        }
     }
 }
 

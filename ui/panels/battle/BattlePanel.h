@@ -4,6 +4,7 @@
 // boost and bomb buttons, and the hand hints of the first two levels.
 
 #include <map>
+#include <vector>
 #include <memory>
 
 #include <glm/vec2.hpp>
@@ -56,6 +57,9 @@ private:
     // Frames the board so that every label and its road points stay clear of
     // this screen's widgets and the banner, then puts the labels over their towers again.
     void FrameBoard();
+    // The colour-blind mode's emblems at the share bar's ends: the player's on
+    // the left, every other colour on the board on the right.
+    void RefreshShareMarks();
 
     Button* backBtn = nullptr;
     Button* bombBtn = nullptr;
@@ -63,6 +67,7 @@ private:
     Text* goldNumText = nullptr;
     Text* levelText = nullptr;
     Image* blueImage = nullptr;
+    std::vector<int> shareMarkTeams;
     RectTransform* towerTrans = nullptr;
     RectTransform* handTrans = nullptr;
     std::map<int, std::unique_ptr<TowerInfo>> towerDic;

@@ -8,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
+#include "engine/render/TeamPalette.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -29,7 +30,15 @@ TowerInfo::TowerInfo(const TowerData& towerData, Transform* parent) {
     if (towerBloodText == nullptr) {
         Log::Error(std::string("the tower label has no troop text: ") + TemplatePath);
     }
-    pointArr = label->GetComponentsInChildren<Image>(true);
+    for (Image* image : label->GetComponentsInChildren<Image>(true)) {
+        if (image->gameObject()->name().rfind("Point", 0) == 0) {
+            pointArr.push_back(image);
+        }
+    }
+    if (Transform* emblem = infoTrans->Find("Emblem")) {
+        emblemImage = emblem->gameObject()->GetComponent<Image>();
+        emblem->gameObject()->SetActive(false);
+    }
     UpdateTower(towerData);
 }
 
@@ -50,6 +59,7 @@ void TowerInfo::UpdateTower(const TowerData& towerData) {
         }
     }
     SetPointState(towerData.length, towerData.level);
+    PlaceEmblem();
     towerInstanceId = towerData.instanceID;
     lastData = towerData;
     PlaceOverTower(towerData);
@@ -79,6 +89,32 @@ void TowerInfo::SetPointState(int length, int limit) {
         if (auto* rect = dynamic_cast<RectTransform*>(pointArr[static_cast<size_t>(i)]->transform())) {
             rect->SetAnchoredPosition({PointX(i, limit), PointY});
         }
+    }
+}
+
+void TowerInfo::SetTeam(int colour) {
+    team = colour;
+    if (emblemImage == nullptr) {
+        return;
+    }
+    const bool shown = TeamPalette::IsColourBlind() && colour >= 0 && colour < TeamPalette::TeamCount;
+    emblemImage->gameObject()->SetActive(shown);
+    if (shown) {
+        emblemImage->SetSprite("Game", std::string("Emblem_") + TeamPalette::EmblemName(colour));
+        PlaceEmblem();
+    }
+}
+
+// Just left of the count, however wide the number is.
+void TowerInfo::PlaceEmblem() {
+    if (emblemImage == nullptr || towerBloodText == nullptr || !emblemImage->gameObject()->activeSelf()) {
+        return;
+    }
+    glm::vec2 size(0.0f);
+    towerBloodText->PreferredSize(size);
+    auto* rect = dynamic_cast<RectTransform*>(emblemImage->transform());
+    if (rect != nullptr) {
+        rect->SetAnchoredPosition({-size.x * 0.5f - EmblemGap - rect->sizeDelta().x * 0.5f, EmblemY});
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // One floating label over a tower: its troop count ("Max" when full), which
 // pulses at every change, and a dot for each road the tower may lay, lit for
-// the roads it has. The label owns its object under the HUD's "Towers" container.
+// the roads it has; in the colour-blind mode the team's emblem beside the
+// count. The label owns its object under the HUD's "Towers" container.
 
 #include <vector>
 
@@ -22,6 +23,9 @@ public:
     TowerInfo(const TowerData& towerData, Transform* parent);
 
     void UpdateTower(const TowerData& towerData);
+    // The tower's colour: its emblem shows beside the count in the colour-blind mode.
+    void SetTeam(int colour);
+    Image* EmblemImage() const { return emblemImage; }
     // Puts the label over its tower again (the camera moved).
     void Replace() { PlaceOverTower(lastData); }
     const TowerData& Data() const { return lastData; }
@@ -35,10 +39,14 @@ public:
     // label's anchor.
     static float PointX(int index, int limit);
     static constexpr float PointY = -40.0f;
+    // The emblem's gap to the count and its height on the label.
+    static constexpr float EmblemGap = 4.0f;
+    static constexpr float EmblemY = 2.0f;
 
 private:
     void SetPointState(int length, int limit);
     void PlaceOverTower(const TowerData& towerData);
+    void PlaceEmblem();
 
     Transform* infoTrans = nullptr;
     int towerInstanceId = 0;
@@ -46,5 +54,7 @@ private:
     Text* towerBloodText = nullptr;
     Transform* towerBloodTrans = nullptr;
     std::vector<Image*> pointArr;
+    Image* emblemImage = nullptr;
+    int team = -1;
     float scaleTime = 0.1f;
 };

@@ -42,7 +42,7 @@ TweenPtr Pulse(Transform* transform) {
     if (transform == nullptr) {
         return nullptr;
     }
-    return Tweens::DOScale(transform, 1.1f, 1.0f)->SetLoops(-1, LoopType::Yoyo);
+    return Tweens::DOScale(transform, PulseScale, 1.0f)->SetLoops(-1, LoopType::Yoyo);
 }
 
 TweenPtr PopIn(Transform* transform) {

@@ -24,6 +24,8 @@ void OnClickSounded(Button* button, std::function<void()> handler);
 // The endless attention pulse of a primary button: up to 1.1 times its size
 // over a second and back, again and again.
 TweenPtr Pulse(Transform* transform);
+// The scale a pulsing button grows to.
+constexpr float PulseScale = 1.1f;
 
 // A dialog's entrance: from a little smaller to its size, with a small overshoot.
 TweenPtr PopIn(Transform* transform);

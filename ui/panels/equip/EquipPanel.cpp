@@ -112,6 +112,8 @@ void EquipPanel::BuildList(Transform* list, int kind) {
 void EquipPanel::OnOpenPanel() {
     BasePanel::OnOpenPanel();
     showcase.Show(true, previewTrans);
+    // A skin may have been bought or won elsewhere (the shop, the sign-in) since the last opening.
+    RefreshCards();
     // Every opening starts on the soldiers with the equipped one in focus.
     OnHandleSoliderBtn();
 }

@@ -50,9 +50,11 @@ GameObject* SkinShowcase::Load(const std::string& prefab) {
         return nullptr;
     }
     GameTools::SetChildLayer(model, Layer);
-    // In the player's blue, as the roads emit them.
+    // In the player's blue, as the roads emit them; a skin on show carries no
+    // colour-blind mark over its head (the mark tells units apart on the board).
     MaterialPropertyBlock colour;
     colour.SetInt("_Index", PlayerColour);
+    colour.SetFloat("_Mark", 0.0f);
     for (SkinnedMeshRenderer* renderer : model->GetComponentsInChildren<SkinnedMeshRenderer>(true)) {
         renderer->SetPropertyBlock(colour);
     }

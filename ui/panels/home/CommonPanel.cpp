@@ -108,22 +108,31 @@ void CommonPanel::SetTabState(int state) {
 void CommonPanel::OnHandleBattle() {
     AudioManager::Instance()->PlayAudio("UI_Click");
     SetTabState(BattleTab);
-    // Nothing to close before the equipment screen was first opened.
-    if (UIPanelManager::Instance()->GetLogic(PanelType::EquipPanel) != nullptr) {
-        UIPanelManager::Instance()->ClosePanel(PanelType::EquipPanel);
-    }
+    CloseTabPage(PanelType::EquipPanel);
+    CloseTabPage(PanelType::ShopPanel);
     UIPanelManager::Instance()->OpenPanel(PanelType::GamePanel);
 }
 
 void CommonPanel::OnHandleShop() {
     AudioManager::Instance()->PlayAudio("UI_Click");
     SetTabState(ShopTab);
+    UIPanelManager::Instance()->ClosePanel(PanelType::GamePanel);
+    CloseTabPage(PanelType::EquipPanel);
+    UIPanelManager::Instance()->OpenPanel(PanelType::ShopPanel);
 }
 
 void CommonPanel::OnHandleEquip() {
     SetTabState(EquipTab);
     UIPanelManager::Instance()->ClosePanel(PanelType::GamePanel);
+    CloseTabPage(PanelType::ShopPanel);
     UIPanelManager::Instance()->OpenPanel(PanelType::EquipPanel);
+}
+
+void CommonPanel::CloseTabPage(PanelType page) {
+    // Nothing to close before the page was first opened.
+    if (UIPanelManager::Instance()->GetLogic(page) != nullptr) {
+        UIPanelManager::Instance()->ClosePanel(page);
+    }
 }
 
 void CommonPanel::OnHandlePlayer() {

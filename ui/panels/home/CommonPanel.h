@@ -1,7 +1,8 @@
 #pragma once
 // The navigation bar of the home screen: the shop, battle and equipment tabs,
 // the gold balance, and the player's name and avatar. Opening it selects the
-// battle tab, which opens the home screen's battle content (GamePanel).
+// battle tab, which opens the home screen's battle content (GamePanel); the
+// shop and equipment tabs open their pages in its place.
 
 #include "ui/BasePanel.h"
 
@@ -32,6 +33,8 @@ private:
     void OnHandleShop();
     void OnHandleEquip();
     void OnHandlePlayer();
+    // Closes the page of another tab, if it was ever opened.
+    void CloseTabPage(PanelType page);
 
     RectTransform* battleRectTrans = nullptr;
     RectTransform* shopRectTrans = nullptr;

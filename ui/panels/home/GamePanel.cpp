@@ -1,6 +1,16 @@
 #include "ui/panels/home/GamePanel.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "battle/GameCtrl.h"
+#include "core/Common.h"
+#include "engine/Camera.h"
+#include "engine/FrameHook.h"
+#include "engine/Screen.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "data/save/UserDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
@@ -39,6 +49,122 @@ void GamePanel::OnAwaken() {
     if (EventTriggerListener* listener = EventTriggerListener::Get(startObj)) {
         listener->OnEventPointerDown.AddListener([this](PointerEventData&) { OnHandleStart(); });
     }
+    // The board is placed after the screen opens at start-up, and again after a battle.
+    if (panelObj != nullptr) {
+        panelObj->AddComponent<FrameHook>()->Set([this] { FrameBoard(); });
+    }
+}
+
+namespace {
+
+constexpr const char* AreaName = "AttackArea";
+
+// The screen rectangle of what a widget shows: every visible graphic in it.
+bool ShownRect(const GameObject* widget, const Camera& ui, Rect& shown) {
+    if (widget == nullptr || !widget->activeInHierarchy()) {
+        return false;
+    }
+    glm::vec2 low(std::numeric_limits<float>::max());
+    glm::vec2 high(std::numeric_limits<float>::lowest());
+    for (const Graphic* graphic : widget->GetComponentsInChildren<Graphic>(false)) {
+        const auto* rect = dynamic_cast<const RectTransform*>(graphic->transform());
+        if (rect == nullptr || !graphic->enabled() || graphic->color.a <= 0.0f) {
+            continue;
+        }
+        for (const glm::vec3& corner : rect->GetWorldCorners()) {
+            const glm::vec2 at(ui.WorldToScreenPoint(corner));
+            low = glm::min(low, at);
+            high = glm::max(high, at);
+        }
+    }
+    if (high.x < low.x) {
+        return false;
+    }
+    shown = {low.x, low.y, high.x - low.x, high.y - low.y};
+    return true;
+}
+
+// A tower's shape: the world corners of the boxes of its parts as they show now
+// (its body, not the faint disc of an arrow tower's reach on the ground).
+std::vector<glm::vec3> TowerShape(const GameObject& tower) {
+    std::vector<glm::vec3> corners;
+    for (const MeshRenderer* part : tower.GetComponentsInChildren<MeshRenderer>(false)) {
+        if (part->gameObject()->name().rfind(AreaName, 0) == 0) {
+            continue;
+        }
+        const glm::vec3 half = part->mesh.size * 0.5f;
+        for (int i = 0; i < 8; ++i) {
+            const glm::vec3 local((i & 1) != 0 ? half.x : -half.x, (i & 2) != 0 ? half.y : -half.y,
+                                  (i & 4) != 0 ? half.z : -half.z);
+            corners.push_back(part->transform()->TransformPoint(local));
+        }
+    }
+    return corners;
+}
+
+} // namespace
+
+std::vector<Rect> GamePanel::BoardCovers() const {
+    std::vector<Rect> covers;
+    const Camera* ui = Common::UICamera();
+    if (ui == nullptr || panelObj == nullptr) {
+        return covers;
+    }
+    const auto add = [&](const BasePanel* panel, const char* name) {
+        Transform* found = panel != nullptr && panel->panelObj != nullptr ? panel->panelObj->transform()->Find(name) : nullptr;
+        Rect shown;
+        if (found == nullptr || !ShownRect(found->gameObject(), *ui, shown)) {
+            return;
+        }
+        if (startBtn != nullptr && found == startBtn->transform()) {
+            // The start button pulses: it keeps clear of the board at its largest.
+            const float grow = PanelClicks::PulseScale / std::max(found->localScale().x, 0.01f);
+            const glm::vec2 size = shown.size() * grow;
+            shown = {shown.center().x - size.x * 0.5f, shown.center().y - size.y * 0.5f, size.x, size.y};
+        }
+        covers.push_back(shown);
+    };
+    for (const char* name : {"LevelChip", "SettingBtn", "SignBtn", "PVPBtn", "WifiBtn", "StartBtn"}) {
+        add(this, name);
+    }
+    const BasePanel* bar = UIPanelManager::Instance()->GetPanel(PanelType::CommonPanel);
+    if (bar != nullptr && bar->panelObj != nullptr && bar->panelObj->activeInHierarchy()) {
+        add(bar, "Top");
+        add(bar, "Bottom");
+    }
+    return covers;
+}
+
+void GamePanel::FrameBoard() {
+    Transform* towers = Common::LevelTowerTrans();
+    if (towers == nullptr || towers->childCount() == 0 || !IsOpen()) {
+        return;
+    }
+    const glm::ivec2 screen(Screen::width(), Screen::height());
+    const int first = towers->GetChild(0)->gameObject()->GetInstanceID();
+    if (first == framedTower && towers->childCount() == framedTowers && screen == framedScreen) {
+        return;
+    }
+    framedTower = first;
+    framedTowers = towers->childCount();
+    framedScreen = screen;
+
+    Rect frame{0.0f, 0.0f, static_cast<float>(screen.x), static_cast<float>(screen.y)};
+    for (Transform* at = panelObj->transform(); at != nullptr; at = at->parent()) {
+        if (Canvas* canvas = at->gameObject()->GetComponent<Canvas>()) {
+            canvas->Refresh(); // the widgets where they are drawn now
+            frame = canvas->frame();
+            break;
+        }
+    }
+    std::vector<std::vector<glm::vec3>> shapes;
+    for (int i = 0; i < towers->childCount(); ++i) {
+        const GameObject* tower = towers->GetChild(i)->gameObject();
+        if (tower->activeInHierarchy()) {
+            shapes.push_back(TowerShape(*tower));
+        }
+    }
+    Common::FrameBoardAround(shapes, BoardCovers(), frame);
 }
 
 void GamePanel::Init() {

@@ -4,6 +4,11 @@
 // that points at it once, the settings and sign buttons, and the network
 // button, shown while the device is offline.
 
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/Rect.h"
 #include "engine/tween/Tween.h"
 #include "ui/BasePanel.h"
 
@@ -24,8 +29,14 @@ public:
     void OnOpenPanel() override;
     // The dot on the sign button: shown while today's sign-in waits.
     void RefreshSignDot();
+    // The home screen's plates and buttons over the board (the navigation bar's
+    // too), as screen rectangles: the waiting board's towers keep off them.
+    std::vector<Rect> BoardCovers() const;
 
 private:
+    // Frames the waiting board around the screen's plates, once for each board
+    // placed and each window shape, while the screen shows.
+    void FrameBoard();
     void OnHandleStart();
     void OnHandlePVP();
     void OnHandleWifi();
@@ -44,4 +55,8 @@ private:
     RectTransform* handTrans = nullptr;
     TweenPtr startTween;
     TweenPtr handTween;
+    // What the board was last framed for: its first tower, its tower count, the window.
+    int framedTower = 0;
+    int framedTowers = 0;
+    glm::ivec2 framedScreen{0};
 };

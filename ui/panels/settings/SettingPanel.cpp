@@ -1,5 +1,6 @@
 #include "ui/panels/settings/SettingPanel.h"
 
+#include "data/save/ColourBlindMode.h"
 #include "data/save/UserDataManager.h"
 #include "engine/platform/Browser.h"
 #include "engine/RectTransform.h"
@@ -32,12 +33,14 @@ void SettingPanel::OnAwaken() {
     musicBtn = Get<Button>("MusicBtn");
     soundBtn = Get<Button>("SoundBtn");
     vibrateBtn = Get<Button>("VibrateBtn");
+    colourBlindBtn = Get<Button>("ColourBlindBtn");
     privacyBtn = Get<Button>("PrivacyBtn");
     supportBtn = Get<Button>("SupportBtn");
     PanelClicks::OnClick(closeBtn, [this] { OnHandleClose(); });
     PanelClicks::OnClick(musicBtn, [this] { OnHandleMusic(); });
     PanelClicks::OnClick(soundBtn, [this] { OnHandleSound(); });
     PanelClicks::OnClick(vibrateBtn, [this] { OnHandleVibrate(); });
+    PanelClicks::OnClick(colourBlindBtn, [this] { OnHandleColourBlind(); });
     PanelClicks::OnClick(privacyBtn, [this] { OnHandlePolicy(); });
     PanelClicks::OnClick(supportBtn, [this] { OnHandlePolicy(); });
 }
@@ -59,6 +62,7 @@ void SettingPanel::RefreshSwitches() {
     ShowSwitch(musicBtn, "Music", user->Music());
     ShowSwitch(soundBtn, "Sound", user->Sound());
     ShowSwitch(vibrateBtn, "Vibrate", user->Vibrate());
+    ShowSwitch(colourBlindBtn, "ColourBlind", ColourBlindMode::Current());
 }
 
 void SettingPanel::OnHandleMusic() {
@@ -85,6 +89,13 @@ void SettingPanel::OnHandleVibrate() {
     AudioManager::Instance()->PlayAudio("UI_Click");
     UserDataManager* user = UserDataManager::Instance();
     user->UpdateVibrate(Opposite(user->Vibrate()));
+    RefreshSwitches();
+}
+
+// Kept beside the record, not in it; the board behind the dialog changes at once.
+void SettingPanel::OnHandleColourBlind() {
+    AudioManager::Instance()->PlayAudio("UI_Click");
+    ColourBlindMode::Update(Opposite(ColourBlindMode::Current()));
     RefreshSwitches();
 }
 

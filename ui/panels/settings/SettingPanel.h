@@ -1,6 +1,6 @@
 #pragma once
-// The settings dialog: the music, sound and vibration switches, each saved the
-// moment it is pressed, and the policy page (privacy and support open the same
+// The settings dialog: the music, sound and vibration switches and, below
+// them, the colour-blind switch, each saved the moment it is pressed, and the policy page (privacy and support open the same
 // page) in the system's browser.
 
 #include "ui/BasePanel.h"
@@ -24,6 +24,7 @@ private:
     void OnHandleMusic();
     void OnHandleSound();
     void OnHandleVibrate();
+    void OnHandleColourBlind();
     void OnHandlePolicy();
     void OnHandleClose();
 
@@ -31,6 +32,7 @@ private:
     Button* musicBtn = nullptr;
     Button* soundBtn = nullptr;
     Button* vibrateBtn = nullptr;
+    Button* colourBlindBtn = nullptr;
     Button* privacyBtn = nullptr;
     Button* supportBtn = nullptr;
 };
