@@ -4,9 +4,11 @@
 //   id | blue towers, of them tanks, troops of the first | grey towers, of them
 //   tanks, of them arrow towers, troops | green, red, yellow towers | opponent
 //   tanks, opponent arrow towers, opponent troops | obstacles | blue towers
-//   that start full | the new idea the level brings, if any.
-// Each new idea comes on an easier board than the one before it; between the
-// ideas the numbers climb.
+//   that start full | the new idea the level brings, if any | another layout |
+//   the board's shape (a wall with a gate, rocks, a grey tower in the middle...).
+// From level 40 on the new ideas come on the tenth levels, a breather in the
+// climb; the levels between mix the ideas met so far. The troop numbers set
+// the curve, with the hand fixes evening out the boards that play off it.
 const std::vector<LevelPlan>& CampaignPlans() {
     static const std::vector<LevelPlan> plans = {
     {  1,  1,  0, 20,  2,  0,  0,  6,  0,  0,  0,  0,  0,  0,  0,  0, "the tutorial: take the grey towers"},
