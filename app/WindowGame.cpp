@@ -1,6 +1,7 @@
 #include "app/WindowGame.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +104,29 @@ bool WriteScreenshot(const GlRenderer& renderer, const std::string& path) {
     return true;
 }
 
+// How long the window's start took, phase by phase, for the log.
+class StartPhases {
+public:
+    void Mark(const char* phase) {
+        const Clock::time_point now = Clock::now();
+        text += (text.empty() ? "" : ", ") + std::string(phase) + " " + std::to_string(Milliseconds(last, now));
+        last = now;
+    }
+    std::string Line() const {
+        return "first frame shown " + std::to_string(Milliseconds(start, last)) + " ms after the window's start (" +
+               text + ")";
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    static long long Milliseconds(Clock::time_point from, Clock::time_point to) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
+    }
+    Clock::time_point start = Clock::now();
+    Clock::time_point last = start;
+    std::string text;
+};
+
 bool Finished(const World& world, const Options& options, int frame) {
     if (options.frames > 0 && frame >= options.frames) {
         return true;
@@ -114,6 +138,7 @@ bool Finished(const World& world, const Options& options, int frame) {
 } // namespace
 
 int RunWindow(World& world, const Options& options) {
+    StartPhases phases;
     WindowSettings settings;
     settings.width = options.windowWidth;
     settings.height = options.windowHeight;
@@ -125,18 +150,21 @@ int RunWindow(World& world, const Options& options) {
         std::fprintf(stderr, "%s\n", message.c_str());
         return 2;
     }
+    phases.Mark("window");
     std::unique_ptr<GlRenderer> renderer = GlRenderer::Create();
     if (!renderer) {
         std::fprintf(stderr, "The renderer cannot start on this display's OpenGL (%s); run with --headless.\n",
                      window->RendererName().c_str());
         return 2;
     }
+    phases.Mark("board renderer");
     std::unique_ptr<UiRenderer> uiRenderer = UiRenderer::Create();
     if (!uiRenderer) {
         std::fprintf(stderr, "The UI renderer cannot start on this display's OpenGL (%s); run with --headless.\n",
                      window->RendererName().c_str());
         return 2;
     }
+    phases.Mark("UI renderer");
     UiSdl::InstallPlatform(window->Handle());
     std::unique_ptr<DevOverlay> overlay = DevOverlay::Create(window->Handle(), window->GlContext());
     if (overlay) {
@@ -144,6 +172,7 @@ int RunWindow(World& world, const Options& options) {
     } else {
         Log::Warning("the development overlay cannot start on this window");
     }
+    phases.Mark("overlay");
     // Render textures made from here on (the painter's canvas) live on the GPU.
     std::unique_ptr<GlDrawDevice> drawDevice = GlDrawDevice::Create();
     if (!drawDevice) {
@@ -166,8 +195,10 @@ int RunWindow(World& world, const Options& options) {
     renderer->InstallCapture();
     // The renderer poses the bones once a frame, just before it draws them.
     Animator::SetPoseOnDraw(true);
+    phases.Mark("drawing device");
     // Before the scene starts its music; without a device it says so once and stays silent.
     InstallMixerAudio();
+    phases.Mark("sound");
 
     WindowInput translator;
     ApplyDrawableSize(*window, translator);
@@ -241,6 +272,7 @@ int RunWindow(World& world, const Options& options) {
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     };
+    phases.Mark("game");
     Log::Info("the game is running in its window");
 
     const bool evenSteps = !options.screenshot.empty() || script != nullptr;
@@ -335,6 +367,10 @@ int RunWindow(World& world, const Options& options) {
             }
         }
         window->Swap();
+        if (frame == 0) {
+            phases.Mark("first frame");
+            Log::Info(phases.Line());
+        }
         ++frame;
 
         if (lastFrame) {

@@ -1,5 +1,6 @@
 #pragma once
-// One web request on libcurl's multi interface. The transfer only moves when
+// One web request on libcurl's multi interface (a file:// address is read at
+// once, without it). The transfer only moves when
 // Poll() is called, which never blocks, so the game drives every request from its
 // frame loop and no thread of ours is involved. file://, http:// and https:// are
 // accepted; certificates are checked; every request gives up after Timeout().
@@ -48,6 +49,7 @@ private:
     enum class State { Running, Finished, Failed };
 
     static size_t OnWrite(char* data, size_t size, size_t count, void* self);
+    void ReadFile();
     void Fail(const std::string& text);
     void Finish(int result);
     void Cleanup();

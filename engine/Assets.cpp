@@ -12,6 +12,7 @@
 
 #include "engine/Log.h"
 #include "engine/audio/VorbisDecoder.h"
+#include "engine/platform/SafeFiles.h"
 
 Texture2D::Texture2D(int w, int h, Format f) : texFormat(f) { Resize(w, h); }
 
@@ -37,6 +38,7 @@ void Texture2D::SetPixel(int x, int y, const glm::vec4& colour) {
         return;
     }
     DecodeNow();
+    encoded.clear();
     const size_t at = (static_cast<size_t>(y) * texWidth + x) * 4;
     for (int c = 0; c < 4; ++c) {
         pixels[at + c] = static_cast<std::uint8_t>(std::lround(std::clamp(colour[c], 0.0f, 1.0f) * 255.0f));
@@ -94,22 +96,28 @@ bool Texture2D::LoadImage(const std::vector<std::uint8_t>& fileBytes) {
     return true;
 }
 
+void Texture2D::ReleasePixels() {
+    if (!encoded.empty()) {
+        std::vector<std::uint8_t>().swap(pixels);
+    }
+}
+
 void Texture2D::DecodeNow() const {
-    if (encoded.empty()) {
+    if (!Undecoded()) {
         return;
     }
-    std::vector<std::uint8_t> bytes;
-    bytes.swap(encoded);
     pixels.assign(static_cast<size_t>(texWidth) * texHeight * 4, 0);
     int w = 0;
     int h = 0;
     int channels = 0;
-    stbi_uc* decoded = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    stbi_uc* decoded = stbi_load_from_memory(encoded.data(), static_cast<int>(encoded.size()), &w, &h, &channels, 4);
     if (decoded == nullptr || w != texWidth || h != texHeight) {
-        // The header was sound but the picture is not: it stays transparent.
+        // The header was sound but the picture is not: it stays transparent
+        // (and is not decoded, nor reported, again).
         Log::Error("the image " + (name.empty() ? std::string("without a name") : name) +
                    " cannot be decoded; it is drawn transparent");
         stbi_image_free(decoded);
+        encoded.clear();
         return;
     }
     for (int y = 0; y < h; ++y) {
@@ -120,12 +128,12 @@ void Texture2D::DecodeNow() const {
 }
 
 bool Texture2D::LoadFromFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::string text;
+    std::string error;
+    if (!SafeFiles::ReadWhole(path, text, error)) {
         return false;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return LoadImage(bytes);
+    return LoadImage(std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
 namespace {

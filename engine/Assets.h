@@ -37,16 +37,23 @@ public:
     void SetPixel(int x, int y, const glm::vec4& colour);
     // Raw RGBA bytes, rows from the bottom up. A loaded image is decoded here,
     // on the first look at its pixels (a headless run never draws most of them).
+    // The writable form lets the caller change them: the image then no longer
+    // matches its file and keeps its pixels for good.
     std::vector<std::uint8_t>& Pixels() {
         DecodeNow();
+        encoded.clear();
         return pixels;
     }
     const std::vector<std::uint8_t>& Pixels() const {
         DecodeNow();
         return pixels;
     }
-    // True while the image's file bytes wait for their first use.
-    bool Undecoded() const { return !encoded.empty(); }
+    // True while the image's pixels wait to be decoded from its file bytes.
+    bool Undecoded() const { return pixels.empty() && !encoded.empty(); }
+    // Drops the decoded pixels of an image that still matches its file (once the
+    // renderer holds its own copy); the next look at them decodes them again.
+    // Images made or changed in memory keep theirs.
+    void ReleasePixels();
     void Resize(int w, int h);
 
     // PNG bytes of the image (rows written top down, as PNG expects).
@@ -66,7 +73,8 @@ private:
     int texWidth = 0;
     int texHeight = 0;
     Format texFormat = Format::RGBA32;
-    // Decoded on demand from `encoded`, which is then dropped.
+    // Decoded on demand from `encoded`, the file's bytes, which are kept while
+    // the pixels are the file's (and dropped once anything changes them).
     mutable std::vector<std::uint8_t> pixels;
     mutable std::vector<std::uint8_t> encoded;
 };

@@ -17,6 +17,7 @@
 #include "engine/StaticReset.h"
 #include "engine/World.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/SafeFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -90,12 +91,8 @@ ResourceCache& Cache() {
 }
 
 bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return false;
-    }
-    out.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    std::string error;
+    return SafeFiles::ReadWhole(path, out, error);
 }
 
 std::string LastSegment(const std::string& path) {

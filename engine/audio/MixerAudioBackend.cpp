@@ -11,6 +11,7 @@
 #include "engine/Assets.h"
 #include "engine/Log.h"
 #include "engine/audio/AlsaQuiet.h"
+#include "engine/platform/SharedLibrary.h"
 
 namespace {
 
@@ -72,6 +73,11 @@ void MixerAudioBackend::FadeChannel(int channel, void* stream, int bytes, void* 
 }
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open() {
+    // Both libraries load here, with the first sound device; a missing one was
+    // logged, and the game plays silently as without a device.
+    if (!SharedLibrary::Sdl().Open() || !SharedLibrary::SdlMixer().Open()) {
+        return nullptr;
+    }
     // Without a sound card ALSA would print its own lines; the caller's one warning says it.
     AlsaQuiet::Install();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -95,8 +101,9 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open() {
 }
 
 MixerAudioBackend::MixerAudioBackend(const DeviceSettings& settings)
-    : device(settings), channelVoice(Voices, 0), pausing(Voices, false),
-      limiter(settings.channels, settings.frequency) {
+    : device(settings),
+      chunks(MaxConvertedClips, {}, [](const int&, const std::unique_ptr<Chunk>& chunk) { return InUse(chunk.get()); }),
+      channelVoice(Voices, 0), pausing(Voices, false), limiter(settings.channels, settings.frequency) {
     for (int channel = 0; channel < Voices; ++channel) {
         fades.push_back(std::make_unique<Fade>());
     }
@@ -108,7 +115,7 @@ MixerAudioBackend::~MixerAudioBackend() {
     Mix_UnregisterEffect(MIX_CHANNEL_POST, &MixerAudioBackend::LimitMix);
     // Chunks go only once no channel reads them.
     Mix_HaltChannel(-1);
-    chunks.clear();
+    chunks.Clear();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -232,16 +239,27 @@ int MixerAudioBackend::ChannelOf(int voice) const {
 }
 
 const MixerAudioBackend::Chunk* MixerAudioBackend::ChunkFor(const AudioClip& clip) {
-    const int id = clip.GetInstanceID();
-    auto cached = chunks.find(id);
-    if (cached == chunks.end()) {
-        auto converted = Convert(clip);
-        if (!converted) {
+    bool made = false;
+    std::unique_ptr<Chunk>& cached = chunks.Get(clip.GetInstanceID(), &made);
+    if (made) {
+        cached = Convert(clip);
+        if (!cached) {
             Log::Error("the audio clip cannot be played on the sound device: " + clip.name);
         }
-        cached = chunks.emplace(id, std::move(converted)).first;
     }
-    return cached->second.get();
+    return cached.get();
+}
+
+bool MixerAudioBackend::InUse(const Chunk* chunk) {
+    if (chunk == nullptr || chunk->chunk == nullptr) {
+        return false;
+    }
+    for (int channel = 0; channel < Voices; ++channel) {
+        if (Mix_Playing(channel) != 0 && Mix_GetChunk(channel) == chunk->chunk) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::unique_ptr<MixerAudioBackend::Chunk> MixerAudioBackend::Convert(const AudioClip& clip) const {

@@ -1,17 +1,19 @@
 #pragma once
 // The sound card through SDL_mixer: every voice is a mixer channel, and every
-// clip is converted to the device's format once, on its first play, and kept.
+// clip is converted to the device's format on its first play and kept, up to
+// MaxConvertedClips: past that the clip played least recently (and not playing
+// now) is let go and converted again should it play again.
 // Voices play at the clip's own speed: the back end is given no pitch, and the
 // game only ever plays its music at pitch 1. The voices are mixed in float and
 // the sum goes through a limiter, so the output never clips however many
 // sounds meet (SDL_mixer's post-mix hook stays free for whoever listens).
 
 #include <atomic>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/LruCache.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/Limiter.h"
 
@@ -28,6 +30,8 @@ class MixerAudioBackend : public AudioBackend {
 public:
     // Enough for a battle's arrows, hits and deaths on top of the music.
     static constexpr int Voices = 32;
+    // Far more clips than the game has: only clips made on the fly go.
+    static constexpr std::size_t MaxConvertedClips = 48;
 
     // Opens the default sound device; none when it cannot (no line written,
     // the caller decides how to say so).
@@ -48,8 +52,8 @@ public:
     void Update(float realDelta) override;
     std::string Name() const override { return "mixer"; }
 
-    // How many clips have been converted for the device.
-    std::size_t ConvertedClips() const { return chunks.size(); }
+    // How many clips are held converted for the device.
+    std::size_t ConvertedClips() const { return chunks.Size(); }
     // The loudest sample the voices added up to, before the limiter, since
     // the last call (1 or more would have clipped without it).
     float TakeLoudestMix();
@@ -66,6 +70,8 @@ private:
     };
 
     const Chunk* ChunkFor(const AudioClip& clip);
+    // Whether a channel still plays (or holds, paused) the chunk.
+    static bool InUse(const Chunk* chunk);
     std::unique_ptr<Chunk> Convert(const AudioClip& clip) const;
     int ChannelOf(int voice) const;
     // SDL_mixer's effects, on the audio thread: the limiter on the finished
@@ -83,7 +89,7 @@ private:
     DeviceSettings device;
     // Keyed by the clip's instance id, which no later clip reuses; a clip
     // that cannot be converted keeps an empty entry so it is reported once.
-    std::map<int, std::unique_ptr<Chunk>> chunks;
+    LruCache<int, std::unique_ptr<Chunk>> chunks;
     // The voice each channel last played; a finished voice keeps the entry
     // until another voice takes the channel, so old handles never reach it.
     std::vector<int> channelVoice;

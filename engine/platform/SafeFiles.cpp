@@ -1,5 +1,6 @@
 #include "engine/platform/SafeFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -191,6 +192,10 @@ bool SafeFiles::ReadCapped(const std::string& file, std::size_t cap, std::string
         return false;
     }
     content.clear();
+    // Room for a regular file at once, not grown read by read.
+    if (S_ISREG(status.st_mode) && status.st_size > 0) {
+        content.reserve(std::min(static_cast<std::size_t>(status.st_size), cap));
+    }
     char buffer[8192];
     while (true) {
         const ssize_t count = ::read(descriptor.Get(), buffer, sizeof(buffer));

@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/Log.h"
+#include "engine/platform/SharedLibrary.h"
 
 namespace {
 
@@ -44,6 +45,11 @@ void Window::FitToDesktop(int usableWidth, int usableHeight, int& width, int& he
 
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings, Failure& failure, std::string& message) {
     failure = Failure::None;
+    if (!SharedLibrary::Sdl().Open()) {
+        failure = Failure::NoDisplay;
+        message = std::string("The game's window needs the SDL2 library, which cannot be loaded") + NoDisplayAdvice + ".";
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || SDL_GetNumVideoDisplays() < 1) {
         failure = Failure::NoDisplay;
         message = std::string("There is no display to open the game's window on (") + SDL_GetError() + ")" +

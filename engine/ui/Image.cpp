@@ -8,6 +8,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "engine/Log.h"
+#include "engine/Resources.h"
 #include "engine/StaticReset.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/ui/UiJson.h"
@@ -39,12 +40,15 @@ std::shared_ptr<Sprite> LoadFromAtlas(const std::string& atlas, const std::strin
     if (found == atlases.end()) {
         found = atlases.emplace(atlas, SpriteAtlas::Load("Atlas/" + atlas)).first;
     }
+    // Told once each, as the game's own atlas manager does; repeats are counted.
     if (!found->second) {
-        Log::Error("the atlas is not exist " + atlas);
+        if (Resources::TellFault("sprite atlas " + atlas)) {
+            Log::Error("the atlas is not exist " + atlas);
+        }
         return nullptr;
     }
     auto sprite = found->second->GetSprite(spriteName);
-    if (!sprite) {
+    if (!sprite && Resources::TellFault("sprite " + atlas + "/" + spriteName)) {
         Log::Error("the sprite is not in the atlas " + atlas + ": " + spriteName);
     }
     return sprite;

@@ -317,6 +317,39 @@ TEST_F(MixerTest, AFinishedVoiceNoLongerReachesItsChannel) {
     EXPECT_GT(Rms(Heard(0.05)), 0.2);
 }
 
+TEST_F(MixerTest, ConvertedClipsStayWithinTheLimitAndAnEvictedClipPlaysAgain) {
+    // The music loops under it all and is never let go while it plays.
+    const auto music = Tone("music", 220.0f, 0.5f, 22050, 2, 0.2f);
+    const int musicVoice = mixer->Play(*music, 1.0f, true);
+    ASSERT_NE(musicVoice, 0);
+    // Clips made on the fly, one after another, far more than the limit.
+    const int count = static_cast<int>(MixerAudioBackend::MaxConvertedClips) + 12;
+    std::vector<std::shared_ptr<AudioClip>> clips;
+    for (int i = 0; i < count; ++i) {
+        clips.push_back(Tone("blip" + std::to_string(i), 660.0f, 0.005f));
+        const int voice = mixer->Play(*clips.back(), 0.1f, false);
+        ASSERT_NE(voice, 0);
+        ASSERT_TRUE(WaitFor([&] { return !mixer->IsPlaying(voice); }));
+        EXPECT_LE(mixer->ConvertedClips(), MixerAudioBackend::MaxConvertedClips + 1) << i;
+    }
+    EXPECT_EQ(mixer->ConvertedClips(), MixerAudioBackend::MaxConvertedClips);
+    EXPECT_TRUE(mixer->IsPlaying(musicVoice));
+
+    // The first blips were let go: the first is converted again from its clip when
+    // it plays again (its clip now holds a longer tone, which a stale copy would not).
+    mixer->Stop(musicVoice);
+    ASSERT_TRUE(WaitFor([&] { return Mix_Playing(-1) == 0; }));
+    auto again = clips.front();
+    again->data = Tone("again", 441.0f, 1.0f)->data;
+    const int voice = mixer->Play(*again, 1.0f, true);
+    ASSERT_NE(voice, 0);
+    const auto heardNow = Heard(0.25);
+    EXPECT_NEAR(Pitch(heardNow, deviceFrequency), 441.0, 441.0 * 0.02);
+    EXPECT_NEAR(Rms(heardNow), 0.5 / std::sqrt(2.0), 0.03);
+    mixer->Stop(voice);
+    EXPECT_EQ(mixer->ConvertedClips(), MixerAudioBackend::MaxConvertedClips);
+}
+
 TEST_F(MixerTest, AClipThatCannotBeConvertedIsReportedOnceAndPlaysNothing) {
     auto empty = std::make_shared<AudioClip>();
     empty->name = "empty";

@@ -21,6 +21,7 @@
 #include "data/save/JsonDataTool.h"
 #include "data/save/UserDataManager.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/platform/SharedLibrary.h"
 #include "engine/Log.h"
 #include "battle/LevelConfigScriptObject.h"
 #include "services/AtlasManager.h"
@@ -110,6 +111,21 @@ TEST(BattleRunner, AHeadlessBattleDecodesNoPicture) {
         ASSERT_NE(found->texture, nullptr);
         EXPECT_TRUE(found->texture->Undecoded());
     }
+}
+
+// Nothing a headless battle does needs the window, sound or network libraries,
+// so it never loads them (nor the hundred libraries they bring).
+TEST(BattleRunner, AHeadlessBattleLoadsNoWindowSoundOrNetworkLibrary) {
+    if (SharedLibrary::Sdl().IsOpen() || SharedLibrary::SdlMixer().IsOpen() || SharedLibrary::Curl().IsOpen()) {
+        GTEST_SKIP() << "an earlier test of this process opened them";
+    }
+    TestWorld world;
+    ASSERT_TRUE(BattleRunner::PrepareGame());
+    const BattleReport report = BattleRunner::Run(Campaign(1, true));
+    ASSERT_TRUE(report.decided) << report.line;
+    EXPECT_FALSE(SharedLibrary::Sdl().IsOpen());
+    EXPECT_FALSE(SharedLibrary::SdlMixer().IsOpen());
+    EXPECT_FALSE(SharedLibrary::Curl().IsOpen());
 }
 
 // A trial is played without the saved level ever changing: a kill at any moment

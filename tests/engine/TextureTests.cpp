@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Assets.h"
@@ -79,4 +80,41 @@ TEST(Texture, WritingPixelsOrResizingNeedsNoDecodeOfTheOldImage) {
     // The change lands on the decoded picture: the old pixels are still there.
     EXPECT_FLOAT_EQ(painted.GetPixel(0, 0).g, 1.0f);
     EXPECT_FLOAT_EQ(painted.GetPixel(2, 1).r, 1.0f);
+}
+
+// Once the renderer holds its copy, a picture that is still its file's gives
+// back its pixels and decodes them again, the same, if anything looks later;
+// pictures changed or made in memory keep theirs, as nothing could rebuild them.
+TEST(Texture, ReleasedPixelsOfAFilePictureComeBackTheSame) {
+    Texture2D loaded;
+    ASSERT_TRUE(loaded.LoadImage(SmallPng()));
+    const std::vector<std::uint8_t> first = std::as_const(loaded).Pixels();
+    loaded.ReleasePixels();
+    EXPECT_TRUE(loaded.Undecoded());
+    EXPECT_EQ(std::as_const(loaded).Pixels(), first);
+    EXPECT_FLOAT_EQ(loaded.GetPixel(2, 1).r, 1.0f);
+
+    struct Case {
+        const char* name;
+        void (*change)(Texture2D&);
+    };
+    const Case cases[] = {
+        {"painted", [](Texture2D& t) { t.SetPixel(0, 0, glm::vec4(0.0f, 1.0f, 0.0f, 1.0f)); }},
+        {"written", [](Texture2D& t) { t.Pixels()[1] = 255; }},
+        {"resized", [](Texture2D& t) { t.Resize(3, 2); t.SetPixel(0, 0, glm::vec4(0.0f, 1.0f, 0.0f, 1.0f)); }},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        Texture2D changed;
+        ASSERT_TRUE(changed.LoadImage(SmallPng()));
+        entry.change(changed);
+        const std::vector<std::uint8_t> before = std::as_const(changed).Pixels();
+        changed.ReleasePixels();
+        EXPECT_FALSE(changed.Undecoded());
+        EXPECT_EQ(std::as_const(changed).Pixels(), before);
+    }
+    Texture2D made(2, 2);
+    made.SetPixel(1, 1, glm::vec4(1.0f));
+    made.ReleasePixels();
+    EXPECT_FLOAT_EQ(made.GetPixel(1, 1).a, 1.0f);
 }

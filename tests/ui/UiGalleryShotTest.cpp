@@ -257,3 +257,67 @@ TEST_F(UiGalleryShot, EveryWidgetKindDrawsAtTwoWindowSizes) {
         EXPECT_LT(Distance(PixelAt(picture, aboveList), Backdrop), 0.03f);
     }
 }
+
+TEST_F(UiGalleryShot, PicturesPastTheRenderersLimitGiveBackTheirTexturesAndShowAgain) {
+    if (std::getenv("UI_GALLERY_SHOT") == nullptr) {
+        GTEST_SKIP() << "run by the UI gallery program test, which sets UI_GALLERY_SHOT";
+    }
+    WindowSettings settings;
+    settings.width = 360;
+    settings.height = 780;
+    settings.hidden = true;
+    settings.vsync = false;
+    Window::Failure failure = Window::Failure::None;
+    std::string message;
+    std::unique_ptr<Window> window = Window::Open(settings, failure, message);
+    if (!window) {
+        GTEST_SKIP() << "no GL window here: " << message;
+    }
+    std::unique_ptr<UiRenderer> renderer = UiRenderer::Create();
+    ASSERT_NE(renderer, nullptr);
+
+    // A grid of small pictures, each its own texture in its own colour: more
+    // than the renderer keeps on the GPU at once.
+    const int count = static_cast<int>(UiRenderer::MaxImageTextures) + 16;
+    std::vector<GameObject*> pictures;
+    std::vector<glm::vec4> colours;
+    for (int i = 0; i < count; ++i) {
+        const glm::vec4 colour(static_cast<float>(i % 8) / 7.0f, static_cast<float>(i / 8 % 4) / 3.0f,
+                               static_cast<float>(i / 32) / 2.0f, 1.0f);
+        auto texture = std::make_shared<Texture2D>(4, 4);
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                texture->SetPixel(x, y, colour);
+            }
+        }
+        auto sprite = std::make_shared<Sprite>();
+        sprite->texture = texture;
+        sprite->rect = ::Rect{0.0f, 0.0f, 4.0f, 4.0f};
+        GameObject* picture = Widget("Picture", {-300.0f + 60.0f * static_cast<float>(i % 10),
+                                                 600.0f - 100.0f * static_cast<float>(i / 10)},
+                                     {40.0f, 40.0f});
+        AddImage(picture, sprite, glm::vec4(1.0f), ImageType::Simple);
+        pictures.push_back(picture);
+        colours.push_back(colour);
+    }
+    Screen::SetSize(settings.width, settings.height);
+    world.Step();
+    GlRenderTarget target;
+    ASSERT_TRUE(target.Resize(settings.width, settings.height));
+    // Twice: the second frame sends the pictures the first one let go of again.
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        target.Bind();
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        renderer->Render(settings.width, settings.height);
+        EXPECT_EQ(renderer->ImageTextureCount(), UiRenderer::MaxImageTextures);
+        Texture2D picture(settings.width, settings.height, Texture2D::Format::RGB24);
+        ASSERT_TRUE(target.Read(::Rect{0.0f, 0.0f, static_cast<float>(settings.width),
+                                       static_cast<float>(settings.height)},
+                                picture));
+        for (int i = 0; i < count; ++i) {
+            EXPECT_LT(Distance(PixelAt(picture, CentreOf(pictures[i])), colours[i]), 0.03f) << "picture " << i;
+        }
+    }
+}

@@ -7,6 +7,7 @@
 #include "engine/Resources.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "support/TestWorld.h"
 #include "ui/UIPanelManager.h"
@@ -94,6 +95,34 @@ TEST_F(UiScriptTest, AHiddenPanelsWidgetsAreNotShown) {
     ASSERT_TRUE(script.LoadText("expect-active GamePanel/Title false\nexpect-active GamePanel/Title true\n"));
     EXPECT_EQ(Run(script), UiScript::Status::Failed);
     EXPECT_EQ(script.Failure(), "line 2: expect-active GamePanel/Title true: GamePanel/Title is not shown");
+}
+
+TEST_F(UiScriptTest, AlternativesWaitForWhicheverShowsAndPressThatOne) {
+    UIPanelManager::Instance()->OpenPanel(PanelType::GamePanel);
+    GameObject* title = UiScript::Resolve("GamePanel/Title");
+    ASSERT_NE(title, nullptr);
+    title->AddComponent<Image>();
+    int presses = 0;
+    title->AddComponent<Button>()->onClick.AddListener([&] { ++presses; });
+
+    UiScript script;
+    ASSERT_TRUE(script.LoadText("wait-until GamePanel/Ghost|GamePanel/Title 1\n"
+                                "click NoSuchPanel/Start|GamePanel/Title\n"
+                                "wait 0.1\n"));
+    EXPECT_EQ(Run(script), UiScript::Status::Passed) << script.Failure();
+    EXPECT_EQ(presses, 1);
+
+    // When none of them shows, the wait fails at its limit and the click names the first.
+    UiScript neither;
+    ASSERT_TRUE(neither.LoadText("wait-until GamePanel/Ghost|NoSuchPanel/Start 1\n"));
+    EXPECT_EQ(Run(neither), UiScript::Status::Failed);
+    EXPECT_EQ(neither.Failure(),
+              "line 1: wait-until GamePanel/Ghost|NoSuchPanel/Start 1: GamePanel/Ghost|NoSuchPanel/Start was not shown in time");
+    UiScript missed;
+    ASSERT_TRUE(missed.LoadText("click NoSuchPanel/Start|GamePanel/Ghost\n"));
+    EXPECT_EQ(Run(missed), UiScript::Status::Failed);
+    EXPECT_EQ(missed.Failure(), "line 1: click NoSuchPanel/Start|GamePanel/Ghost: no widget NoSuchPanel/Start");
+    EXPECT_EQ(presses, 1);
 }
 
 TEST_F(UiScriptTest, ExpectLogLooksOnlyAtLinesSinceTheLastOne) {

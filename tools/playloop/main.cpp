@@ -17,6 +17,7 @@
 #include "battle/AutoPlayer.h"
 #include "battle/GameCtrl.h"
 #include "battle/ItemConfigManager.h"
+#include "core/PanelOpener.h"
 #include "data/save/UserDataManager.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -29,6 +30,14 @@ namespace {
 
 constexpr float FrameTime = 1.0f / 60.0f;
 constexpr double BattleLimit = 600.0;
+
+// A player leaves the result screen before the next battle: left open, the
+// automatic player's presses for that battle would land on its buttons (the
+// wheel's Spin, the doubling ad) and pay what no battle won.
+void LeaveResult() {
+    PanelOpener::Close(PanelType::CelebratePanel);
+    PanelOpener::Close(PanelType::PVPSettlementPanel);
+}
 
 void PrintSaved() {
     std::printf("saved %d gold %d\n", UserDataManager::Instance()->LevelID(), UserDataManager::Instance()->TotalGold());
@@ -85,6 +94,7 @@ int main(int argc, char** argv) {
 
     std::uint64_t next = static_cast<std::uint64_t>(seed);
     for (int battle = 0; battles == 0 || battle < battles; ++battle) {
+        LeaveResult();
         PrintSaved();
         next = next * 6364136223846793005ULL + 1442695040888963407ULL;
         if (mode == "campaign") {

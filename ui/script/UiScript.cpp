@@ -227,6 +227,27 @@ bool IsReachable(const GameObject* object) {
         return true;
     }
 }
+
+// "A|B|C" names alternatives: the first one a press would reach now, else the
+// first one (whose failure then explains what went wrong). A plain path is itself.
+std::string FirstReachable(const std::string& paths) {
+    if (paths.find('|') == std::string::npos) {
+        return paths;
+    }
+    std::vector<std::string> choices;
+    std::size_t start = 0;
+    while (start <= paths.size()) {
+        const std::size_t bar = std::min(paths.find('|', start), paths.size());
+        choices.push_back(paths.substr(start, bar - start));
+        start = bar + 1;
+    }
+    for (const std::string& choice : choices) {
+        if (IsReachable(UiScript::Resolve(choice))) {
+            return choice;
+        }
+    }
+    return choices.front();
+}
 } // namespace
 
 struct UiScript::Pending {
@@ -540,7 +561,7 @@ void UiScript::AfterFrame(World& world) {
         }
         break;
     case Pending::Kind::WaitUntil:
-        if (IsReachable(Resolve(p.path))) {
+        if (IsReachable(Resolve(FirstReachable(p.path)))) {
             p.kind = Pending::Kind::None;
         } else if (world.Time().unscaledTime >= p.until) {
             GameObject* object = Resolve(p.path);
@@ -629,7 +650,7 @@ bool UiScript::Start(const Command& command, World& world) {
         if (args.size() == 2) {
             ParseFloat(args[1], limit);
         }
-        if (IsReachable(Resolve(args[0]))) {
+        if (IsReachable(Resolve(FirstReachable(args[0])))) {
             return true;
         }
         p.kind = Pending::Kind::WaitUntil;
@@ -659,12 +680,13 @@ bool UiScript::Start(const Command& command, World& world) {
             p.until = now + DefaultWaitLimit;
             return false;
         }
-        if (!PointAt(args[0], p.from, why, true)) {
+        const std::string target = named ? FirstReachable(args[0]) : args[0];
+        if (!PointAt(target, p.from, why, true)) {
             Fail(command, why);
             return false;
         }
         p.kind = verb == "click" ? Pending::Kind::Click : Pending::Kind::Type;
-        p.path = args[0];
+        p.path = target;
         p.text = verb == "type" ? args[1] : std::string();
         return false;
     }

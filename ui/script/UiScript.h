@@ -25,6 +25,9 @@
 // "#" starts a comment. PATH is a panel's name and a name of its widget list
 // ("CommonPanel/BattleBtn"), a path of objects below a UI layer, or a path from
 // a root of the scene, hidden objects included ("Game/UIRoot/HouseAds/Banner").
+// wait-until and click take alternatives as "PATH|PATH": they wait for whichever
+// a press would reach first and press that one ("CelebratePanel/NextBtn|CelebratePanel/AgainBtn"
+// leaves the result screen after a victory or a defeat alike).
 
 #include <functional>
 #include <memory>

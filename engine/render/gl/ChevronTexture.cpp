@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 float ChevronTexture::Shade(float u, float v) {
     const float across = std::abs(u - 0.5f) * 2.0f; // 0 in the middle, 1 at the edges
@@ -32,4 +33,25 @@ std::vector<std::uint8_t> ChevronTexture::Build(int size) {
         }
     }
     return pixels;
+}
+
+std::vector<std::vector<std::uint8_t>> ChevronTexture::MipLevels(const std::vector<std::uint8_t>& image, int size) {
+    std::vector<std::vector<std::uint8_t>> levels;
+    const std::vector<std::uint8_t>* above = &image;
+    for (int from = size; from > 1 && above->size() == static_cast<size_t>(from) * from * 4; from /= 2) {
+        const int to = from / 2;
+        std::vector<std::uint8_t> level(static_cast<size_t>(to) * to * 4);
+        for (int y = 0; y < to; ++y) {
+            for (int x = 0; x < to; ++x) {
+                for (int c = 0; c < 4; ++c) {
+                    const auto at = [&](int sx, int sy) { return (*above)[(static_cast<size_t>(sy) * from + sx) * 4 + c]; };
+                    const int sum = at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1);
+                    level[(static_cast<size_t>(y) * to + x) * 4 + c] = static_cast<std::uint8_t>((sum + 2) / 4);
+                }
+            }
+        }
+        levels.push_back(std::move(level));
+        above = &levels.back();
+    }
+    return levels;
 }

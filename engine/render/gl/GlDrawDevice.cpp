@@ -167,6 +167,9 @@ GLuint GlDrawDevice::TextureFor(const Texture2D& texture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     const_cast<Texture2D&>(texture).dirty = false;
+    // Drawn from the GL copy from now on; a picture read from its file does not
+    // keep a second one in memory.
+    const_cast<Texture2D&>(texture).ReleasePixels();
     return uploaded.handle;
 }
 

@@ -365,8 +365,14 @@ bool GlRenderer::Init() {
     const std::vector<std::uint8_t> chevrons = ChevronTexture::Build(ChevronSize);
     glGenTextures(1, &chevronTexture);
     glBindTexture(GL_TEXTURE_2D, chevronTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, ChevronSize, ChevronSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, chevrons.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    int level = 1;
+    int levelSize = ChevronSize / 2;
+    for (const std::vector<std::uint8_t>& smaller : ChevronTexture::MipLevels(chevrons, ChevronSize)) {
+        glTexImage2D(GL_TEXTURE_2D, level++, GL_RGBA8, levelSize, levelSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, smaller.data());
+        levelSize /= 2;
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);

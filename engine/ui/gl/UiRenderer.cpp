@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -55,6 +56,9 @@ bool Plain(const UiBatch& batch) { return batch.texture.image == nullptr && batc
 
 } // namespace
 
+UiRenderer::UiRenderer()
+    : images(MaxImageTextures, [](const int&, ImageTexture& image) { glDeleteTextures(1, &image.handle); }) {}
+
 std::unique_ptr<UiRenderer> UiRenderer::Create() {
     std::unique_ptr<UiRenderer> renderer(new UiRenderer());
     if (!renderer->Init()) {
@@ -69,9 +73,7 @@ UiRenderer::~UiRenderer() {
     glDeleteBuffers(1, &indexBuffer);
     glDeleteTextures(1, &whiteTexture);
     glDeleteTextures(1, &glyphTexture);
-    for (auto& [id, image] : images) {
-        glDeleteTextures(1, &image.handle);
-    }
+    images.Clear();
 }
 
 bool UiRenderer::Init() {
@@ -120,7 +122,7 @@ GLuint UiRenderer::TextureFor(const UiTexture& texture) {
     if (image == nullptr || image->width() <= 0 || image->height() <= 0) {
         return whiteTexture;
     }
-    ImageTexture& entry = images[image->GetInstanceID()];
+    ImageTexture& entry = images.Get(image->GetInstanceID());
     if (entry.handle != 0 && !image->dirty) {
         return entry.handle;
     }
@@ -132,23 +134,30 @@ GLuint UiRenderer::TextureFor(const UiTexture& texture) {
     const bool rgb = image->format() == Texture2D::Format::RGB24;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, rgb ? GL_RGB8 : GL_RGBA8, image->width(), image->height(), 0, rgb ? GL_RGB : GL_RGBA,
-                 GL_UNSIGNED_BYTE, image->Pixels().data());
+                 GL_UNSIGNED_BYTE, std::as_const(*image).Pixels().data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     image->dirty = false;
     entry.opaque = true;
+    entry.tiles = OpaqueTiles();
     if (!rgb) {
         // Every fourth byte is an alpha.
-        const std::vector<std::uint8_t>& pixels = image->Pixels();
+        const std::vector<std::uint8_t>& pixels = std::as_const(*image).Pixels();
         for (std::size_t at = 3; at < pixels.size(); at += 4) {
             if (pixels[at] != 255) {
                 entry.opaque = false;
                 break;
             }
         }
+        if (!entry.opaque) {
+            entry.tiles = OpaqueTiles(pixels, image->width(), image->height());
+        }
     }
+    // The GL copy is what draws from now on; a picture read from its file does
+    // not keep a second one in memory.
+    image->ReleasePixels();
     return entry.handle;
 }
 
@@ -157,8 +166,8 @@ bool UiRenderer::Opaque(const UiDrawList& list, const UiBatch& batch) const {
         return false;
     }
     if (!Plain(batch)) {
-        const auto found = images.find(batch.texture.image->GetInstanceID());
-        if (found == images.end() || !found->second.opaque) {
+        const ImageTexture* found = images.Peek(batch.texture.image->GetInstanceID());
+        if (found == nullptr || !found->opaque) {
             return false;
         }
     }
@@ -170,6 +179,63 @@ bool UiRenderer::Opaque(const UiDrawList& list, const UiBatch& batch) const {
         }
     }
     return true;
+}
+
+void UiRenderer::SplitOpaque(const UiDrawList& list, const UiBatch& batch, std::vector<Run>& runs) const {
+    runs.clear();
+    const Run whole{batch.firstIndex, batch.indexCount, false};
+    const OpaqueTiles* tiles = nullptr;
+    if (batch.material != UiMaterial::Sprite || batch.texture.glyphs != nullptr || batch.indexCount % 3 != 0) {
+        runs.push_back(whole);
+        return;
+    }
+    if (!Plain(batch)) {
+        const auto found = images.find(batch.texture.image->GetInstanceID());
+        if (found == images.end()) {
+            runs.push_back(whole);
+            return;
+        }
+        tiles = &found->second.tiles;
+    }
+    // A stretch drawn on its own pays a draw call: only large ones are worth it.
+    constexpr float MinOpaqueArea = 240.0f * 240.0f;
+    const std::vector<UiVertex>& vertices = list.Vertices();
+    const std::vector<std::uint32_t>& indices = list.Indices();
+    const std::uint32_t end = batch.firstIndex + batch.indexCount;
+    std::uint32_t at = batch.firstIndex;
+    std::uint32_t blendedFrom = at;
+    while (at < end) {
+        // The longest stretch of opaque triangles from here.
+        std::uint32_t stretchEnd = at;
+        float area = 0.0f;
+        while (stretchEnd < end) {
+            const UiVertex& a = vertices[indices[stretchEnd]];
+            const UiVertex& b = vertices[indices[stretchEnd + 1]];
+            const UiVertex& c = vertices[indices[stretchEnd + 2]];
+            if (a.color.a < 1.0f || b.color.a < 1.0f || c.color.a < 1.0f ||
+                (tiles != nullptr && !tiles->Covers(glm::min(a.uv, glm::min(b.uv, c.uv)),
+                                                    glm::max(a.uv, glm::max(b.uv, c.uv))))) {
+                break;
+            }
+            const glm::vec2 ab = b.position - a.position;
+            const glm::vec2 ac = c.position - a.position;
+            area += std::abs(ab.x * ac.y - ab.y * ac.x) * 0.5f;
+            stretchEnd += 3;
+        }
+        if (stretchEnd > at && area >= MinOpaqueArea) {
+            if (at > blendedFrom) {
+                runs.push_back({blendedFrom, at - blendedFrom, false});
+            }
+            runs.push_back({at, stretchEnd - at, true});
+            blendedFrom = stretchEnd;
+            at = stretchEnd;
+        } else {
+            at = std::max(stretchEnd, at + 3);
+        }
+    }
+    if (end > blendedFrom) {
+        runs.push_back({blendedFrom, end - blendedFrom, false});
+    }
 }
 
 void UiRenderer::Render(int width, int height) {
@@ -215,6 +281,7 @@ void UiRenderer::Draw(const UiDrawList& list, int width, int height) {
     // Canvas units to framebuffer pixels, for the scissor.
     const float pixelsX = static_cast<float>(width) / std::max(list.CanvasSize().x, 1.0f);
     const float pixelsY = static_cast<float>(height) / std::max(list.CanvasSize().y, 1.0f);
+    std::vector<Run> runs;
     for (const UiBatch& batch : list.Batches()) {
         if (batch.indexCount == 0) {
             continue;
@@ -223,10 +290,9 @@ void UiRenderer::Draw(const UiDrawList& list, int width, int height) {
         glBindTexture(GL_TEXTURE_2D, plain ? whiteTexture : TextureFor(batch.texture));
         glUniform1i(mode, plain ? PlainMode : batch.material == UiMaterial::Alpha ? AlphaMode : SpriteMode);
         if (Opaque(list, batch)) {
-            glDisable(GL_BLEND);
-            ++stats.opaqueDraws;
+            runs.assign(1, Run{batch.firstIndex, batch.indexCount, true});
         } else {
-            glEnable(GL_BLEND);
+            SplitOpaque(list, batch, runs);
         }
         if (batch.clipped) {
             const int x = static_cast<int>(std::floor((batch.clip.x + half.x) * pixelsX));
@@ -238,9 +304,17 @@ void UiRenderer::Draw(const UiDrawList& list, int width, int height) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(batch.firstIndex) * sizeof(std::uint32_t)));
-        ++stats.drawCalls;
+        for (const Run& run : runs) {
+            if (run.opaque) {
+                glDisable(GL_BLEND);
+                ++stats.opaqueDraws;
+            } else {
+                glEnable(GL_BLEND);
+            }
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(run.first) * sizeof(std::uint32_t)));
+            ++stats.drawCalls;
+        }
     }
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);

@@ -1,11 +1,12 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include "engine/platform/SharedLibrary.h"
 #include "engine/ui/text/TextEngine.h"
 
 bool UploadGlyphAtlas(GlyphAtlas& atlas, unsigned int& texture, std::uint64_t& uploadedVersion) {
-    // Headless runs have no context, and GL calls without one are not safe.
-    if (SDL_GL_GetCurrentContext() == nullptr || atlas.Width() <= 0 || atlas.Height() <= 0) {
+    // Headless runs have no context (nor SDL loaded), and GL calls without one are not safe.
+    if (!SharedLibrary::Sdl().IsOpen() || SDL_GL_GetCurrentContext() == nullptr || atlas.Width() <= 0 || atlas.Height() <= 0) {
         return false;
     }
     if (texture != 0 && uploadedVersion == atlas.Version()) {
