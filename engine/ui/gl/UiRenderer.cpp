@@ -190,12 +190,12 @@ void UiRenderer::SplitOpaque(const UiDrawList& list, const UiBatch& batch, std::
         return;
     }
     if (!Plain(batch)) {
-        const auto found = images.find(batch.texture.image->GetInstanceID());
-        if (found == images.end()) {
+        const ImageTexture* found = images.Peek(batch.texture.image->GetInstanceID());
+        if (found == nullptr) {
             runs.push_back(whole);
             return;
         }
-        tiles = &found->second.tiles;
+        tiles = &found->tiles;
     }
     // A stretch drawn on its own pays a draw call: only large ones are worth it.
     constexpr float MinOpaqueArea = 240.0f * 240.0f;
