@@ -204,8 +204,8 @@ TEST(BattleRunner, TheOpponentsFirstRoadComesAfterTheirIntervalAndTowersReportTh
         int pvp;
         double firstRoad; // game seconds from the start; 0: the interval times the lowest opponent level
     };
-    // Level 5 has a level-1 opponent with a tower in sight; level 8's lowest opponent is at level 2.
-    const Case cases[] = {{5, 0, 8.0}, {8, 0, 16.0}, {0, 1, 0.0}, {0, 3, 0.0}};
+    // Level 5 has a level-1 opponent with a tower in sight; level 4's only opponent is at level 2.
+    const Case cases[] = {{5, 0, 8.0}, {4, 0, 16.0}, {0, 1, 0.0}, {0, 3, 0.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + " pvp " + std::to_string(c.pvp));
         TestWorld world;

@@ -54,6 +54,8 @@ const PrefabCase Prefabs[] = {
     {"Prefabs/Block_Wall_001", Kind::Obstacle, nullptr},
     {"Prefabs/Block_Tree_001", Kind::Obstacle, nullptr},
     {"Prefabs/Block_Crystal_001", Kind::Obstacle, nullptr},
+    {"Prefabs/Block_Cactus_001", Kind::Obstacle, nullptr},
+    {"Prefabs/Block_Basalt_001", Kind::Obstacle, nullptr},
     {"Scenes/Scene_001", Kind::Scenery, nullptr},
     {"Scenes/Scene_002", Kind::Scenery, nullptr},
     {"Scenes/Scene_003", Kind::Scenery, nullptr},

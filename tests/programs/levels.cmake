@@ -121,3 +121,56 @@ if(TARGET levelcheck)
     COMMAND levelcheck --content-dir ${GAME_CONTENT_DIR} --levels ${nearCopyLevels})
   set_tests_properties(levelcheck.near_copies_fail PROPERTIES WILL_FAIL TRUE TIMEOUT 120)
 endif()
+
+# The difficulty curve: the shipped page's campaign table rises as the rules
+# ask; a curve with one dip outside the tenth levels is named at the dip (the
+# breathers at the tenth levels are not), and a slowly falling one fails on its
+# rank correlation.
+if(TARGET levelcheck)
+  add_test(NAME levelcheck.shipped_curve_rises
+    COMMAND levelcheck --curve ${CMAKE_SOURCE_DIR}/docs/difficulty.md)
+  set_tests_properties(levelcheck.shipped_curve_rises PROPERTIES
+    PASS_REGULAR_EXPRESSION "the curve of 100 levels: rank correlation 0\\.9[0-9], 0 dips outside the tenth levels, 0 faults"
+    TIMEOUT 60)
+  set(dipCurve ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/levels/DipCurve.md)
+  add_test(NAME levelcheck.curve_names_a_dip
+    COMMAND ${CMAKE_COMMAND}
+            "-DCOMMAND=$<TARGET_FILE:levelcheck>;--curve;${dipCurve}"
+            -DEXIT=1
+            "-DOUTPUT_TEXT=${dipCurve}: level 7 is 37 % easier than the mean of the five levels before it;rank correlation 0.92, 1 dips outside the tenth levels, 1 faults"
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/support/ExpectExit.cmake)
+  set_tests_properties(levelcheck.curve_names_a_dip PROPERTIES TIMEOUT 60)
+  add_test(NAME levelcheck.curve_lets_the_breathers_dip
+    COMMAND levelcheck --curve ${dipCurve})
+  set_tests_properties(levelcheck.curve_lets_the_breathers_dip PROPERTIES
+    PASS_REGULAR_EXPRESSION "level 7 is 37 %"
+    FAIL_REGULAR_EXPRESSION "level [12]0 is"
+    TIMEOUT 60)
+  set(fallingCurve ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/levels/FallingCurve.md)
+  add_test(NAME levelcheck.curve_fails_a_falling_curve
+    COMMAND ${CMAKE_COMMAND}
+            "-DCOMMAND=$<TARGET_FILE:levelcheck>;--curve;${fallingCurve}"
+            -DEXIT=1
+            "-DOUTPUT_TEXT=${fallingCurve}: the difficulty does not rise steadily: rank correlation of level and difficulty -1.00, below 0.90"
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/support/ExpectExit.cmake)
+  set_tests_properties(levelcheck.curve_fails_a_falling_curve PROPERTIES TIMEOUT 60)
+endif()
+
+# Obstacles belong to their scenery: a tree on the lava and an ice crystal in
+# the sand are named; a tree on the grass and a crystal on the snow are not.
+if(TARGET levelcheck)
+  set(sceneryObstacles ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/content/SceneryObstacleLevels.json)
+  add_test(NAME levelcheck.obstacles_belong_to_their_scenery
+    COMMAND ${CMAKE_COMMAND}
+            "-DCOMMAND=$<TARGET_FILE:levelcheck>;--content-dir;${GAME_CONTENT_DIR};--levels;${sceneryObstacles}"
+            -DEXIT=1
+            "-DOUTPUT_TEXT=${sceneryObstacles}: level 931: obstacle 0: Block_Tree_001 does not belong in the scenery of scene 4;${sceneryObstacles}: level 932: obstacle 0: Block_Crystal_001 does not belong in the scenery of scene 2"
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/support/ExpectExit.cmake)
+  set_tests_properties(levelcheck.obstacles_belong_to_their_scenery PROPERTIES TIMEOUT 120)
+  add_test(NAME levelcheck.obstacles_that_fit_pass
+    COMMAND levelcheck --content-dir ${GAME_CONTENT_DIR} --levels ${sceneryObstacles})
+  set_tests_properties(levelcheck.obstacles_that_fit_pass PROPERTIES
+    PASS_REGULAR_EXPRESSION "level 931: obstacle 0"
+    FAIL_REGULAR_EXPRESSION "level 93[34]:"
+    TIMEOUT 120)
+endif()

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <sstream>
 
 #include "../levelgen/LevelPlans.h"
 
@@ -137,31 +139,108 @@ std::string Summary(const std::vector<BoardResult>& results, const ReportSetting
     text += "- Battles that reached the time limit: " + std::to_string(stalls) + " of " + std::to_string(battles) +
             ".\n";
     if (levels.size() > 1) {
-        text += "- Rank correlation (Spearman) of level and difficulty: " +
-                Format("%.2f", Pearson(Ranks(levels), Ranks(difficulty))) + ".\n";
-        // A dip: a level more than a quarter below the mean of the five before
-        // it; every tenth level is a planned breather and is listed apart.
-        std::string dips;
-        std::string breathers;
-        for (size_t i = 5; i < levels.size(); ++i) {
-            double mean = 0.0;
-            for (size_t j = i - 5; j < i; ++j) {
-                mean += difficulty[j] / 5.0;
-            }
-            if (difficulty[i] < mean * 0.75) {
-                std::string& list = static_cast<int>(levels[i]) % 10 == 0 ? breathers : dips;
-                list += (list.empty() ? "" : ", ") + std::to_string(static_cast<int>(levels[i])) + " (" +
-                        Format("%.0f", (1.0 - difficulty[i] / mean) * 100.0) + " %)";
-            }
+        std::vector<std::pair<int, double>> curve;
+        for (size_t i = 0; i < levels.size(); ++i) {
+            curve.push_back({static_cast<int>(levels[i]), difficulty[i]});
         }
-        text += "- Dips of more than 25 % below the mean of the five levels before: " +
-                (dips.empty() ? "none" : dips) + "; at the tenth levels, the planned breathers: " +
-                (breathers.empty() ? "none" : breathers) + ".\n";
+        const CurveFigures figures = MeasureCurve(curve);
+        const auto list = [](const std::vector<CurveFigures::Dip>& dips) {
+            std::string text;
+            for (const CurveFigures::Dip& dip : dips) {
+                text += (text.empty() ? "" : ", ") + std::to_string(dip.level) + " (" +
+                        Format("%.0f", dip.below * 100.0) + " %)";
+            }
+            return text.empty() ? std::string("none") : text;
+        };
+        text += "- Rank correlation (Spearman) of level and difficulty: " +
+                Format("%.2f", figures.rankCorrelation) + " (at least " + Format("%.1f", LowestRankCorrelation) +
+                ").\n";
+        text += "- Dips of more than 25 % below the mean of the five levels before: " + list(figures.dips) +
+                "; at the tenth levels, the planned breathers: " + list(figures.breathers) + ".\n";
     }
     return text + "\n";
 }
 
 } // namespace
+
+CurveFigures MeasureCurve(const std::vector<std::pair<int, double>>& difficulty) {
+    CurveFigures figures;
+    std::vector<double> levels;
+    std::vector<double> values;
+    for (const auto& [level, value] : difficulty) {
+        levels.push_back(level);
+        values.push_back(value);
+    }
+    if (levels.size() > 1) {
+        figures.rankCorrelation = Pearson(Ranks(levels), Ranks(values));
+    }
+    for (size_t i = 5; i < values.size(); ++i) {
+        double mean = 0.0;
+        for (size_t j = i - 5; j < i; ++j) {
+            mean += values[j] / 5.0;
+        }
+        if (mean > 0.0 && values[i] < mean * (1.0 - DipBelowMean)) {
+            const CurveFigures::Dip dip{difficulty[i].first, 1.0 - values[i] / mean};
+            (difficulty[i].first % BreatherEvery == 0 ? figures.breathers : figures.dips).push_back(dip);
+        }
+    }
+    return figures;
+}
+
+std::vector<std::string> CurveFaults(const CurveFigures& figures) {
+    std::vector<std::string> faults;
+    if (figures.rankCorrelation < LowestRankCorrelation) {
+        faults.push_back("the difficulty does not rise steadily: rank correlation of level and difficulty " +
+                         Format("%.2f", figures.rankCorrelation) + ", below " +
+                         Format("%.2f", LowestRankCorrelation));
+    }
+    for (const CurveFigures::Dip& dip : figures.dips) {
+        faults.push_back("level " + std::to_string(dip.level) + " is " + Format("%.0f", dip.below * 100.0) +
+                         " % easier than the mean of the five levels before it, and is no tenth level");
+    }
+    return faults;
+}
+
+std::vector<std::pair<int, double>> ReadCurve(const std::string& page) {
+    std::vector<std::pair<int, double>> curve;
+    const size_t start = page.find("\n## Campaign\n");
+    if (start == std::string::npos) {
+        return curve;
+    }
+    std::istringstream lines(page.substr(start + 1));
+    std::string line;
+    std::getline(lines, line); // the heading
+    while (std::getline(lines, line)) {
+        if (line.rfind("## ", 0) == 0) {
+            break;
+        }
+        if (line.rfind("| ", 0) != 0) {
+            continue;
+        }
+        // The first cell is the level, the last the difficulty.
+        std::vector<std::string> cells;
+        std::istringstream row(line.substr(1));
+        std::string cell;
+        while (std::getline(row, cell, '|')) {
+            cells.push_back(cell);
+        }
+        while (!cells.empty() && cells.back().find_first_not_of(" \t\r") == std::string::npos) {
+            cells.pop_back();
+        }
+        if (cells.size() < 2) {
+            continue;
+        }
+        char* end = nullptr;
+        const long level = std::strtol(cells.front().c_str(), &end, 10);
+        char* valueEnd = nullptr;
+        const double value = std::strtod(cells.back().c_str(), &valueEnd);
+        // The column names read as no number.
+        if (end != cells.front().c_str() && valueEnd != cells.back().c_str() && level > 0) {
+            curve.push_back({static_cast<int>(level), value});
+        }
+    }
+    return curve;
+}
 
 std::string DifficultyPage(const std::vector<BoardResult>& results, const std::vector<LevelConfig>& campaign,
                            const std::vector<LevelConfig>& pvp, const ReportSettings& settings,
@@ -187,6 +266,12 @@ std::string DifficultyPage(const std::vector<BoardResult>& results, const std::v
     page += "- **Difficulty**: median seconds × (1 − lowest share), plus 100 × the share of battles lost.\n";
     page += "- **Towers**: blue / grey / opponent towers at the start.\n\n";
     page += Summary(results, settings);
+    page += "## New ideas\n\nThe level where each idea first comes; the levels after it mix it with the ideas "
+            "met before.\n\n| First level | Idea |\n|---:|---|\n";
+    for (const auto& [level, idea] : ideas) {
+        page += "| " + std::to_string(level) + " | " + idea + " |\n";
+    }
+    page += "\n";
     page += "![The campaign's difficulty, level by level, with the mean of the ten levels around each](" +
             chartName + ")\n\n";
     page += "## Campaign\n\n";

@@ -86,8 +86,13 @@ void LevelChecker::CheckLevel(const LevelConfig& level, int opponents) {
         }
         towers.push_back(tower);
     }
+    const std::vector<std::string>& fitting = SceneryObstacles(level.SceneID);
     for (std::size_t i = 0; i < level.BlockArr.size(); ++i) {
         const LevelBlock& block = level.BlockArr[i];
+        if (std::find(fitting.begin(), fitting.end(), block.ItemPrefabName) == fitting.end()) {
+            Fault(level, "obstacle " + std::to_string(i) + ": " + block.ItemPrefabName +
+                             " does not belong in the scenery of scene " + std::to_string(level.SceneID));
+        }
         if (Place("Prefabs/" + block.ItemPrefabName, block.ItemPos, block.ItemAngle, Common::LevelBlockTrans()) ==
             nullptr) {
             Fault(level, "obstacle " + std::to_string(i) + ": the prefab " + block.ItemPrefabName + " does not load");
@@ -97,6 +102,19 @@ void LevelChecker::CheckLevel(const LevelConfig& level, int opponents) {
     CheckSight(level, towers);
     CheckView(level);
     ClearBoard();
+}
+
+const std::vector<std::string>& LevelChecker::SceneryObstacles(int sceneId) {
+    // Rocks and walls stand in every scenery; trees grow on the grass, cacti in
+    // the sand, ice crystals on the snow and basalt columns on the lava.
+    static const std::vector<std::vector<std::string>> sets = {
+        {"Block_Tree_001", "Block_Rock_001", "Block_Wall_001"},
+        {"Block_Cactus_001", "Block_Rock_001", "Block_Wall_001"},
+        {"Block_Crystal_001", "Block_Rock_001", "Block_Wall_001"},
+        {"Block_Basalt_001", "Block_Rock_001", "Block_Wall_001"},
+    };
+    static const std::vector<std::string> none;
+    return sceneId >= 1 && sceneId <= static_cast<int>(sets.size()) ? sets[static_cast<size_t>(sceneId - 1)] : none;
 }
 
 void LevelChecker::CheckRecords(const LevelConfig& level, int opponents) {

@@ -38,6 +38,10 @@ public:
     // opponents: 0 for a campaign level, else the opponent count its PVP group serves.
     void CheckLevel(const LevelConfig& level, int opponents);
 
+    // The obstacles that fit a scenery (scene id 1 grassland, 2 desert, 3
+    // snowfield, 4 volcanic), each scenery its own set; empty for any other id.
+    static const std::vector<std::string>& SceneryObstacles(int sceneId);
+
     // The playable area every layout keeps to must lie in the camera's view;
     // a fault line for each corner that does not.
     void CheckPlayableArea();

@@ -7,6 +7,7 @@
 //
 //   levelcheck [--content-dir DIR] [--levels FILE] [--pvp FILE]
 //              [--play N] [--seed S] [--only ID...] [--jobs J] [--bar RATE] [--report FILE]
+//   levelcheck --curve PAGE
 //
 // --play N then plays every campaign level and every PVP board headless with
 // the automatic player, seeds S to S + N - 1 (S is 1 unless given), and prints
@@ -16,6 +17,10 @@
 // than the bar (0.9) in any block of ten seeds, or any battle that reaches the
 // time limit, is a fault.
 // --report writes the difficulty page there (and its chart beside it, .svg).
+// With every campaign level played on ten seeds or more, the difficulty curve
+// must rise: a rank correlation of level and difficulty of 0.9 or more, and no
+// level but the tenth ones more than 25 % easier than the five before it.
+// --curve PAGE checks only that, on the campaign table of a difficulty page.
 
 #include <algorithm>
 #include <cstdio>
@@ -97,7 +102,32 @@ int CheckStatically(const LevelConfigScriptObject& campaign, const PVPConfigScri
     return checker.PlacementFaults() > 0 ? 2 : faults > 0 ? 1 : 0;
 }
 
-// Plays every board and prints its line; the number of boards that fail the bar.
+// Reads the campaign table of a difficulty page and holds its curve to the
+// rules; 0 when it holds, 1 when it does not or the page has no such table.
+int CheckCurve(const std::string& file) {
+    std::string text;
+    if (!ReadFile(file, text)) {
+        std::printf("levelcheck: cannot read %s\n", file.c_str());
+        return 1;
+    }
+    const std::vector<std::pair<int, double>> curve = ReadCurve(text);
+    if (curve.size() < 2) {
+        std::printf("levelcheck: %s holds no campaign table of difficulties\n", file.c_str());
+        return 1;
+    }
+    const CurveFigures figures = MeasureCurve(curve);
+    const std::vector<std::string> faults = CurveFaults(figures);
+    for (const std::string& fault : faults) {
+        std::printf("%s: %s\n", file.c_str(), fault.c_str());
+    }
+    std::printf("levelcheck: the curve of %zu levels: rank correlation %.2f, %zu dips outside the tenth levels, "
+                "%zu faults\n",
+                curve.size(), figures.rankCorrelation, figures.dips.size(), faults.size());
+    return faults.empty() ? 0 : 1;
+}
+
+// Plays every board and prints its line; the number of boards that fail the bar
+// and of the curve's faults.
 int PlayAndReport(const LevelConfigScriptObject& campaign, const PVPConfigScriptObject& pvp,
                   const PlayOptions& options, float bar, const std::string& reportFile, const std::string& command) {
     const std::vector<BoardResult> results = PlayBoards(campaign.levelArr, pvp.pvpArr, options);
@@ -118,6 +148,20 @@ int PlayAndReport(const LevelConfigScriptObject& campaign, const PVPConfigScript
             ++failing;
         } else {
             std::printf("levelcheck: wrote %s and %s\n", page.string().c_str(), chart.string().c_str());
+        }
+    }
+    // The curve is held to its rules when the whole campaign was played on
+    // enough seeds for its difficulty figures to settle.
+    std::vector<std::pair<int, double>> curve;
+    for (const BoardResult& result : results) {
+        if (result.opponents == 0) {
+            curve.push_back({result.id, result.Difficulty()});
+        }
+    }
+    if (curve.size() == campaign.levelArr.size() && options.seeds >= SeedBlockSize) {
+        for (const std::string& fault : CurveFaults(MeasureCurve(curve))) {
+            std::printf("levelcheck: %s\n", fault.c_str());
+            ++failing;
         }
     }
     std::printf("levelcheck: %zu boards played %d times each, %d below the bar (seeds %d to %d)\n", results.size(),
@@ -149,7 +193,13 @@ int main(int argc, char** argv) {
     app.add_option("--time-limit", play.timeLimit, "Game seconds after which a battle counts as stalled")
         ->check(CLI::PositiveNumber);
     app.add_option("--report", reportFile, "Write the difficulty page (Markdown, with an SVG chart beside it)");
+    std::string curveFile;
+    app.add_option("--curve", curveFile,
+                   "Only check the difficulty curve of a difficulty page (its campaign table) and exit");
     CLI11_PARSE(app, argc, argv);
+    if (!curveFile.empty()) {
+        return CheckCurve(curveFile);
+    }
 
     Log::SetConsoleEnabled(false);
     // Errors logged while the levels are placed (a malformed prefab, a missing

@@ -25,7 +25,12 @@ constexpr float MaxZ = 17.0f;
 constexpr const char* SoldierPrefab = "SoldierTower_001";
 constexpr const char* TankPrefab = "TankTower_001";
 constexpr const char* ArrowPrefab = "ArrowTower_001";
-constexpr const char* ObstaclePrefabs[] = {"Block_Rock_001", "Block_Tree_001", "Block_Wall_001", "Block_Crystal_001"};
+constexpr const char* RockPrefab = "Block_Rock_001";
+constexpr const char* WallPrefab = "Block_Wall_001";
+// A wall's length; the gate between two runs of wall is this wide.
+constexpr float WallLength = 8.0f;
+constexpr float GateWidth = 7.0f;
+constexpr float GateZ = 4.0f;
 
 constexpr int Blue = 0;
 constexpr int Green = 1;
@@ -98,8 +103,12 @@ bool PlaceTowers(BoardRandom& random, const std::vector<Wanted>& wanted, std::ve
 
 // Obstacles stand between two towers not too far apart, turned across the line
 // between them, clear of every tower and of each other.
-bool PlaceObstacles(BoardRandom& random, int count, const std::vector<LevelItem>& towers,
+bool PlaceObstacles(BoardRandom& random, int count, const std::vector<LevelItem>& towers, int scene,
                     std::vector<LevelBlock>& blocks) {
+    const std::vector<std::string>& fitting = LevelChecker::SceneryObstacles(scene);
+    if (fitting.empty()) {
+        return count == 0;
+    }
     for (int n = 0; n < count; ++n) {
         bool placed = false;
         for (int attempt = 0; attempt < 60 && !placed && towers.size() >= 2; ++attempt) {
@@ -126,7 +135,7 @@ bool PlaceObstacles(BoardRandom& random, int count, const std::vector<LevelItem>
             }
             LevelBlock block;
             block.ItemPos = point;
-            block.ItemPrefabName = ObstaclePrefabs[random.Below(4)];
+            block.ItemPrefabName = fitting[static_cast<size_t>(random.Below(static_cast<int>(fitting.size())))];
             const glm::vec3 line = b.ItemPos - a.ItemPos;
             // Across the line for walls and crystals, in steps of 15 degrees.
             const float across = std::atan2(line.x, line.z) * 180.0f / 3.14159265f + 90.0f;
@@ -170,6 +179,88 @@ std::vector<std::pair<int, Zone>> OpponentZones(int green, int red, int yellow) 
     return zones;
 }
 
+// Runs of wall across the board at GateZ from edge to edge, but for a gap of
+// GateWidth around gateX: the only straight way between the two halves.
+void PlaceWall(float gateX, std::vector<LevelBlock>& blocks) {
+    const auto run = [&](float from, float to) {
+        // Pieces from the gate outwards, each reaching past the edge of the last.
+        const float direction = to > from ? 1.0f : -1.0f;
+        for (float start = from; (to - start) * direction > 0.0f; start += direction * (WallLength - 0.5f)) {
+            LevelBlock block;
+            const float centre = start + direction * WallLength / 2.0f;
+            block.ItemPos = glm::vec3(std::clamp(centre, MinX - 1.0f, MaxX + 1.0f), 0.0f, GateZ);
+            block.ItemPrefabName = WallPrefab;
+            blocks.push_back(block);
+        }
+    };
+    run(gateX - GateWidth / 2.0f, MinX - 1.0f);
+    run(gateX + GateWidth / 2.0f, MaxX + 1.0f);
+}
+
+// How many towers below the wall have a clear line through the gate to a tower
+// above it, well clear of the wall's ends. With a single one, the two sides'
+// units meet head on in the gap for ever and the board never comes to a decision.
+int GateLanes(const std::vector<LevelItem>& towers, const std::vector<LevelBlock>& blocks, float gateX) {
+    constexpr float Clearance = 1.0f;
+    int lanes = 0;
+    for (const LevelItem& low : towers) {
+        if (low.ItemPos.z >= GateZ) {
+            continue;
+        }
+        bool lane = false;
+        for (const LevelItem& high : towers) {
+            if (high.ItemPos.z <= GateZ || lane) {
+                continue;
+            }
+            const float t = (GateZ - low.ItemPos.z) / (high.ItemPos.z - low.ItemPos.z);
+            const float x = low.ItemPos.x + t * (high.ItemPos.x - low.ItemPos.x);
+            lane = std::abs(x - gateX) <= GateWidth / 2.0f - Clearance;
+        }
+        lanes += lane ? 1 : 0;
+    }
+    // An obstacle in the gap closes it.
+    for (const LevelBlock& block : blocks) {
+        if (block.ItemPrefabName != WallPrefab && glm::distance(block.ItemPos, glm::vec3(gateX, 0.0f, GateZ)) < 4.0f) {
+            return 0;
+        }
+    }
+    return lanes;
+}
+
+// A rock halfway along the line from each blue tower to the nearest tower of
+// another colour, where it keeps clear of every tower and obstacle: the
+// shortest way is hidden, and the player has to find one around it.
+void PlaceSightRocks(const std::vector<LevelItem>& towers, std::vector<LevelBlock>& blocks) {
+    for (const LevelItem& tower : towers) {
+        if (tower.ItemColor != Blue || tower.ItemBlood >= 64) {
+            continue;
+        }
+        const LevelItem* nearest = nullptr;
+        for (const LevelItem& other : towers) {
+            if (other.ItemColor != Blue &&
+                (nearest == nullptr || glm::distance(tower.ItemPos, other.ItemPos) <
+                                           glm::distance(tower.ItemPos, nearest->ItemPos))) {
+                nearest = &other;
+            }
+        }
+        if (nearest == nullptr) {
+            continue;
+        }
+        const glm::vec3 middle = (tower.ItemPos + nearest->ItemPos) * 0.5f;
+        const glm::vec3 point(Snap(middle.x), 0.0f, Snap(middle.z));
+        bool clear = NearestTower(towers, point) >= ObstacleToTower;
+        for (const LevelBlock& other : blocks) {
+            clear = clear && glm::distance(other.ItemPos, point) >= ObstacleSpacing;
+        }
+        if (clear) {
+            LevelBlock block;
+            block.ItemPos = point;
+            block.ItemPrefabName = RockPrefab;
+            blocks.push_back(block);
+        }
+    }
+}
+
 glm::vec3 MirrorPoint(glm::vec3 p) { return {-p.x, 0.0f, -p.z}; }
 glm::vec3 MirrorX(glm::vec3 p) { return {-p.x, 0.0f, p.z}; }
 glm::vec3 MirrorZ(glm::vec3 p) { return {p.x, 0.0f, -p.z}; }
@@ -200,15 +291,23 @@ std::vector<std::string> BoardMaker::Check(const LevelConfig& level, int opponen
 bool BoardMaker::MakeCampaign(const LevelPlan& plan, LevelConfig& level, std::vector<std::string>& faults) {
     BoardRandom random(seed * 1000003ull + static_cast<std::uint64_t>(plan.id) +
                        static_cast<std::uint64_t>(plan.layout) * 7919ull);
+    const bool gate = (plan.shape & WallGate) != 0;
+    const bool fronts = (plan.shape & TwoFronts) != 0;
     for (int attempt = 0; attempt < Tries; ++attempt) {
+        // The gap in the wall, somewhere off the edges.
+        const float gateX = gate ? Snap(random.Range(-3.0f, 3.0f)) : 0.0f;
         std::vector<Wanted> wanted;
         // Blue: the first tower strongest, the full ones nearest the middle.
+        // Between two fronts blue holds a band across the middle.
+        const Zone blueZone = fronts ? Zone{MinX, MaxX, -6.5f, 0.5f} : Zone{MinX, MaxX, MinZ, -8.5f};
+        const Zone fullZone = fronts ? Zone{-6.0f, 6.0f, -6.0f, 0.0f}
+                                     : Zone{-6.0f, 6.0f, -9.0f, -4.0f};
         for (int i = 0; i < plan.blue; ++i) {
             const bool full = i >= plan.blue - plan.fullBlue;
             const bool tank = i >= plan.blue - plan.fullBlue - plan.blueTanks && !full;
             const int troops = full ? 64 : i == 0 ? plan.blueTroops : Jitter(random, plan.blueTroops * 2 / 3, 2);
-            const Zone zone = full ? Zone{-6.0f, 6.0f, -9.0f, -4.0f} : Zone{MinX, MaxX, MinZ, -8.5f};
-            wanted.push_back({Blue, tank ? ItemConfig::TankTower : ItemConfig::SoldierTower, troops, zone});
+            wanted.push_back({Blue, tank ? ItemConfig::TankTower : ItemConfig::SoldierTower, troops,
+                              full ? fullZone : blueZone});
         }
         // The opponents share their tanks and arrow towers out in turn.
         int tanks = plan.enemyTanks;
@@ -216,7 +315,8 @@ bool BoardMaker::MakeCampaign(const LevelPlan& plan, LevelConfig& level, std::ve
         const auto zones = OpponentZones(plan.green, plan.red, plan.yellow);
         int most = std::max({plan.green, plan.red, plan.yellow});
         for (int i = 0; i < most; ++i) {
-            for (const auto& [color, zone] : zones) {
+            for (size_t z = 0; z < zones.size(); ++z) {
+                const auto& [color, upper] = zones[z];
                 const int count = color == Green ? plan.green : color == Red ? plan.red : plan.yellow;
                 if (i >= count) {
                     continue;
@@ -230,6 +330,16 @@ bool BoardMaker::MakeCampaign(const LevelPlan& plan, LevelConfig& level, std::ve
                     --tanks;
                 }
                 const int troops = Jitter(random, plan.enemyTroops + (i == 0 ? 3 : 0), 2);
+                Zone zone = upper;
+                if (gate) {
+                    zone.minZ = std::max(zone.minZ, GateZ + 3.0f);
+                }
+                if (fronts) {
+                    // The last colour (or, alone, every other tower) comes from below.
+                    const bool below = zones.size() > 1 ? z + 1 == zones.size() : i % 2 == 1;
+                    zone = below ? Zone{MinX, MaxX, MinZ, -11.5f}
+                                 : Zone{upper.minX, upper.maxX, std::max(upper.minZ, 8.0f), upper.maxZ};
+                }
                 wanted.push_back({color, kind, troops, zone});
             }
         }
@@ -238,20 +348,52 @@ bool BoardMaker::MakeCampaign(const LevelPlan& plan, LevelConfig& level, std::ve
                              : i < plan.greyArrows + plan.greyTanks ? ItemConfig::TankTower
                                                                      : ItemConfig::SoldierTower;
             const int troops = Jitter(random, plan.greyTroops + (kind == ItemConfig::ArrowTower ? 2 : 0), 2);
-            // With three opponents the grey towers keep to the middle column.
-            const Zone middle = zones.size() == 3 ? Zone{-2.0f, 2.0f, -7.0f, 9.0f} : Zone{MinX, MaxX, -7.0f, 6.0f};
-            wanted.push_back({Grey, kind, troops, middle});
+            // With three opponents the grey towers keep to the middle column;
+            // above a wall they keep clear of it.
+            Zone zone = zones.size() == 3 ? Zone{-2.0f, 2.0f, -7.0f, 9.0f} : Zone{MinX, MaxX, -7.0f, 6.0f};
+            if (gate) {
+                zone.maxZ = std::min(zone.maxZ, GateZ - 3.0f);
+            }
+            if (fronts) {
+                zone = i % 2 == 0 ? Zone{MinX, MaxX, 2.5f, 7.0f} : Zone{MinX, MaxX, -11.0f, -8.0f};
+            }
+            if ((plan.shape & Gauntlet) != 0 && gate && kind == ItemConfig::ArrowTower && i < 2) {
+                // Either side of the gate, just before the wall.
+                const float x = gateX + (i == 0 ? -4.5f : 4.5f);
+                zone = Zone{x, x, GateZ - 3.5f, GateZ - 3.5f};
+            } else if ((plan.shape & Centre) != 0 && i == plan.greyArrows) {
+                zone = Zone{0.0f, 0.0f, 0.0f, 0.0f};
+            }
+            wanted.push_back({Grey, kind, troops, zone});
         }
 
         LevelConfig candidate;
         candidate.LeveleID = plan.id;
         candidate.SceneID = CampaignScene(plan.id);
+        // Fixed places first, so the random ones keep clear of them.
+        std::stable_partition(wanted.begin(), wanted.end(),
+                              [](const Wanted& w) { return w.zone.minX == w.zone.maxX && w.zone.minZ == w.zone.maxZ; });
         if (!PlaceTowers(random, wanted, candidate.ItemArr)) {
             faults = {"level " + std::to_string(plan.id) + ": no room for every tower"};
             continue;
         }
-        if (!PlaceObstacles(random, plan.obstacles, candidate.ItemArr, candidate.BlockArr)) {
+        // The tables keep blue first, then the opponents, then grey.
+        std::stable_sort(candidate.ItemArr.begin(), candidate.ItemArr.end(), [](const LevelItem& a, const LevelItem& b) {
+            const auto rank = [](int color) { return color == Blue ? 0 : color == Grey ? 2 : 1; };
+            return rank(a.ItemColor) < rank(b.ItemColor);
+        });
+        if (gate) {
+            PlaceWall(gateX, candidate.BlockArr);
+        }
+        if ((plan.shape & Rocks) != 0) {
+            PlaceSightRocks(candidate.ItemArr, candidate.BlockArr);
+        }
+        if (!PlaceObstacles(random, plan.obstacles, candidate.ItemArr, candidate.SceneID, candidate.BlockArr)) {
             faults = {"level " + std::to_string(plan.id) + ": no room for every obstacle"};
+            continue;
+        }
+        if (gate && GateLanes(candidate.ItemArr, candidate.BlockArr, gateX) < 2) {
+            faults = {"level " + std::to_string(plan.id) + ": fewer than two ways through the gate"};
             continue;
         }
         faults = Check(candidate, 0);
@@ -282,9 +424,15 @@ bool BoardMaker::MakePvp(const PvpPlan& plan, LevelConfig& level, std::vector<st
 
         // Blue's side, and mirrors of it: one opponent faces blue across the
         // middle; three hold the other corners; two share the top between them.
-        const Zone blueZone = opponents == 3   ? Zone{MinX, -3.25f, MinZ, -6.5f}
-                              : opponents == 2 ? Zone{-4.0f, 4.0f, MinZ, -8.0f}
-                                               : Zone{MinX, MaxX, MinZ, -8.0f};
+        const int arrangement = opponents == 3 ? plan.arrangement : Corners;
+        // Boards whose sides pair up through the centre mirror through it.
+        const bool throughCentre = opponents == 1 || arrangement != Corners;
+        Zone blueZone = opponents == 2 ? Zone{-4.0f, 4.0f, MinZ, -8.0f} : Zone{MinX, MaxX, MinZ, -8.0f};
+        if (opponents == 3) {
+            blueZone = arrangement == Diamond    ? Zone{-5.0f, 5.0f, MinZ, -11.0f}
+                       : arrangement == Pinwheel ? Zone{MinX, -3.0f, MinZ, -9.0f}
+                                                 : Zone{MinX, -3.25f, MinZ, -6.5f};
+        }
         std::vector<glm::vec3> bluePoints;
         for (const auto& [kind, troops] : side) {
             glm::vec3 point;
@@ -301,8 +449,33 @@ bool BoardMaker::MakePvp(const PvpPlan& plan, LevelConfig& level, std::vector<st
                 towers.push_back(Tower(point, color, side[i].first, side[i].second));
             }
         };
+        // A side placed at random in its zone, and its twin through the centre.
+        const auto pairedSides = [&](const Zone& zone, int color, int twinColor) {
+            const size_t first = towers.size();
+            for (size_t i = 0; room && i < side.size(); ++i) {
+                glm::vec3 point;
+                room = PlacePoint(random, zone, towers, point);
+                if (room) {
+                    towers.push_back(Tower(point, color, side[i].first, side[i].second));
+                }
+            }
+            for (size_t i = 0; room && i < side.size(); ++i) {
+                const glm::vec3 point = MirrorPoint(towers[first + i].ItemPos);
+                room = NearestTower(towers, point) >= TowerSpacing;
+                towers.push_back(Tower(point, twinColor, side[i].first, side[i].second));
+            }
+        };
         if (opponents == 1) {
             mirrorSide(Green, MirrorPoint);
+        } else if (opponents == 3 && arrangement == Diamond) {
+            // Blue below, yellow above, green and red on the side edges.
+            mirrorSide(Yellow, MirrorPoint);
+            pairedSides(Zone{MinX, -4.5f, -4.0f, 4.0f}, Green, Red);
+        } else if (opponents == 3 && arrangement == Pinwheel) {
+            // Blue low on the left, yellow high on the right; red beside blue
+            // on the right, green beside yellow on the left.
+            mirrorSide(Yellow, MirrorPoint);
+            pairedSides(Zone{3.0f, MaxX, -8.0f, -1.5f}, Red, Green);
         } else if (opponents == 3) {
             mirrorSide(Green, MirrorX);
             mirrorSide(Red, MirrorZ);
@@ -330,7 +503,10 @@ bool BoardMaker::MakePvp(const PvpPlan& plan, LevelConfig& level, std::vector<st
             // With three opponents the grey towers keep to the line between the corners.
             const bool pair = i + 1 < plan.grey;
             const Zone middle = opponents == 2 ? Zone{-0.01f, 0.01f, -5.0f, 5.0f} : Zone{-0.01f, 0.01f, -0.01f, 0.01f};
-            const Zone sides = opponents == 3 ? Zone{-7.5f, -4.0f, -0.01f, 0.01f} : Zone{-7.5f, -2.5f, -6.0f, 6.0f};
+            Zone sides = opponents == 3 ? Zone{-7.5f, -4.0f, -0.01f, 0.01f} : Zone{-7.5f, -2.5f, -6.0f, 6.0f};
+            if (opponents == 3 && arrangement != Corners) {
+                sides = arrangement == Diamond ? Zone{-5.0f, -2.0f, 5.0f, 9.0f} : Zone{-3.0f, 0.0f, -6.0f, -2.0f};
+            }
             const Zone zone = pair ? sides : middle;
             glm::vec3 point;
             room = PlacePoint(random, zone, towers, point);
@@ -339,7 +515,7 @@ bool BoardMaker::MakePvp(const PvpPlan& plan, LevelConfig& level, std::vector<st
             }
             towers.push_back(Tower(point, Grey, kind, troops));
             if (pair) {
-                const glm::vec3 twin = opponents == 1 ? MirrorPoint(point) : MirrorX(point);
+                const glm::vec3 twin = throughCentre ? MirrorPoint(point) : MirrorX(point);
                 room = NearestTower(towers, twin) >= TowerSpacing;
                 towers.push_back(Tower(twin, Grey, kind, troops));
                 ++i;
@@ -348,13 +524,13 @@ bool BoardMaker::MakePvp(const PvpPlan& plan, LevelConfig& level, std::vector<st
         // Obstacles in mirrored pairs too (a box looks the same turned half round).
         for (int i = 0; room && i < plan.obstacles; i += 2) {
             const size_t first = candidate.BlockArr.size();
-            room = PlaceObstacles(random, 1, towers, candidate.BlockArr);
+            room = PlaceObstacles(random, 1, towers, candidate.SceneID, candidate.BlockArr);
             if (!room) {
                 break;
             }
             LevelBlock twin = candidate.BlockArr[first];
-            twin.ItemPos = opponents == 1 ? MirrorPoint(twin.ItemPos) : MirrorX(twin.ItemPos);
-            if (opponents != 1) {
+            twin.ItemPos = throughCentre ? MirrorPoint(twin.ItemPos) : MirrorX(twin.ItemPos);
+            if (!throughCentre) {
                 twin.ItemAngle.y = std::fmod(360.0f - twin.ItemAngle.y, 360.0f);
             }
             bool clear = NearestTower(towers, twin.ItemPos) >= ObstacleToTower;

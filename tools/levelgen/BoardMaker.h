@@ -1,7 +1,8 @@
 #pragma once
 // Lays out a board from its plan: towers by colour in their own part of the
-// board (blue below, the opponents above, grey between), the obstacles between
-// towers, and tries again until the level checker finds no fault in it. The
+// board (blue below, the opponents above, grey between, unless the plan's shape
+// says otherwise), the obstacles of the board's scenery between towers, and
+// tries again until the level checker finds no fault in it. The
 // same plan and seed always give the same board.
 
 #include <cstdint>
@@ -35,9 +36,10 @@ public:
     bool MakeCampaign(const LevelPlan& plan, LevelConfig& level, std::vector<std::string>& faults);
     bool MakePvp(const PvpPlan& plan, LevelConfig& level, std::vector<std::string>& faults);
 
-    // The scenery of a campaign level: the four sceneries take turns every
-    // twenty levels, as the progress picture does.
-    static int CampaignScene(int id) { return id / 20 % 4 + 1; }
+    // The scenery of a campaign level: each of the four sceneries holds a
+    // quarter of the campaign, 1 to 25, 26 to 50 and so on.
+    static constexpr int LevelsPerScene = 25;
+    static int CampaignScene(int id) { return (id - 1) / LevelsPerScene % 4 + 1; }
 
     // The faults the checker finds in a level (empty when sound).
     std::vector<std::string> Check(const LevelConfig& level, int opponents);
