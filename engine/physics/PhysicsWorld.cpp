@@ -170,8 +170,21 @@ void RegisterResetOnce() {
 
 } // namespace
 
+namespace {
+// Bullet readies 4096 contact manifolds and 4096 collision algorithms up front
+// (some megabytes written at once), sized for a dynamics world. Queries only
+// ever hold a few at a time, and past a pool's end Bullet takes each one from
+// the heap, so small pools cost nothing later and keep the level's start quick.
+btDefaultCollisionConstructionInfo QueryPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 64;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 64;
+    return info;
+}
+} // namespace
+
 PhysicsWorld::PhysicsWorld()
-    : configuration(std::make_unique<btDefaultCollisionConfiguration>()),
+    : configuration(std::make_unique<btDefaultCollisionConfiguration>(QueryPools())),
       dispatcher(std::make_unique<btCollisionDispatcher>(configuration.get())),
       // Queries need no pair bookkeeping: there is no simulation step to use it.
       pairCache(std::make_unique<btNullPairCache>()) {
