@@ -63,3 +63,8 @@ SharedLibrary& SharedLibrary::Curl() {
     static SharedLibrary library({"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"}, "libcurl");
     return library;
 }
+
+SharedLibrary& SharedLibrary::Zip() {
+    static SharedLibrary library({"libzip.so.4", "libzip.so"}, "libzip");
+    return library;
+}

@@ -1,7 +1,7 @@
 #pragma once
 // A system library opened the first time something needs it, so that a process
-// that never opens a window or a web connection never loads the window, sound
-// and network libraries (and the dozens they bring) at its start.
+// that never opens a window, a web connection or a bundle never loads the window,
+// sound, network and archive libraries (and the dozens they bring) at its start.
 
 #include <initializer_list>
 #include <mutex>
@@ -30,6 +30,8 @@ public:
     static SharedLibrary& Sdl();
     static SharedLibrary& SdlMixer();
     static SharedLibrary& Curl();
+    // The asset bundles' zip archives.
+    static SharedLibrary& Zip();
 
 private:
     std::vector<std::string> names;
