@@ -68,3 +68,13 @@ SharedLibrary& SharedLibrary::Zip() {
     static SharedLibrary library({"libzip.so.4", "libzip.so"}, "libzip");
     return library;
 }
+
+SharedLibrary& SharedLibrary::FreeType() {
+    static SharedLibrary library({"libfreetype.so.6", "libfreetype.so"}, "FreeType");
+    return library;
+}
+
+SharedLibrary& SharedLibrary::HarfBuzz() {
+    static SharedLibrary library({"libharfbuzz.so.0", "libharfbuzz.so"}, "HarfBuzz");
+    return library;
+}

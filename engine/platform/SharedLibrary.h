@@ -1,7 +1,7 @@
 #pragma once
 // A system library opened the first time something needs it, so that a process
-// that never opens a window, a web connection or a bundle never loads the window,
-// sound, network and archive libraries (and the dozens they bring) at its start.
+// that never opens a window, a web connection or a bundle, nor lays out a text,
+// never loads the window, sound, network, archive and font libraries (and the dozens they bring) at its start.
 
 #include <initializer_list>
 #include <mutex>
@@ -32,6 +32,9 @@ public:
     static SharedLibrary& Curl();
     // The asset bundles' zip archives.
     static SharedLibrary& Zip();
+    // The text engine's font rasteriser and shaper.
+    static SharedLibrary& FreeType();
+    static SharedLibrary& HarfBuzz();
 
 private:
     std::vector<std::string> names;
