@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -113,19 +114,26 @@ TEST(BattleRunner, AHeadlessBattleDecodesNoPicture) {
     }
 }
 
-// Nothing a headless battle does needs the window, sound or network libraries,
-// so it never loads them (nor the hundred libraries they bring).
-TEST(BattleRunner, AHeadlessBattleLoadsNoWindowSoundOrNetworkLibrary) {
-    if (SharedLibrary::Sdl().IsOpen() || SharedLibrary::SdlMixer().IsOpen() || SharedLibrary::Curl().IsOpen()) {
-        GTEST_SKIP() << "an earlier test of this process opened them";
+// Nothing a headless battle does needs the window, sound, network, archive or
+// font libraries, so it never loads them (nor the hundred libraries they bring).
+TEST(BattleRunner, AHeadlessBattleLoadsNoWindowSoundNetworkArchiveOrFontLibrary) {
+    const std::pair<const char*, SharedLibrary*> libraries[] = {
+        {"SDL2", &SharedLibrary::Sdl()},         {"SDL2_mixer", &SharedLibrary::SdlMixer()},
+        {"libcurl", &SharedLibrary::Curl()},     {"libzip", &SharedLibrary::Zip()},
+        {"FreeType", &SharedLibrary::FreeType()}, {"HarfBuzz", &SharedLibrary::HarfBuzz()},
+    };
+    for (const auto& [name, library] : libraries) {
+        if (library->IsOpen()) {
+            GTEST_SKIP() << "an earlier test of this process opened " << name;
+        }
     }
     TestWorld world;
     ASSERT_TRUE(BattleRunner::PrepareGame());
     const BattleReport report = BattleRunner::Run(Campaign(1, true));
     ASSERT_TRUE(report.decided) << report.line;
-    EXPECT_FALSE(SharedLibrary::Sdl().IsOpen());
-    EXPECT_FALSE(SharedLibrary::SdlMixer().IsOpen());
-    EXPECT_FALSE(SharedLibrary::Curl().IsOpen());
+    for (const auto& [name, library] : libraries) {
+        EXPECT_FALSE(library->IsOpen()) << name;
+    }
 }
 
 // A trial is played without the saved level ever changing: a kill at any moment
