@@ -106,7 +106,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://towerconquest.example.com/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1, libgl1-mesa-dri")
+# The libraries the game opens on demand (engine/platform/SharedLibrary) are not
+# linked, so the shared-library scan cannot see them: they are named here.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1, libgl1-mesa-dri, libsdl2-2.0-0, libsdl2-mixer-2.0-0, \
+libcurl4 | libcurl3-gnutls, libzip4, libfreetype6, libharfbuzz0b")
 if(gameFontDepends)
   string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${gameFontDepends}")
 endif()
