@@ -31,6 +31,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/World.h"
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/LateDeviceAudioBackend.h"
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/platform/AppFocus.h"
 #include "engine/platform/Window.h"
@@ -112,6 +113,7 @@ public:
         text += (text.empty() ? "" : ", ") + std::string(phase) + " " + std::to_string(Milliseconds(last, now));
         last = now;
     }
+    long long SinceLast() const { return Milliseconds(last, Clock::now()); }
     std::string Line() const {
         return "first frame shown " + std::to_string(Milliseconds(start, last)) + " ms after the window's start (" +
                text + ")";
@@ -196,9 +198,9 @@ int RunWindow(World& world, const Options& options) {
     // The renderer poses the bones once a frame, just before it draws them.
     Animator::SetPoseOnDraw(true);
     phases.Mark("drawing device");
-    // Before the scene starts its music; without a device it says so once and stays silent.
-    InstallMixerAudio();
-    phases.Mark("sound");
+    // The sound device opens once the first frame is shown (finding it can
+    // take a while); what the set-up starts to play waits for it.
+    AudioBackend::Install(std::make_unique<LateDeviceAudioBackend>());
 
     WindowInput translator;
     ApplyDrawableSize(*window, translator);
@@ -370,6 +372,12 @@ int RunWindow(World& world, const Options& options) {
         if (frame == 0) {
             phases.Mark("first frame");
             Log::Info(phases.Line());
+            if (!lastFrame) {
+                // Without a device it says so once and stays silent.
+                InstallMixerAudio();
+                Log::Info("the sound device's start took " + std::to_string(phases.SinceLast()) +
+                          " ms, after the first frame");
+            }
         }
         ++frame;
 

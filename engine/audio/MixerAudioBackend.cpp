@@ -11,6 +11,7 @@
 #include "engine/Assets.h"
 #include "engine/Log.h"
 #include "engine/audio/AlsaQuiet.h"
+#include "engine/audio/LateDeviceAudioBackend.h"
 #include "engine/platform/SharedLibrary.h"
 
 namespace {
@@ -289,13 +290,29 @@ std::unique_ptr<MixerAudioBackend::Chunk> MixerAudioBackend::Convert(const Audio
         return nullptr;
     }
     auto converted = std::make_unique<Chunk>();
-    bool done = SDL_AudioStreamPut(stream, pcm.data(), static_cast<int>(floats * sizeof(float))) == 0 &&
-                SDL_AudioStreamFlush(stream) == 0;
-    if (done) {
-        converted->pcm.resize(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream)));
-        const int size = static_cast<int>(converted->pcm.size());
-        done = size > 0 && SDL_AudioStreamGet(stream, converted->pcm.data(), size) == size;
+    // The device copy's size, known up to the resampler's rounding: held once,
+    // so a long piece of music is not copied as the buffer grows.
+    const double frames = static_cast<double>(clip.samples()) * device.frequency / clip.frequency;
+    converted->pcm.reserve(static_cast<std::size_t>(frames + 64.0) * static_cast<std::size_t>(device.channels) *
+                           (SDL_AUDIO_BITSIZE(device.format) / 8u));
+    // Fed in pieces and drained as it goes, so the stream never holds a second
+    // copy of the whole clip (its resampler carries on from piece to piece).
+    const auto drain = [&] {
+        const int available = SDL_AudioStreamAvailable(stream);
+        if (available <= 0) {
+            return available == 0;
+        }
+        const std::size_t at = converted->pcm.size();
+        converted->pcm.resize(at + static_cast<std::size_t>(available));
+        return SDL_AudioStreamGet(stream, converted->pcm.data() + at, available) == available;
+    };
+    const std::size_t piece = 16384u * static_cast<std::size_t>(clip.channels);
+    bool done = true;
+    for (std::size_t at = 0; done && at < floats; at += piece) {
+        const std::size_t count = std::min(piece, floats - at);
+        done = SDL_AudioStreamPut(stream, pcm.data() + at, static_cast<int>(count * sizeof(float))) == 0 && drain();
     }
+    done = done && SDL_AudioStreamFlush(stream) == 0 && drain() && !converted->pcm.empty();
     SDL_FreeAudioStream(stream);
     if (!done) {
         return nullptr;
@@ -309,7 +326,9 @@ std::unique_ptr<MixerAudioBackend::Chunk> MixerAudioBackend::Convert(const Audio
 }
 
 bool InstallMixerAudio() {
-    if (dynamic_cast<MixerAudioBackend*>(&AudioBackend::Current()) != nullptr) {
+    AudioBackend& current = AudioBackend::Current();
+    auto* late = dynamic_cast<LateDeviceAudioBackend*>(&current);
+    if (dynamic_cast<MixerAudioBackend*>(&current) != nullptr || (late != nullptr && late->Attached())) {
         return true;
     }
     auto mixer = MixerAudioBackend::Open();
@@ -317,7 +336,11 @@ bool InstallMixerAudio() {
         Log::Warning("no sound device: playing silently");
         return false;
     }
-    AudioBackend::Install(std::move(mixer));
+    if (late != nullptr) {
+        late->Attach(std::move(mixer));
+    } else {
+        AudioBackend::Install(std::move(mixer));
+    }
     return true;
 }
 

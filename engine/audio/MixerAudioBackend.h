@@ -103,6 +103,10 @@ private:
 };
 
 // Opens the sound device and makes it the current back end; call it before
-// the scene starts any sound. Without a device it writes "no sound device:
-// playing silently", leaves the silent back end in place and returns false.
+// the scene starts any sound, or install a LateDeviceAudioBackend first and
+// call it later: the voices that waited then carry on on the device, each
+// started once. Without a device it writes "no sound device: playing
+// silently", leaves the silent back end (or the waiting one) in place and
+// returns false.
 bool InstallMixerAudio();
+

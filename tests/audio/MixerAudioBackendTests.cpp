@@ -25,6 +25,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/LateDeviceAudioBackend.h"
 #include "engine/audio/MixerAudioBackend.h"
 #include "services/AudioManager.h"
 #include "support/TestWorld.h"
@@ -485,4 +486,41 @@ TEST(MixerFallback, WithoutADeviceTheGamePlaysSilently) {
     const auto clip = Resources::LoadAudioClip("Audio/UI_Click");
     ASSERT_NE(clip, nullptr);
     EXPECT_NE(AudioBackend::Current().Play(*clip, 1.0f, false), 0);
+}
+
+// The window opens the device after its first frame: music the set-up started
+// before then plays once the device is there, started once.
+TEST(MixerLateDevice, MusicStartedBeforeTheDeviceOpensPlaysOnIt) {
+    TestWorld world;
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    AudioBackend::Install(std::make_unique<LateDeviceAudioBackend>());
+    auto* late = dynamic_cast<LateDeviceAudioBackend*>(&AudioBackend::Current());
+    ASSERT_NE(late, nullptr);
+    const auto music = Tone("music", 220.0f, 0.5f);
+    const int voice = late->Play(*music, 0.8f, true);
+    ASSERT_NE(voice, 0);
+    late->Update(1.0f);
+    EXPECT_TRUE(late->IsPlaying(voice));
+
+    if (!InstallMixerAudio()) {
+        AudioBackend::Install(std::make_unique<SilentAudioBackend>());
+        GTEST_SKIP() << "the dummy sound device cannot be opened";
+    }
+    EXPECT_EQ(&AudioBackend::Current(), late) << "the handles the game holds stay with the stand-in";
+    EXPECT_EQ(late->Name(), "mixer");
+    EXPECT_TRUE(InstallMixerAudio()) << "a second call keeps the open device";
+    EXPECT_EQ(Mix_Playing(-1), 1) << "the music starts on the device once";
+    late->Update(0.1f);
+    EXPECT_TRUE(late->IsPlaying(voice));
+
+    late->Stop(voice);
+    late->Update(0.1f);
+    EXPECT_FALSE(late->IsPlaying(voice));
+    // The channel fades out briefly, then goes quiet.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (Mix_Playing(-1) != 0 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    AudioBackend::Install(std::make_unique<SilentAudioBackend>());
 }
