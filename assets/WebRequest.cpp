@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 
+#include "engine/HexDigit.h"
 #include "engine/StaticReset.h"
 #include "engine/platform/SharedLibrary.h"
 
@@ -68,19 +69,6 @@ const CurlCalls* Curl() {
 
 bool IsFileUrl(const std::string& url) { return url.rfind("file://", 0) == 0; }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // The local path a file:// address names ("file:///a/b%20c" or
 // "file://localhost/a/b"); false with the reason for anything else.
 bool FilePathOf(const std::string& url, std::string& path, std::string& why) {
@@ -99,8 +87,8 @@ bool FilePathOf(const std::string& url, std::string& path, std::string& why) {
             path += rest[i];
             continue;
         }
-        const int high = i + 2 < rest.size() ? HexValue(rest[i + 1]) : -1;
-        const int low = i + 2 < rest.size() ? HexValue(rest[i + 2]) : -1;
+        const int high = i + 2 < rest.size() ? HexDigit(rest[i + 1]) : -1;
+        const int low = i + 2 < rest.size() ? HexDigit(rest[i + 2]) : -1;
         if (high < 0 || low < 0 || (high == 0 && low == 0)) {
             why = "the file address " + url + " is malformed";
             return false;

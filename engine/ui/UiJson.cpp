@@ -1,23 +1,11 @@
 #include "engine/ui/UiJson.h"
 
+#include "engine/HexDigit.h"
 #include "engine/Log.h"
 
 namespace UiJson {
 
 namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 template <int N>
 bool Numbers(const nlohmann::json& value, float (&out)[N], std::size_t minimum) {
