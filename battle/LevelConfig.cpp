@@ -148,24 +148,6 @@ std::string LevelFault(const LevelConfig& level) {
     return "";
 }
 
-bool ReadLevelArray(const std::string& text, const char* key, std::vector<LevelConfig>& levels, std::string& fault) {
-    levels.clear();
-    const nlohmann::json data = nlohmann::json::parse(text, nullptr, false);
-    if (data.is_discarded()) {
-        fault = "the text is not JSON";
-        return false;
-    }
-    if (!data.is_object() || !data.contains(key)) {
-        fault = std::string(key) + " is missing";
-        return false;
-    }
-    if (!ReadArray(data, key, levels, fault, ReadLevelConfig)) {
-        levels.clear();
-        return false;
-    }
-    return true;
-}
-
 namespace {
 
 std::string FormatPosition(const glm::vec3& v) {

@@ -41,8 +41,6 @@ struct LevelConfig {
 bool ReadLevelItem(const nlohmann::json& data, LevelItem& item, std::string& fault);
 bool ReadLevelBlock(const nlohmann::json& data, LevelBlock& block, std::string& fault);
 bool ReadLevelConfig(const nlohmann::json& data, LevelConfig& level, std::string& fault);
-// Reads the array under key of a table's text into levels; empty on any fault.
-bool ReadLevelArray(const std::string& text, const char* key, std::vector<LevelConfig>& levels, std::string& fault);
 
 // The part of the ground the game's camera shows at the portrait screen the
 // boards are made for, less a margin that keeps a tower whole on screen: every

@@ -13,48 +13,30 @@ void LevelConfigScriptObject::Init() {
 }
 
 void LevelConfigScriptObject::LoadFromText(const std::string& text, const std::string& sourceName) {
-    std::string fault;
     levelDic.clear();
-    dicBuilt = false;
-    if (!ReadLevelArray(text, "levelArr", levelArr, fault)) {
-        Log::Error("the level table is malformed, it is left empty: " + sourceName + ": " + fault);
-        return;
-    }
-    if (!levelArr.empty()) {
-        BuildDic();
-    }
-}
-
-void LevelConfigScriptObject::AddLevel(const LevelConfig& level) {
-    levelArr.push_back(level);
-    BuildDic();
-}
-
-void LevelConfigScriptObject::BuildDic() {
-    levelDic.clear();
+    table.Open(text, "levelArr", sourceName);
     // A later level with the same number replaces an earlier one.
-    for (const LevelConfig& level : levelArr) {
-        levelDic[level.LeveleID] = &level;
+    for (std::size_t i = 0; i < table.Size(); ++i) {
+        if (table.Numbered(i)) {
+            levelDic[table.Number(i)] = i;
+        }
     }
-    dicBuilt = true;
 }
+
+void LevelConfigScriptObject::AddLevel(const LevelConfig& level) { levelDic[level.LeveleID] = table.Add(level); }
 
 const LevelConfig* LevelConfigScriptObject::GetLevelByID(int id) {
-    if (!dicBuilt) {
-        BuildDic();
-    }
     const auto it = levelDic.find(id);
-    return it != levelDic.end() ? it->second : nullptr;
+    return it != levelDic.end() ? table.At(it->second) : nullptr;
 }
 
 std::vector<const LevelConfig*> LevelConfigScriptObject::LevelsByID() {
-    if (!dicBuilt) {
-        BuildDic();
-    }
     std::vector<const LevelConfig*> levels;
     levels.reserve(levelDic.size());
-    for (const auto& [id, level] : levelDic) {
-        levels.push_back(level);
+    for (const auto& [id, index] : levelDic) {
+        if (const LevelConfig* level = table.At(index)) {
+            levels.push_back(level);
+        }
     }
     return levels;
 }

@@ -14,19 +14,12 @@ void PVPConfigScriptObject::Init() {
 }
 
 void PVPConfigScriptObject::LoadFromText(const std::string& text, const std::string& sourceName) {
-    std::string fault;
     levelDic.clear();
-    if (!ReadLevelArray(text, "pvpArr", pvpArr, fault)) {
-        Log::Error("the pvp table is malformed, it is left empty: " + sourceName + ": " + fault);
-        return;
-    }
-    BuildDic();
-}
-
-void PVPConfigScriptObject::BuildDic() {
-    levelDic.clear();
-    for (const LevelConfig& level : pvpArr) {
-        levelDic[level.LeveleID / 1000].push_back(&level);
+    table.Open(text, "pvpArr", sourceName);
+    for (std::size_t i = 0; i < table.Size(); ++i) {
+        if (table.Numbered(i)) {
+            levelDic[table.Number(i) / 1000].push_back(i);
+        }
     }
 }
 
@@ -38,21 +31,33 @@ const LevelConfig* PVPConfigScriptObject::GetLevelByKey(int key) {
     }
     const auto& group = it->second;
     const std::vector<int> order = GameTools::GetRandomArr(0, static_cast<int>(group.size()));
-    return group[static_cast<size_t>(order.front())];
+    if (const LevelConfig* drawn = table.At(group[static_cast<size_t>(order.front())])) {
+        return drawn;
+    }
+    const std::vector<const LevelConfig*> sound = GetGroup(key);
+    return sound.empty() ? nullptr : sound.front();
 }
 
 const LevelConfig* PVPConfigScriptObject::GetLevelByID(int id) const {
-    for (const LevelConfig& level : pvpArr) {
-        if (level.LeveleID == id) {
-            return &level;
+    for (std::size_t i = 0; i < table.Size(); ++i) {
+        if (table.Numbered(i) && table.Number(i) == id) {
+            return table.At(i);
         }
     }
     return nullptr;
 }
 
 std::vector<const LevelConfig*> PVPConfigScriptObject::GetGroup(int key) const {
+    std::vector<const LevelConfig*> levels;
     const auto it = levelDic.find(key);
-    return it != levelDic.end() ? it->second : std::vector<const LevelConfig*>{};
+    if (it != levelDic.end()) {
+        for (const std::size_t index : it->second) {
+            if (const LevelConfig* level = table.At(index)) {
+                levels.push_back(level);
+            }
+        }
+    }
+    return levels;
 }
 
 int PVPConfigScriptObject::BoardForSeed(int key, std::uint64_t seed) const {
@@ -60,7 +65,15 @@ int PVPConfigScriptObject::BoardForSeed(int key, std::uint64_t seed) const {
     if (it == levelDic.end() || it->second.empty()) {
         return 0;
     }
-    const std::uint64_t count = it->second.size();
+    const auto& group = it->second;
+    const std::uint64_t count = group.size();
     // Seed 1 plays the group's first board, seed 2 the second, and so round.
-    return it->second[static_cast<size_t>((seed + count - 1) % count)]->LeveleID;
+    const std::uint64_t first = (seed + count - 1) % count;
+    for (std::uint64_t step = 0; step < count; ++step) {
+        const std::size_t index = group[static_cast<size_t>((first + step) % count)];
+        if (table.At(index) != nullptr) {
+            return table.Number(index);
+        }
+    }
+    return 0;
 }

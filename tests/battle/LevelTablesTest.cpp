@@ -1,4 +1,6 @@
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -133,14 +135,14 @@ TEST_F(LevelTablesTest, AnUnknownPvpGroupIsReportedAndYieldsNothing) {
 TEST_F(LevelTablesTest, AMalformedTableLogsOneLineAndIsEmpty) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"{\"levelArr\":[", "not JSON"},
+        {"{\"levelArr\":[" + Level(1) + "," + Level(2).substr(0, 40), "not JSON"},
+        {"{\"levelArr\":[" + Level(1) + "]} and more", "not JSON"},
+        {"{\"levelArr\":[" + Level(1) + ",]}", "not JSON"},
+        {"{\"levelArr\":[" + Level(1) + "}}", "not JSON"},
         {"{\"levels\":[]}", "levelArr is missing"},
+        {"[" + Level(1) + "]", "levelArr is missing"},
         {"{\"levelArr\":{}}", "levelArr must be an array"},
-        {"{\"levelArr\":[" + Level(1) + ",{\"SceneID\":1}]}", "levelArr[1].LeveleID is missing"},
-        {"{\"levelArr\":[{\"LeveleID\":1,\"ItemArr\":[{\"ItemPos\":[1,2],\"ItemPrefabName\":\"Tower\"}]}]}",
-         "levelArr[0].ItemArr[0].ItemPos must be an array of 3 numbers"},
-        {"{\"levelArr\":[{\"LeveleID\":1,\"ItemArr\":[{\"ItemPrefabName\":\"Tower\",\"ItemBlood\":\"ten\"}]}]}",
-         "ItemBlood must be an integer"},
-        {"{\"levelArr\":[{\"LeveleID\":1,\"BlockArr\":[{\"ItemPos\":[0,0,0]}]}]}", "ItemPrefabName must be a resource name"},
+        {"{\"levelArr\":null}", "levelArr must be an array"},
     };
     for (const auto& [text, fault] : cases) {
         SCOPED_TRACE(text);
@@ -148,11 +150,129 @@ TEST_F(LevelTablesTest, AMalformedTableLogsOneLineAndIsEmpty) {
         LogCapture capture;
         table->LoadFromText(text, "Configs/LevelConfig");
         ASSERT_EQ(capture.CountErrors(), 1);
-        EXPECT_NE(capture.Errors()[0].find("the level table is malformed"), std::string::npos);
+        EXPECT_NE(capture.Errors()[0].find("the level table is malformed, it is left empty: Configs/LevelConfig: "),
+                  std::string::npos);
         EXPECT_NE(capture.Errors()[0].find(fault), std::string::npos) << capture.Errors()[0];
-        EXPECT_TRUE(table->levelArr.empty());
+        EXPECT_TRUE(table->Levels().empty());
         EXPECT_EQ(table->GetLevelByID(1), nullptr);
     }
+}
+
+std::string FixtureText(const std::string& name) {
+    std::ifstream file(std::string(GAME_TEST_FIXTURES) + "/tables/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The fixture: levels 1 and 5 are sound; level 2 has a two-number position, the
+// third entry has no number, level 4 does not spell JSON.
+TEST_F(LevelTablesTest, ADamagedEntryIsToldOnceWhenItIsNeededAndTheOtherLevelsStayPlayable) {
+    auto* table = LevelConfigScriptObject::Instance();
+    const std::string text = FixtureText("DamagedLevelConfig.json");
+    ASSERT_FALSE(text.empty());
+    LogCapture capture;
+    table->LoadFromText(text, "Configs/LevelConfig");
+    // The entry without a number is told while the table opens: no level could find it later.
+    EXPECT_EQ(capture.Errors(), std::vector<std::string>{"the level table's entry levelArr[2] is damaged and left out: "
+                                                         "Configs/LevelConfig: levelArr[2].LeveleID is missing"});
+
+    // Playing level 1 reads level 1 only: nothing else is told.
+    const LevelConfig* first = table->GetLevelByID(1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->ItemArr.size(), 2u);
+    EXPECT_EQ(first->ItemArr[1].ItemPos, glm::vec3(0, 0, 10));
+    EXPECT_EQ(LevelFault(*first), "");
+    EXPECT_EQ(capture.CountErrors(), 1);
+
+    EXPECT_EQ(table->GetLevelByID(2), nullptr);
+    EXPECT_EQ(table->GetLevelByID(2), nullptr);
+    EXPECT_EQ(table->GetLevelByID(4), nullptr);
+    ASSERT_NE(table->GetLevelByID(5), nullptr);
+    EXPECT_EQ(capture.Errors(),
+              (std::vector<std::string>{
+                  "the level table's entry levelArr[2] is damaged and left out: Configs/LevelConfig: "
+                  "levelArr[2].LeveleID is missing",
+                  "the level table's entry levelArr[1] (LeveleID 2) is damaged and left out: Configs/LevelConfig: "
+                  "levelArr[1].ItemArr[0].ItemPos must be an array of 3 numbers",
+                  "the level table's entry levelArr[3] (LeveleID 4) is damaged and left out: Configs/LevelConfig: "
+                  "levelArr[3] is not JSON"}));
+
+    std::vector<int> numbers;
+    for (const LevelConfig* level : table->LevelsByID()) {
+        numbers.push_back(level->LeveleID);
+    }
+    EXPECT_EQ(numbers, (std::vector<int>{1, 5}));
+    EXPECT_EQ(table->Levels().size(), 2u);
+    EXPECT_EQ(capture.CountErrors(), 3);
+}
+
+TEST_F(LevelTablesTest, AnEntryDamagedInAnyFieldIsToldByThatField) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"{\"LeveleID\":2,\"ItemArr\":[{\"ItemPrefabName\":\"Tower\",\"ItemBlood\":\"ten\"}]}",
+         "(LeveleID 2) is damaged and left out: t: levelArr[1].ItemArr[0].ItemBlood must be an integer"},
+        {"{\"LeveleID\":2,\"BlockArr\":[{\"ItemPos\":[0,0,0]}]}",
+         "(LeveleID 2) is damaged and left out: t: levelArr[1].BlockArr[0].ItemPrefabName must be a resource name"},
+        {"{\"LeveleID\":2,\"SceneID\":nul}", "(LeveleID 2) is damaged and left out: t: levelArr[1] is not JSON"},
+        // Read in full while the table opens: the number is not a plain integer.
+        {"{\"LeveleID\":\"two\"}", "levelArr[1] is damaged and left out: t: levelArr[1].LeveleID must be an integer"},
+        {"{\"LeveleID\":2.5}", "levelArr[1] is damaged and left out: t: levelArr[1].LeveleID must be an integer"},
+        {"7", "levelArr[1] is damaged and left out: t: levelArr[1].entry must be an object"},
+    };
+    for (const auto& [entry, line] : cases) {
+        SCOPED_TRACE(entry);
+        auto* table = LevelConfigScriptObject::Instance();
+        LogCapture capture;
+        table->LoadFromText("{\"levelArr\":[" + Level(1) + "," + entry + "," + Level(3) + "]}", "t");
+        EXPECT_NE(table->GetLevelByID(1), nullptr);
+        EXPECT_EQ(table->GetLevelByID(2), nullptr);
+        EXPECT_NE(table->GetLevelByID(3), nullptr);
+        ASSERT_EQ(capture.CountErrors(), 1);
+        EXPECT_NE(capture.Errors()[0].find(line), std::string::npos) << capture.Errors()[0];
+        EXPECT_EQ(table->Levels().size(), 2u);
+    }
+}
+
+TEST_F(LevelTablesTest, ANumberWrittenUnusuallyIsStillFound) {
+    // Each entry is level 2, in a form the quick look at the entry leaves to the full reader.
+    const std::vector<std::string> cases = {
+        "{\"Leve\\u006ceID\":2,\"SceneID\":4}",
+        "{\"LeveleID\":9,\"SceneID\":4,\"LeveleID\":2}",
+        "{\"SceneID\":4,\"ItemArr\":[],\"LeveleID\":2}",
+        "  {\n\t\"SceneID\" : 4 ,\r\n \"LeveleID\" :\n 2 }  ",
+        "{\"SceneID\":4,\"Note\":\"LeveleID\\\"]}\",\"LeveleID\":2}",
+    };
+    for (const std::string& entry : cases) {
+        SCOPED_TRACE(entry);
+        auto* table = LevelConfigScriptObject::Instance();
+        LogCapture capture;
+        table->LoadFromText("\xEF\xBB\xBF{\"other\":[{\"]\":1}],\"levelArr\":[" + Level(1) + "," + entry + "]}", "t");
+        const LevelConfig* level = table->GetLevelByID(2);
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->SceneID, 4);
+        EXPECT_NE(table->GetLevelByID(1), nullptr);
+        EXPECT_EQ(table->GetLevelByID(9), nullptr);
+        EXPECT_EQ(capture.CountErrors(), 0);
+    }
+}
+
+TEST_F(LevelTablesTest, ADamagedPvpBoardGivesWayToTheNextBoardOfItsGroup) {
+    auto* table = PVPConfigScriptObject::Instance();
+    LogCapture capture;
+    table->LoadFromText("{\"pvpArr\":[" + Level(2001) + ",{\"LeveleID\":2002,\"ItemArr\":7}," + Level(2003) + "]}",
+                        "t");
+    EXPECT_EQ(capture.CountErrors(), 0);
+    // Seeds still walk the group as written; the damaged board's turn goes to the next.
+    EXPECT_EQ(table->BoardForSeed(2, 1), 2001);
+    EXPECT_EQ(table->BoardForSeed(2, 2), 2003);
+    EXPECT_EQ(table->BoardForSeed(2, 3), 2003);
+    EXPECT_EQ(table->GetLevelByID(2002), nullptr);
+    EXPECT_EQ(table->GetGroup(2).size(), 2u);
+    for (int draw = 0; draw < 20; ++draw) {
+        const LevelConfig* drawn = table->GetLevelByKey(2);
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_NE(drawn->LeveleID, 2002);
+    }
+    EXPECT_EQ(capture.Errors(), std::vector<std::string>{"the pvp table's entry pvpArr[1] (LeveleID 2002) is damaged "
+                                                         "and left out: t: pvpArr[1].ItemArr must be an array"});
 }
 
 TEST_F(LevelTablesTest, TheShippedFormatLoadsFromTheResourceAndAMissingAssetIsReported) {
@@ -179,8 +299,8 @@ TEST(ShippedLevels, EveryCampaignAndPvpLevelIsSound) {
         EXPECT_EQ(LevelFault(*level), "") << "level " << level->LeveleID;
     }
     auto* pvp = PVPConfigScriptObject::Instance();
-    ASSERT_FALSE(pvp->pvpArr.empty());
-    for (const LevelConfig& level : pvp->pvpArr) {
-        EXPECT_EQ(LevelFault(level), "") << "pvp level " << level.LeveleID;
+    ASSERT_FALSE(pvp->Boards().empty());
+    for (const LevelConfig* level : pvp->Boards()) {
+        EXPECT_EQ(LevelFault(*level), "") << "pvp level " << level->LeveleID;
     }
 }

@@ -124,5 +124,5 @@ TEST(LevelFile, ADamagedOrMissingFileIsNamed) {
 
     int id = 0;
     EXPECT_FALSE(InstallLevelFile(missing, id));
-    EXPECT_EQ(LevelConfigScriptObject::Instance()->levelArr.size(), 100u);
+    EXPECT_EQ(LevelConfigScriptObject::Instance()->Levels().size(), 100u);
 }

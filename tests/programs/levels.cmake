@@ -122,6 +122,20 @@ if(TARGET levelcheck)
   set_tests_properties(levelcheck.near_copies_fail PROPERTIES WILL_FAIL TRUE TIMEOUT 120)
 endif()
 
+# A campaign table with damaged entries: each is named by its place and field
+# (the sound levels are still checked), and the check fails.
+if(TARGET levelcheck)
+  set(damagedLevels ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/tables/DamagedLevelConfig.json)
+  add_test(NAME levelcheck.names_damaged_entries
+    COMMAND levelcheck --content-dir ${GAME_CONTENT_DIR} --levels ${damagedLevels})
+  set_tests_properties(levelcheck.names_damaged_entries PROPERTIES
+    PASS_REGULAR_EXPRESSION "levelArr\\[2\\] is damaged and left out: [^\n]*levelArr\\[2\\]\\.LeveleID is missing.*levelArr\\[1\\] \\(LeveleID 2\\) is damaged[^\n]*ItemArr\\[0\\]\\.ItemPos must be an array of 3 numbers.*levelArr\\[3\\] \\(LeveleID 4\\) is damaged[^\n]*is not JSON.*level 5:"
+    TIMEOUT 120)
+  add_test(NAME levelcheck.damaged_entries_fail
+    COMMAND levelcheck --content-dir ${GAME_CONTENT_DIR} --levels ${damagedLevels})
+  set_tests_properties(levelcheck.damaged_entries_fail PROPERTIES WILL_FAIL TRUE TIMEOUT 120)
+endif()
+
 # The difficulty curve: the shipped page's campaign table rises as the rules
 # ask; a curve with one dip outside the tenth levels is named at the dip (the
 # breathers at the tenth levels are not), and a slowly falling one fails on its

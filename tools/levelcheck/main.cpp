@@ -45,6 +45,15 @@
 
 namespace {
 
+std::vector<LevelConfig> Copies(const std::vector<const LevelConfig*>& levels) {
+    std::vector<LevelConfig> copies;
+    copies.reserve(levels.size());
+    for (const LevelConfig* level : levels) {
+        copies.push_back(*level);
+    }
+    return copies;
+}
+
 bool ReadFile(const std::string& path, std::string& text) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
@@ -65,25 +74,25 @@ bool WriteFile(const std::string& path, const std::string& text) {
 // Places every level and prints its faults; the exit code: 2 when a tower or
 // obstacle stands outside the playable view or two towers inside each other,
 // else 1 for any fault, else 0.
-int CheckStatically(const LevelConfigScriptObject& campaign, const PVPConfigScriptObject& pvp,
+int CheckStatically(const std::vector<LevelConfig>& campaign, const std::vector<LevelConfig>& pvp,
                     const std::string& campaignSource, const std::string& pvpSource, int& logErrors, bool& counting) {
     LevelChecker checker;
     checker.CheckPlayableArea();
     checker.SetSource(campaignSource);
-    for (const LevelConfig& level : campaign.levelArr) {
+    for (const LevelConfig& level : campaign) {
         checker.CheckLevel(level, 0);
     }
     checker.SetSource(pvpSource);
-    for (const LevelConfig& level : pvp.pvpArr) {
+    for (const LevelConfig& level : pvp) {
         checker.CheckLevel(level, level.LeveleID / 1000);
     }
     checker.SetSource(campaignSource);
-    checker.CheckNearCopies(campaign.levelArr, "level");
+    checker.CheckNearCopies(campaign, "level");
     checker.SetSource(pvpSource);
-    checker.CheckNearCopies(pvp.pvpArr, "pvp board");
+    checker.CheckNearCopies(pvp, "pvp board");
     counting = false;
-    for (const auto& [empty, name] : {std::pair<bool, const char*>(campaign.levelArr.empty(), "campaign"),
-                                      std::pair<bool, const char*>(pvp.pvpArr.empty(), "PVP")}) {
+    for (const auto& [empty, name] : {std::pair<bool, const char*>(campaign.empty(), "campaign"),
+                                      std::pair<bool, const char*>(pvp.empty(), "PVP")}) {
         if (empty) {
             std::printf("the %s table holds no level\n", name);
             ++logErrors;
@@ -128,9 +137,9 @@ int CheckCurve(const std::string& file) {
 
 // Plays every board and prints its line; the number of boards that fail the bar
 // and of the curve's faults.
-int PlayAndReport(const LevelConfigScriptObject& campaign, const PVPConfigScriptObject& pvp,
+int PlayAndReport(const std::vector<LevelConfig>& campaign, const std::vector<LevelConfig>& pvp,
                   const PlayOptions& options, float bar, const std::string& reportFile, const std::string& command) {
-    const std::vector<BoardResult> results = PlayBoards(campaign.levelArr, pvp.pvpArr, options);
+    const std::vector<BoardResult> results = PlayBoards(campaign, pvp, options);
     int failing = 0;
     for (const BoardResult& result : results) {
         const bool fails = !result.Passes(options.firstSeed, options.seeds, bar);
@@ -141,7 +150,7 @@ int PlayAndReport(const LevelConfigScriptObject& campaign, const PVPConfigScript
         const std::filesystem::path page(reportFile);
         const std::filesystem::path chart = std::filesystem::path(page).replace_extension(".svg");
         const ReportSettings settings{options.seeds, options.firstSeed, bar, command};
-        if (!WriteFile(page.string(), DifficultyPage(results, campaign.levelArr, pvp.pvpArr, settings,
+        if (!WriteFile(page.string(), DifficultyPage(results, campaign, pvp, settings,
                                                      chart.filename().string())) ||
             !WriteFile(chart.string(), DifficultyChart(results))) {
             std::printf("levelcheck: cannot write %s\n", reportFile.c_str());
@@ -158,7 +167,7 @@ int PlayAndReport(const LevelConfigScriptObject& campaign, const PVPConfigScript
             curve.push_back({result.id, result.Difficulty()});
         }
     }
-    if (curve.size() == campaign.levelArr.size() && options.seeds >= SeedBlockSize) {
+    if (curve.size() == campaign.size() && options.seeds >= SeedBlockSize) {
         for (const std::string& fault : CurveFaults(MeasureCurve(curve))) {
             std::printf("levelcheck: %s\n", fault.c_str());
             ++failing;
@@ -238,13 +247,16 @@ int main(int argc, char** argv) {
             pvp->LoadFromText(text, file);
         }
     }
+    // Every record is read here, so a damaged one is told and counted as a fault.
+    const std::vector<LevelConfig> campaignLevels = Copies(campaign->Levels());
+    const std::vector<LevelConfig> pvpBoards = Copies(pvp->Boards());
 
     // The static checks place every board; they run in a copy of this process
     // so that the battles below start from the board as the game prepares it.
     std::fflush(stdout);
     const pid_t checking = ::fork();
     if (checking == 0) {
-        ::_exit(CheckStatically(*campaign, *pvp, levelsFile.empty() ? "LevelConfig.json" : levelsFile,
+        ::_exit(CheckStatically(campaignLevels, pvpBoards, levelsFile.empty() ? "LevelConfig.json" : levelsFile,
                                 pvpFile.empty() ? "PVPConfig.json" : pvpFile, logErrors, counting));
     }
     counting = false;
@@ -261,7 +273,7 @@ int main(int argc, char** argv) {
         if (!reportFile.empty()) {
             command += " --report " + std::filesystem::path(reportFile).filename().string();
         }
-        faults += PlayAndReport(*campaign, *pvp, play, bar, reportFile, command);
+        faults += PlayAndReport(campaignLevels, pvpBoards, play, bar, reportFile, command);
     }
     if (staticCode == 2) {
         return 2;
