@@ -1,5 +1,6 @@
 #include "battle/LevelTable.h"
 
+#include <array>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -35,6 +36,23 @@ struct Scan {
         return false;
     }
 
+    // Past the plain bytes, to the next quote, bracket or brace.
+    void SkipPlain() {
+        while (at < end && !Marks()[static_cast<unsigned char>(*at)]) {
+            ++at;
+        }
+    }
+    static const std::array<bool, 256>& Marks() {
+        static const std::array<bool, 256> marks = [] {
+            std::array<bool, 256> table{};
+            for (const unsigned char c : {'"', '{', '}', '[', ']'}) {
+                table[c] = true;
+            }
+            return table;
+        }();
+        return marks;
+    }
+
     // Past one value: an object or array whose brackets pair up, a string, or a
     // bare word (a number, true, false, null; its spelling is checked on reading).
     bool SkipValue() {
@@ -46,7 +64,11 @@ struct Scan {
         }
         if (*at == '{' || *at == '[') {
             std::string closers;
-            while (at < end) {
+            while (true) {
+                SkipPlain();
+                if (at >= end) {
+                    return false;
+                }
                 const char c = *at;
                 if (c == '"') {
                     if (!SkipString()) {
@@ -68,7 +90,6 @@ struct Scan {
                 }
                 ++at;
             }
-            return false;
         }
         const char* start = at;
         while (at < end && *at != ',' && *at != '}' && *at != ']' && *at != ':' && *at != ' ' && *at != '\t' &&
@@ -106,8 +127,9 @@ struct Scan {
         return true;
     }
 
-    // Walks an object's members (at its '{'), calling member(key, valueStart,
-    // valueEnd) for each; false when the object does not close as it should.
+    // Walks an object's members (at its '{'), calling member(key) for each with
+    // the scan at the member's value; member moves past the value (false when it
+    // cannot). False when the object does not close as it should.
     template <class Member>
     bool Members(Member member) {
         if (!Is('{')) {
@@ -121,14 +143,9 @@ struct Scan {
         }
         std::string name;
         while (true) {
-            if (!Key(name)) {
+            if (!Key(name) || !member(name)) {
                 return false;
             }
-            const char* value = at;
-            if (!SkipValue()) {
-                return false;
-            }
-            member(name, value, at);
             SkipSpace();
             if (Is(',')) {
                 ++at;
@@ -166,21 +183,37 @@ bool PlainInteger(const char* begin, const char* end, int& out) {
     return true;
 }
 
-// The entry's LeveleID read without reading the rest of it; false when that
-// takes more than a glance (the entry is then read in full).
-bool GlanceNumber(const char* begin, const char* end, int& id) {
-    Scan scan{begin, end};
+// Past one entry of the array, and its LeveleID read on the way without reading
+// the rest of it; numbered is false when that takes more than a glance (the
+// entry is then read in full). False when the entry does not end as a value.
+bool SkipEntry(Scan& scan, int& id, bool& numbered) {
+    numbered = false;
+    if (!scan.Is('{')) {
+        return scan.SkipValue();
+    }
+    const char* begin = scan.at;
     int found = 0;
     const char* valueBegin = nullptr;
     const char* valueEnd = nullptr;
-    const bool whole = scan.Members([&](const std::string& name, const char* value, const char* valueStop) {
-        if (name == "LeveleID") {
-            ++found;
-            valueBegin = value;
-            valueEnd = valueStop;
-        }
-    });
-    return whole && scan.at == end && found == 1 && PlainInteger(valueBegin, valueEnd, id);
+    if (scan.Members([&](const std::string& name) {
+            const char* value = scan.at;
+            if (!scan.SkipValue()) {
+                return false;
+            }
+            if (name == "LeveleID") {
+                ++found;
+                valueBegin = value;
+                valueEnd = scan.at;
+            }
+            return true;
+        })) {
+        numbered = found == 1 && PlainInteger(valueBegin, valueEnd, id);
+        return true;
+    }
+    // Not a whole object: a bracket-level look decides where the entry ends,
+    // and the reader says what is wrong with it.
+    scan.at = begin;
+    return scan.SkipValue();
 }
 
 } // namespace
@@ -203,48 +236,56 @@ bool LevelTable::Open(std::string tableText, const char* tableKey, const std::st
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         scan.at += 3;
     }
-    const char* array = nullptr;
-    const char* arrayEnd = nullptr;
-    scan.SkipSpace();
-    bool whole = scan.Members([&](const std::string& name, const char* value, const char* valueEnd) {
-        if (name == key) {
-            array = value;
-            arrayEnd = valueEnd;
+    // The array is split while the text is walked, each byte looked at once.
+    bool found = false;
+    bool isArray = false;
+    const auto split = [&]() {
+        entries.clear();
+        ++scan.at;
+        scan.SkipSpace();
+        if (scan.Is(']')) {
+            ++scan.at;
+            return true;
         }
+        while (true) {
+            Entry entry;
+            entry.begin = static_cast<std::size_t>(scan.at - text.data());
+            if (!SkipEntry(scan, entry.id, entry.numbered)) {
+                return false;
+            }
+            entry.end = static_cast<std::size_t>(scan.at - text.data());
+            entries.push_back(std::move(entry));
+            scan.SkipSpace();
+            if (scan.Is(']')) {
+                ++scan.at;
+                return true;
+            }
+            if (!scan.Is(',')) {
+                return false;
+            }
+            ++scan.at;
+            scan.SkipSpace();
+        }
+    };
+    scan.SkipSpace();
+    bool whole = scan.Members([&](const std::string& name) {
+        if (name != key) {
+            return scan.SkipValue();
+        }
+        // A later member of the same name wins, as it does for the JSON reader.
+        found = true;
+        isArray = scan.Is('[');
+        if (!isArray) {
+            entries.clear();
+            return scan.SkipValue();
+        }
+        return split();
     });
     scan.SkipSpace();
     whole = whole && scan.at == scan.end;
 
     std::string fault;
-    if (whole && array != nullptr && *array == '[') {
-        Scan items{array + 1, arrayEnd - 1};
-        items.SkipSpace();
-        while (items.at < items.end) {
-            Entry entry;
-            entry.begin = static_cast<std::size_t>(items.at - text.data());
-            if (!items.SkipValue()) {
-                whole = false;
-                break;
-            }
-            entry.end = static_cast<std::size_t>(items.at - text.data());
-            entries.push_back(std::move(entry));
-            items.SkipSpace();
-            if (items.at == items.end) {
-                break;
-            }
-            if (!items.Is(',')) {
-                whole = false;
-                break;
-            }
-            ++items.at;
-            items.SkipSpace();
-            if (items.at == items.end) {
-                // A comma before the closing bracket.
-                whole = false;
-            }
-        }
-    }
-    if (!whole || array == nullptr || *array != '[') {
+    if (!whole || !found || !isArray) {
         // Say what is wrong as a reader of the whole text would.
         const nlohmann::json data = nlohmann::json::parse(text, nullptr, false);
         if (data.is_discarded()) {
@@ -263,7 +304,6 @@ bool LevelTable::Open(std::string tableText, const char* tableKey, const std::st
 
     for (std::size_t i = 0; i < entries.size(); ++i) {
         Entry& entry = entries[i];
-        entry.numbered = GlanceNumber(text.data() + entry.begin, text.data() + entry.end, entry.id);
         if (!entry.numbered) {
             // Read now: the number decides where the entry goes, and a fault is
             // told while the table opens.
