@@ -7,6 +7,7 @@
 #include "core/Common.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Screen.h"
 #include "engine/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Material.h"
@@ -43,7 +44,12 @@ bool ViewReach(const Camera& camera, float groundTop, glm::vec2& low, glm::vec2&
 
 } // namespace
 
-void SideScenery::LateUpdate() { Refresh(); }
+void SideScenery::LateUpdate() {
+    // The copies are only looked at.
+    if (!Screen::unseen) {
+        Refresh();
+    }
+}
 
 glm::vec4 SideScenery::Calm(const glm::vec4& colour) {
     const float grey = colour.r * 0.3f + colour.g * 0.59f + colour.b * 0.11f;

@@ -26,6 +26,7 @@ void Screen::SetSize(int w, int h) {
 }
 
 bool Screen::fullScreen = false;
+bool Screen::unseen = false;
 int Screen::sleepTimeout = 0;
 bool Application::runInBackground = false;
 bool Application::isPlaying = true;

@@ -14,6 +14,10 @@ public:
     // over height), else a band of that aspect and the full height in the middle.
     static Rect PortraitFrame(float maxAspect);
     static bool fullScreen;
+    // True while nothing shows the screen (a headless battle played to its
+    // result): what only the picture needs is not kept up each frame. Canvases
+    // lay out when they wake and when a hit test asks, not every frame.
+    static bool unseen;
     // Seconds without input before the screen may dim; negative means never.
     static int sleepTimeout;
 };

@@ -16,6 +16,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
+#include "engine/Screen.h"
 #include "engine/World.h"
 #include "engine/platform/Paths.h"
 #include "game/GameStartup.h"
@@ -177,7 +178,11 @@ int RunHeadlessBattle(const BattleRequest& request) {
         Log::Error("a headless battle needs a world");
         return 1;
     }
+    // Nobody looks: the board and the screens are kept for the battle's rules only.
+    const bool wasUnseen = Screen::unseen;
+    Screen::unseen = true;
     const BattleReport report = BattleRunner::Run(request);
+    Screen::unseen = wasUnseen;
     std::printf("%s\n", report.line.c_str());
     std::fflush(stdout);
     return report.placed ? 0 : 1;

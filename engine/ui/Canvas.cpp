@@ -46,7 +46,12 @@ void Canvas::OnDisable() {
     }
 }
 
-void Canvas::Update() { Refresh(); }
+void Canvas::Update() {
+    // Unseen, the layout is made when something asks where a control is.
+    if (!Screen::unseen) {
+        Refresh();
+    }
+}
 
 float Canvas::ScaleFor(glm::vec2 screen) const {
     const float byWidth = screen.x / std::max(referenceResolution.x, 1.0f);

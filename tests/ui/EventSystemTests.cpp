@@ -95,6 +95,28 @@ TEST_F(EventSystemTest, AHigherSortingOrderCanvasIsHitFirst) {
     EXPECT_EQ(TopAt(Screen({360.0f, 780.0f})), "Low");
 }
 
+// Unseen (a headless battle), a canvas does not lay itself out each frame; a
+// press still finds each control where the current screen puts it.
+TEST_F(EventSystemTest, AnUnseenCanvasLaysOutWhenThePointerAsks) {
+    GameObject* right = Panel("Right", {-100.0f, 0.0f}, {200.0f, 100.0f});
+    Rect(right)->SetAnchorMin({1.0f, 0.5f});
+    Rect(right)->SetAnchorMax({1.0f, 0.5f});
+    for (const bool unseen : {false, true}) {
+        SCOPED_TRACE(unseen ? "unseen" : "seen");
+        Screen::SetSize(720, 1560);
+        canvas->Refresh();
+        EXPECT_NEAR(CentreOf(right).x, 620.0f, 0.01f);
+        Screen::unseen = unseen;
+        Screen::SetSize(1080, 1560);
+        world.Step(1.0f / 60.0f);
+        EXPECT_NEAR(CentreOf(right).x, unseen ? 620.0f : 980.0f, 0.01f);
+        EXPECT_EQ(TopAt({980.0f, 780.0f}), "Right");
+        EXPECT_EQ(TopAt({620.0f, 780.0f}), "");
+        EXPECT_NEAR(CentreOf(right).x, 980.0f, 0.01f);
+        Screen::unseen = false;
+    }
+}
+
 TEST_F(EventSystemTest, AMaskHidesWhatItClipsFromThePointer) {
     GameObject* window = Panel("Window", {0.0f, 0.0f}, {200.0f, 200.0f});
     window->AddComponent<RectMask>();

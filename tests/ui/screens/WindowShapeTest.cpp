@@ -201,3 +201,18 @@ TEST_F(WindowShapeTest, APressLandsOnTheButtonItIsDrawnOver) {
         EXPECT_TRUE(Panels()->IsOpen(PanelType::GamePanel));
     }
 }
+
+// Unseen (a headless battle), the copies beside the board are not built; once
+// somebody looks they are.
+TEST_F(WindowShapeTest, AnUnseenBoardBuildsNoSceneryBesideIt) {
+    UseShape(shapes.back());
+    Screen::unseen = true;
+    StartLevel(4);
+    world.Step(1.0f / 60.0f);
+    EXPECT_EQ(Side()->LeftCopies() + Side()->RightCopies(), 0);
+    EXPECT_EQ(Side()->transform()->childCount(), 0);
+    Screen::unseen = false;
+    world.Step(1.0f / 60.0f);
+    EXPECT_GT(Side()->LeftCopies(), 0);
+    EXPECT_GT(Side()->transform()->childCount(), 0);
+}
