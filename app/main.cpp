@@ -155,6 +155,8 @@ int RunHeadlessGame(World& world, const Options& options) {
             request.timeLimit = static_cast<float>(options.seconds);
         }
         request.frameLimit = options.frames;
+        // The printed line is the result: nobody would see the result screen.
+        request.toResultScreen = false;
         return RunHeadlessBattle(request);
     }
     const std::string scene = Paths::ContentPath() + "/Scenes/Game.scene";

@@ -148,7 +148,7 @@ BattleReport BattleRunner::Run(const BattleRequest& request) {
         // Let the game reach its result screen, so the board is cleared as after
         // a battle the player watched to the end.
         const double decided = world.Time().time;
-        while (report.decided && manager->Outcome().handOverTime < 0.0f &&
+        while (request.toResultScreen && report.decided && manager->Outcome().handOverTime < 0.0f &&
                world.Time().time - decided < HandOverWait) {
             GameWorld::StepFrame(world, request.frameTime);
         }

@@ -24,6 +24,10 @@ struct BattleRequest {
     // (tests and tools watch the board through it).
     std::function<void(double sinceStart)> onFrame;
     std::ostream* trace = nullptr; // one JSON line per game second (BattleTrace); not owned
+    // After the decision, play on until the game hands over to its result screen
+    // (the board cleared, the result panel open). A headless process that only
+    // reports the line leaves it out: nobody would see that screen.
+    bool toResultScreen = true;
 };
 
 struct BattleReport {

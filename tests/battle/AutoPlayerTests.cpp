@@ -261,6 +261,26 @@ TEST(BattleRunner, TheOpponentsFirstRoadComesAfterTheirIntervalAndTowersReportTh
     }
 }
 
+// Left out, the hand-over to the result screen changes nothing of the battle: the
+// same report, and the board stays as the decision left it.
+TEST(BattleRunner, ABattleStopsAtItsDecisionWhenNobodyWaitsForTheResultScreen) {
+    BattleReport reports[2];
+    for (const bool toResultScreen : {true, false}) {
+        SCOPED_TRACE(toResultScreen ? "to the result screen" : "stopping at the decision");
+        TestWorld world;
+        ASSERT_TRUE(BattleRunner::PrepareGame());
+        BattleRequest request = Campaign(1, true);
+        request.toResultScreen = toResultScreen;
+        reports[toResultScreen ? 0 : 1] = BattleRunner::Run(request);
+        ASSERT_TRUE(reports[toResultScreen ? 0 : 1].decided);
+        EXPECT_EQ(UIPanelManager::Instance()->IsOpen(PanelType::CelebratePanel), toResultScreen);
+        EXPECT_EQ(ItemConfigManager::Instance()->Items().empty(), toResultScreen);
+    }
+    EXPECT_EQ(reports[0].line, reports[1].line);
+    EXPECT_EQ(reports[0].frames, reports[1].frames);
+    EXPECT_EQ(reports[0].blueTroops, reports[1].blueTroops);
+}
+
 TEST(BattleRunner, AMissingLevelIsReportedAsNotPlaced) {
     TestWorld world;
     LogCapture capture;
