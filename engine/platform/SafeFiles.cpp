@@ -192,29 +192,39 @@ bool SafeFiles::ReadCapped(const std::string& file, std::size_t cap, std::string
         return false;
     }
     content.clear();
-    // Room for a regular file at once, not grown read by read.
+    // Read straight into the content, a regular file in one read at its size
+    // (one byte more shows the end) rather than a small buffer at a time. One
+    // byte past the cap tells a larger file.
+    const std::size_t limit = cap < content.max_size() ? cap + 1 : cap;
+    std::size_t room = 8192;
     if (S_ISREG(status.st_mode) && status.st_size > 0) {
-        content.reserve(std::min(static_cast<std::size_t>(status.st_size), cap));
+        room = std::max(room, static_cast<std::size_t>(status.st_size) + 1);
     }
-    char buffer[8192];
+    content.resize(std::min(room, limit));
+    std::size_t filled = 0;
     while (true) {
-        const ssize_t count = ::read(descriptor.Get(), buffer, sizeof(buffer));
+        if (filled == content.size()) {
+            content.resize(std::min(limit, content.size() > limit / 2 ? limit : content.size() * 2));
+        }
+        const ssize_t count = ::read(descriptor.Get(), content.data() + filled, content.size() - filled);
         if (count < 0) {
             if (errno == EINTR) {
                 continue;
             }
+            content.clear();
             error = ErrnoText("cannot read", file);
             return false;
         }
         if (count == 0) {
+            content.resize(filled);
             return true;
         }
-        if (content.size() + static_cast<std::size_t>(count) > cap) {
+        filled += static_cast<std::size_t>(count);
+        if (filled > cap) {
             content.clear();
             error = file + " is larger than " + std::to_string(cap) + " bytes, the most it may hold";
             return false;
         }
-        content.append(buffer, static_cast<std::size_t>(count));
     }
 }
 
