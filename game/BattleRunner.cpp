@@ -22,6 +22,7 @@
 #include "game/GameStartup.h"
 #include "game/GameWorld.h"
 #include "game/ScreenStandIn.h"
+#include "ui/UIPanelManager.h"
 
 namespace {
 
@@ -82,8 +83,11 @@ BattleReport BattleRunner::Run(const BattleRequest& request) {
     // The level is played as a trial: the player's saved level is never written,
     // so a kill or a full disk during the battle cannot leave the trial's level behind.
     const ScreenStandIn screen;
-    // A battle played straight away skips the loading screen's hand-over to the home screen.
-    PanelOpener::Close(PanelType::LoadingPanel);
+    // A battle played straight away skips the loading screen's hand-over to the
+    // home screen (an unseen one never opened it).
+    if (UIPanelManager::Instance()->IsOpen(PanelType::LoadingPanel)) {
+        PanelOpener::Close(PanelType::LoadingPanel);
+    }
     GameCtrl* game = GameCtrl::Instance();
     ItemConfigManager* manager = ItemConfigManager::Instance();
     if (request.pvpOpponents > 0) {

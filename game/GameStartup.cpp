@@ -8,6 +8,7 @@
 #include "data/catalogue/ConfigManager.h"
 #include "data/save/ColourBlindMode.h"
 #include "data/save/UserDataManager.h"
+#include "engine/Screen.h"
 #include "engine/StaticReset.h"
 #include "services/AudioManager.h"
 
@@ -29,7 +30,11 @@ void GameStartup::OnStarten() {
     AssetBundleManager::Instance()->StartUp();
     ConfigData::Instance()->StartUp();
     GameCtrl::Instance()->StartUp();
-    PanelOpener::Open(PanelType::LoadingPanel);
+    // Unseen (a headless battle played straight away) the loading screen would
+    // be closed before anybody could see it.
+    if (!Screen::unseen) {
+        PanelOpener::Open(PanelType::LoadingPanel);
+    }
 
     // The music starts with the game unless the player switched it off; the
     // music source never starts by itself.

@@ -24,6 +24,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/SharedLibrary.h"
 #include "engine/Log.h"
+#include "engine/Screen.h"
 #include "battle/LevelConfigScriptObject.h"
 #include "services/AtlasManager.h"
 #include "ui/UIPanelManager.h"
@@ -279,6 +280,26 @@ TEST(BattleRunner, ABattleStopsAtItsDecisionWhenNobodyWaitsForTheResultScreen) {
     EXPECT_EQ(reports[0].line, reports[1].line);
     EXPECT_EQ(reports[0].frames, reports[1].frames);
     EXPECT_EQ(reports[0].blueTroops, reports[1].blueTroops);
+}
+
+// Unseen, a battle played straight away never builds the loading screen it would
+// close at once; seen, the screen is built and closed.
+TEST(BattleRunner, AnUnseenBattleNeverBuildsTheLoadingScreen) {
+    for (const bool unseen : {false, true}) {
+        SCOPED_TRACE(unseen ? "unseen" : "seen");
+        Screen::unseen = unseen;
+        {
+            TestWorld world;
+            LogCapture capture;
+            const BattleReport report = BattleRunner::Run(Campaign(1, true));
+            EXPECT_TRUE(report.decided) << report.line;
+            EXPECT_EQ(UIPanelManager::Instance()->GetPanel(PanelType::LoadingPanel) == nullptr, unseen);
+            EXPECT_FALSE(UIPanelManager::Instance()->IsOpen(PanelType::LoadingPanel));
+            const std::vector<std::string> infos = capture.Infos();
+            EXPECT_EQ(std::count(infos.begin(), infos.end(), "the Panel type is not in dicLoadingPanel"), 0);
+        }
+        Screen::unseen = false;
+    }
 }
 
 TEST(BattleRunner, AMissingLevelIsReportedAsNotPlaced) {
