@@ -9,7 +9,8 @@ busy machine slows them alike and the columns compare side by side.
 
     bench/headless_speed.py [--runs N] [--levels 1,10,100] GAME [GAME...]
 
-Prints one line per board, then the lowest and the median speed of each binary.
+Prints one line per board, then the lowest and the median speed of each binary
+and how many boards run above 1000x.
 """
 import argparse
 import os
@@ -75,7 +76,9 @@ def main():
         for index, game in enumerate(args.games):
             wall, cpu = speeds[index]
             print(f"#{index + 1} {game}: wall x lowest {min(wall):.0f}, median {statistics.median(wall):.0f}; "
-                  f"cpu x lowest {min(cpu):.0f}, median {statistics.median(cpu):.0f}")
+                  f"cpu x lowest {min(cpu):.0f}, median {statistics.median(cpu):.0f}; "
+                  f"above 1000x: wall {sum(1 for x in wall if x > 1000)}, cpu {sum(1 for x in cpu if x > 1000)} "
+                  f"of {len(cpu)} boards")
     finally:
         shutil.rmtree(folder, ignore_errors=True)
     return 0
