@@ -11,7 +11,9 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -371,6 +373,51 @@ TEST_F(MixerTest, TheGameMusicSoundsFromTheFirstFrame) {
     world.Step();
     EXPECT_TRUE(AudioManager::Instance()->IsAudioPlaying());
     EXPECT_GT(Rms(Heard(0.5)), 0.02);
+}
+
+// Compressed music is decoded as it plays: nothing is converted whole, and
+// volume, pause, loop, end and stop behave as for any other voice.
+TEST_F(MixerTest, CompressedMusicPlaysAPieceAtATime) {
+    std::ifstream in(std::string(GAME_TEST_FIXTURES) + "/audio/StereoLoop.ogg", std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto music = std::make_shared<AudioClip>();
+    music->name = "music";
+    ASSERT_TRUE(music->LoadOgg(std::move(bytes)));
+    const double recorded = Rms(music->Decode());
+
+    const int voice = mixer->Play(*music, 1.0f, true);
+    ASSERT_NE(voice, 0);
+    EXPECT_EQ(mixer->StreamedVoices(), 1);
+    EXPECT_EQ(mixer->ConvertedClips(), 0u);
+    // Twice round the 0.75 s loop: still playing, as loud as recorded.
+    EXPECT_NEAR(Rms(Heard(1.5, true)), recorded, recorded * 0.1);
+    mixer->Update(0.1f);
+    EXPECT_TRUE(mixer->IsPlaying(voice));
+
+    mixer->SetVolume(voice, 0.25f);
+    EXPECT_NEAR(Rms(Heard(0.75, true)) / recorded, 0.25, 0.03);
+    mixer->SetPaused(voice, true);
+    ASSERT_TRUE(WaitFor([&] {
+        mixer->Update(0.01f);
+        return Mix_Paused(-1) == 1;
+    }));
+    EXPECT_FALSE(mixer->IsPlaying(voice));
+    EXPECT_EQ(Rms(Heard(0.05)), 0.0);
+    mixer->SetPaused(voice, false);
+    EXPECT_TRUE(mixer->IsPlaying(voice));
+    EXPECT_GT(Rms(Heard(0.1, true)), recorded * 0.1);
+    mixer->Stop(voice);
+    EXPECT_FALSE(mixer->IsPlaying(voice));
+
+    // Once through, it ends like a clip.
+    const int once = mixer->Play(*music, 1.0f, false);
+    ASSERT_NE(once, 0);
+    EXPECT_TRUE(mixer->IsPlaying(once));
+    EXPECT_TRUE(WaitFor([&] {
+        mixer->Update(0.01f);
+        return !mixer->IsPlaying(once);
+    })) << "a 0.75 s streamed clip never ended";
+    EXPECT_TRUE(WaitFor([&] { return Mix_Playing(-1) == 0; }));
 }
 
 // A voice that starts, pauses, resumes and stops in the middle of its sound
