@@ -201,6 +201,15 @@ int RunWindow(World& world, const Options& options) {
     // The sound device opens once the first frame is shown (finding it can
     // take a while); what the set-up starts to play waits for it.
     AudioBackend::Install(std::make_unique<LateDeviceAudioBackend>());
+    // Whatever way the run ends, the thread opening the device is done
+    // before the window (and SDL with it) goes.
+    struct SoundDeviceOpened {
+        ~SoundDeviceOpened() {
+            if (auto* late = dynamic_cast<LateDeviceAudioBackend*>(&AudioBackend::Current())) {
+                late->FinishOpening();
+            }
+        }
+    } soundDeviceOpened;
 
     WindowInput translator;
     ApplyDrawableSize(*window, translator);
@@ -373,10 +382,17 @@ int RunWindow(World& world, const Options& options) {
             phases.Mark("first frame");
             Log::Info(phases.Line());
             if (!lastFrame) {
-                // Without a device it says so once and stays silent.
-                InstallMixerAudio();
-                Log::Info("the sound device's start took " + std::to_string(phases.SinceLast()) +
-                          " ms, after the first frame");
+                // Opened beside the game, which carries on with the stand-in
+                // meanwhile; without a device it says so once and stays silent.
+                const auto asked = std::chrono::steady_clock::now();
+                StartMixerAudioBeside([asked](bool opened) {
+                    if (opened) {
+                        const auto took = std::chrono::steady_clock::now() - asked;
+                        Log::Info("the sound device was ready " +
+                                  std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()) +
+                                  " ms after the first frame, opened beside the game");
+                    }
+                });
             }
         }
         ++frame;

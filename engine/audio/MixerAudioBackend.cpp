@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <future>
 #include <cmath>
 #include <vector>
 
@@ -406,6 +407,11 @@ std::unique_ptr<MixerAudioBackend::Chunk> MixerAudioBackend::Convert(const Audio
 bool InstallMixerAudio() {
     AudioBackend& current = AudioBackend::Current();
     auto* late = dynamic_cast<LateDeviceAudioBackend*>(&current);
+    if (late != nullptr && late->Opening()) {
+        // The device being opened beside the game is the one.
+        late->FinishOpening();
+        return late->Attached();
+    }
     if (dynamic_cast<MixerAudioBackend*>(&current) != nullptr || (late != nullptr && late->Attached())) {
         return true;
     }
@@ -419,6 +425,24 @@ bool InstallMixerAudio() {
     } else {
         AudioBackend::Install(std::move(mixer));
     }
+    return true;
+}
+
+bool StartMixerAudioBeside(std::function<void(bool)> done) {
+    auto* late = dynamic_cast<LateDeviceAudioBackend*>(&AudioBackend::Current());
+    if (late == nullptr || late->Attached() || late->Opening()) {
+        return false;
+    }
+    // Only the opening runs there; the game's thread hands the voices over.
+    auto opening = std::async(std::launch::async, []() -> std::unique_ptr<AudioBackend> { return MixerAudioBackend::Open(); });
+    late->AttachWhenReady(std::move(opening), [done = std::move(done)](bool opened) {
+        if (!opened) {
+            Log::Warning("no sound device: playing silently");
+        }
+        if (done) {
+            done(opened);
+        }
+    });
     return true;
 }
 

@@ -12,6 +12,7 @@
 // sounds meet (SDL_mixer's post-mix hook stays free for whoever listens).
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -131,4 +132,13 @@ private:
 // silently", leaves the silent back end (or the waiting one) in place and
 // returns false.
 bool InstallMixerAudio();
+
+// Opens the sound device on a worker thread, for the LateDeviceAudioBackend
+// installed as the current back end, so that the game's thread never waits
+// for it: the stand-in keeps time meanwhile and takes the device over in its
+// Update once it is open. Then done is called there with whether a device
+// opened; without one "no sound device: playing silently" is written, as by
+// InstallMixerAudio. False (and nothing started) when the current back end is
+// not a stand-in that still waits.
+bool StartMixerAudioBeside(std::function<void(bool)> done = {});
 

@@ -571,3 +571,53 @@ TEST(MixerLateDevice, MusicStartedBeforeTheDeviceOpensPlaysOnIt) {
     EXPECT_EQ(Mix_Playing(-1), 0);
     AudioBackend::Install(std::make_unique<SilentAudioBackend>());
 }
+
+// The window opens the device on a worker thread: the game's thread goes on
+// with the stand-in, and the music it started plays on the device once it is
+// there, taken over in an update.
+TEST(MixerLateDevice, ADeviceOpenedBesideTheGameTakesTheMusicOver) {
+    TestWorld world;
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    AudioBackend::Install(std::make_unique<LateDeviceAudioBackend>());
+    auto* late = dynamic_cast<LateDeviceAudioBackend*>(&AudioBackend::Current());
+    ASSERT_NE(late, nullptr);
+    const auto music = Tone("music", 220.0f, 0.5f);
+    const int voice = late->Play(*music, 0.8f, true);
+    std::vector<bool> said;
+    ASSERT_TRUE(StartMixerAudioBeside([&said](bool opened) { said.push_back(opened); }));
+    EXPECT_FALSE(StartMixerAudioBeside()) << "one device at a time";
+    ASSERT_TRUE(WaitFor([&] {
+        late->Update(0.01f);
+        return !late->Opening();
+    }));
+    ASSERT_EQ(said.size(), 1u);
+    if (!said[0]) {
+        AudioBackend::Install(std::make_unique<SilentAudioBackend>());
+        GTEST_SKIP() << "the dummy sound device cannot be opened";
+    }
+    EXPECT_EQ(late->Name(), "mixer");
+    EXPECT_EQ(Mix_Playing(-1), 1) << "the music starts on the device once";
+    EXPECT_TRUE(late->IsPlaying(voice));
+    EXPECT_TRUE(InstallMixerAudio()) << "the open device is kept";
+    EXPECT_FALSE(StartMixerAudioBeside());
+    late->Stop(voice);
+    EXPECT_FALSE(late->IsPlaying(voice));
+    AudioBackend::Install(std::make_unique<SilentAudioBackend>());
+}
+
+TEST(MixerLateDevice, WithoutADeviceBesideTheGameItSaysSoOnceAndPlaysSilently) {
+    TestWorld world;
+    ScopedEnv driver("SDL_AUDIODRIVER", "nonexistent");
+    AudioBackend::Install(std::make_unique<LateDeviceAudioBackend>());
+    auto* late = dynamic_cast<LateDeviceAudioBackend*>(&AudioBackend::Current());
+    LogCapture capture;
+    ASSERT_TRUE(StartMixerAudioBeside());
+    EXPECT_FALSE(InstallMixerAudio()) << "waits for the device being opened, and tries no second time";
+    late->Update(0.01f);
+    EXPECT_FALSE(late->Attached());
+    EXPECT_EQ(capture.Lines().size(), 1u);
+    EXPECT_EQ(capture.Lines().empty() ? "" : capture.Lines()[0].text, "no sound device: playing silently");
+    const auto clip = Tone("click", 440.0f, 0.1f);
+    EXPECT_NE(late->Play(*clip, 1.0f, false), 0);
+    AudioBackend::Install(std::make_unique<SilentAudioBackend>());
+}
