@@ -63,8 +63,8 @@ bool ClipStream::Decode() {
     const int channels = decoder.Info().channels;
     int frames = 0;
     while (frames < pieceFrames) {
-        const int got = decoder.Read(piece.data() + static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels),
-                                     pieceFrames - frames);
+        float* at = piece.data() + static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels);
+        const int got = decoder.Read(at, pieceFrames - frames);
         if (got > 0) {
             frames += got;
             framesThisPass += got;

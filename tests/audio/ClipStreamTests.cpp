@@ -75,7 +75,8 @@ TEST(ClipStream, StreamedSamplesEqualTheWholeClipsLoopSeamIncluded) {
     };
     // The device's own format (nothing to convert), a doubled rate and
     // channels, and a rate with an uneven ratio.
-    for (const Case& c : {Case{"StereoLoop.ogg", 44100, 2}, Case{"MonoLoop.ogg", 44100, 2}, Case{"MonoLoop.ogg", 48000, 1}}) {
+    const Case cases[] = {{"StereoLoop.ogg", 44100, 2}, {"MonoLoop.ogg", 44100, 2}, {"MonoLoop.ogg", 48000, 1}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.frequency) + " Hz, " +
                      std::to_string(c.channels) + " channels");
         const auto clip = Fixture(c.file);
@@ -95,15 +96,16 @@ TEST(ClipStream, StreamedSamplesEqualTheWholeClipsLoopSeamIncluded) {
             worst = std::max(worst, std::fabs(streamed[i] - whole[i]));
         }
         EXPECT_LT(worst, 0.02f);
-        if (c.channels == 2) {
-            EXPECT_EQ(worst, 0.0f) << "no rate to convert: the very same samples";
+        if (c.frequency % clip->frequency == 0) {
+            EXPECT_EQ(worst, 0.0f) << "a whole ratio of rates: the very same samples";
         }
         EXPECT_FALSE(stream->Ended());
         if (c.frequency == clip->frequency && c.channels == clip->channels) {
             // Nothing to convert: the seam is the last decoded frame followed by the first.
             const std::size_t seam = decoded.size();
             EXPECT_TRUE(std::equal(decoded.begin(), decoded.end(), streamed.begin()));
-            EXPECT_TRUE(std::equal(decoded.begin(), decoded.begin() + 4096, streamed.begin() + static_cast<long>(seam)));
+            const auto afterSeam = streamed.begin() + static_cast<long>(seam);
+            EXPECT_TRUE(std::equal(decoded.begin(), decoded.begin() + 4096, afterSeam));
         }
     }
 }
