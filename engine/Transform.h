@@ -59,7 +59,7 @@ public:
     const glm::vec3& localPosition() const { return localPos; }
     void SetLocalPosition(const glm::vec3& value) {
         localPos = value;
-        MarkChanged();
+        MarkMoved();
     }
     const glm::quat& localRotation() const { return localRot; }
     void SetLocalRotation(const glm::quat& value) {
@@ -107,6 +107,14 @@ public:
     // The local values (or the parent) changed: the world values of this
     // transform and everything below it are out of date.
     void MarkChanged() {
+        onlyMoved = false;
+        if (!worldDirty) {
+            InvalidateWorld();
+        }
+    }
+    // Only the local position changed: the same as MarkChanged, and the next
+    // refresh may keep the rotation and scale part of the world matrix.
+    void MarkMoved() {
         if (!worldDirty) {
             InvalidateWorld();
         }
@@ -132,6 +140,12 @@ private:
         }
     }
     void ComputeWorld() const;
+    // After a pure move the world matrix's first three columns stay as they
+    // were, bit for bit, while the position's coordinates keep their signs
+    // and the parent's world values are the ones they were computed from:
+    // only the last column is computed again, with the same arithmetic.
+    bool KeepsLinearPart() const;
+    static unsigned char SignsOf(const glm::vec3& position);
 
     mutable glm::mat4 worldMatrix{1.0f};
     mutable glm::mat4 inverseWorld{1.0f};
@@ -139,6 +153,16 @@ private:
     mutable glm::quat worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 worldScale{1.0f};
     mutable bool worldDirty = true;
+    // Since the world values were last computed only the local position
+    // changed (cleared by every other change, and by a new parent).
+    mutable bool onlyMoved = false;
+    // Which of the position's coordinates were below zero at the last
+    // computation; a bit of its own when one was not finite.
+    mutable unsigned char computedSigns = 0;
+    // Counts the computations of the world values, so a child can tell
+    // whether its parent's are still the ones it was computed from.
+    mutable unsigned worldVersion = 0;
+    mutable unsigned parentVersionSeen = 0;
     std::vector<TransformWatcher*> watchers;
 
 protected:

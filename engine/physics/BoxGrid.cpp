@@ -12,8 +12,11 @@ namespace {
 // Room left around the boxes when the bounds are laid, so marching boxes stay
 // inside for a good while.
 constexpr float BoundsMargin = 16.0f;
-// Bounds wider than this many cells fold the rest onto the border.
-constexpr int MaxCellsPerSide = 512;
+// Bounds wider than this many cells fold the rest onto the border: at most
+// this many cells along a side, and at most this many cells in all (a long,
+// narrow board, such as two columns marching at each other, keeps its length).
+constexpr int MaxCellsPerSide = 8192;
+constexpr int MaxCells = 512 * 512;
 
 // How far the box reaches from its centre along the world's x and z.
 glm::vec2 GroundReach(const OrientedBox& box) {
@@ -84,6 +87,18 @@ void BoxGrid::Rebuild() {
     const glm::vec2 span = hi - lo + glm::vec2(2.0f * BoundsMargin);
     columns = static_cast<int>(std::clamp(std::ceil(span.x / CellSize) + 1.0f, 1.0f, float(MaxCellsPerSide)));
     rows = static_cast<int>(std::clamp(std::ceil(span.y / CellSize) + 1.0f, 1.0f, float(MaxCellsPerSide)));
+    if (columns * rows > MaxCells) {
+        // The short side keeps its cells where it can; the long one takes what is left.
+        const int side = 512;
+        if (columns <= side) {
+            rows = MaxCells / columns;
+        } else if (rows <= side) {
+            columns = MaxCells / rows;
+        } else {
+            columns = side;
+            rows = side;
+        }
+    }
     for (std::vector<int>& cell : cells) {
         cell.clear();
     }
