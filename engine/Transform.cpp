@@ -275,6 +275,9 @@ void Transform::ComputeWorld() const {
         computedSigns = SignsOf(localPos);
         onlyMoved = true;
     }
+    if (parentTransform != nullptr) {
+        parentTransform->childMayBeCurrent = true;
+    }
     ++worldVersion;
     worldDirty = false;
     inverseDirty = true;
@@ -282,9 +285,16 @@ void Transform::ComputeWorld() const {
 
 void Transform::InvalidateWorld() {
     worldDirty = true;
-    for (TransformWatcher* watcher : watchers) {
-        watcher->OnTransformMoved(this);
+    if (firstWatcher != nullptr) {
+        firstWatcher->OnTransformMoved(this);
+        for (TransformWatcher* watcher : moreWatchers) {
+            watcher->OnTransformMoved(this);
+        }
     }
+    if (!childMayBeCurrent) {
+        return;
+    }
+    childMayBeCurrent = false;
     for (Transform* child : childList) {
         if (!child->worldDirty) {
             child->InvalidateWorld();
@@ -293,18 +303,39 @@ void Transform::InvalidateWorld() {
 }
 
 void Transform::AddWatcher(TransformWatcher* watcher) {
-    if (std::find(watchers.begin(), watchers.end(), watcher) == watchers.end()) {
-        watchers.push_back(watcher);
+    if (watcher == nullptr || watcher == firstWatcher ||
+        std::find(moreWatchers.begin(), moreWatchers.end(), watcher) != moreWatchers.end()) {
+        return;
+    }
+    if (firstWatcher == nullptr) {
+        firstWatcher = watcher;
+    } else {
+        moreWatchers.push_back(watcher);
     }
 }
 
 void Transform::RemoveWatcher(TransformWatcher* watcher) {
-    watchers.erase(std::remove(watchers.begin(), watchers.end(), watcher), watchers.end());
+    if (watcher == nullptr) {
+        return;
+    }
+    if (watcher == firstWatcher) {
+        if (moreWatchers.empty()) {
+            firstWatcher = nullptr;
+        } else {
+            firstWatcher = moreWatchers.front();
+            moreWatchers.erase(moreWatchers.begin());
+        }
+        return;
+    }
+    moreWatchers.erase(std::remove(moreWatchers.begin(), moreWatchers.end(), watcher), moreWatchers.end());
 }
 
 Transform::~Transform() {
-    for (TransformWatcher* watcher : watchers) {
-        watcher->OnTransformGone(this);
+    if (firstWatcher != nullptr) {
+        firstWatcher->OnTransformGone(this);
+        for (TransformWatcher* watcher : moreWatchers) {
+            watcher->OnTransformGone(this);
+        }
     }
 }
 

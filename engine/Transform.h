@@ -147,11 +147,13 @@ private:
     bool KeepsLinearPart() const;
     static unsigned char SignsOf(const glm::vec3& position);
 
-    mutable glm::mat4 worldMatrix{1.0f};
-    mutable glm::mat4 inverseWorld{1.0f};
-    mutable bool inverseDirty = true;
-    mutable glm::quat worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    mutable glm::vec3 worldScale{1.0f};
+    // The fields are laid out in the order a move and a query read them, so a
+    // unit's step touches the first few cache lines of its transform only.
+protected:
+    Transform* parentTransform = nullptr;
+    glm::vec3 localPos{0.0f};
+
+private:
     mutable bool worldDirty = true;
     // Since the world values were last computed only the local position
     // changed (cleared by every other change, and by a new parent).
@@ -159,19 +161,30 @@ private:
     // Which of the position's coordinates were below zero at the last
     // computation; a bit of its own when one was not finite.
     mutable unsigned char computedSigns = 0;
+    // Set when a child computed its world values; cleared once a walk marked
+    // every child out of date, so a move with no current child below it does
+    // not visit the children at all.
+    mutable bool childMayBeCurrent = false;
+    mutable bool inverseDirty = true;
     // Counts the computations of the world values, so a child can tell
     // whether its parent's are still the ones it was computed from.
     mutable unsigned worldVersion = 0;
     mutable unsigned parentVersionSeen = 0;
-    std::vector<TransformWatcher*> watchers;
+    // Most transforms have one watcher at most: it sits here, the rest after it
+    // in order (the first is null while there is none).
+    TransformWatcher* firstWatcher = nullptr;
+    mutable glm::mat4 worldMatrix{1.0f};
+    mutable glm::quat worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 worldScale{1.0f};
 
 protected:
-
-    Transform* parentTransform = nullptr;
-    std::vector<Transform*> childList;
-    glm::vec3 localPos{0.0f};
     glm::quat localRot{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScl{1.0f};
+    std::vector<Transform*> childList;
+
+private:
+    std::vector<TransformWatcher*> moreWatchers;
+    mutable glm::mat4 inverseWorld{1.0f};
 };
 
 glm::quat EulerToQuat(const glm::vec3& degrees);

@@ -9,6 +9,24 @@
 
 // --- the loop -----------------------------------------------------------------
 
+namespace {
+
+constexpr size_t PrefetchAhead = 16;
+
+// Asks for the first lines of an object's memory ahead of its use; changes
+// nothing else.
+void PrefetchLines(const void* object, int lines) {
+    if (object == nullptr) {
+        return;
+    }
+    const char* at = static_cast<const char*>(object);
+    for (int line = 0; line < lines; ++line) {
+        __builtin_prefetch(at + line * 64);
+    }
+}
+
+} // namespace
+
 void World::RunStarts() {
     while (!pendingStarts.empty()) {
         auto starts = std::move(pendingStarts);
@@ -39,6 +57,18 @@ void World::RunBehaviours(Hook hook) {
     // Components added during the pass wait for the next one.
     const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
+        // Each component, its object and its transform are allocations of their
+        // own: their memory is asked for a few components ahead, each step of
+        // the chain once the one before it is likely there.
+        if (i + PrefetchAhead < count) {
+            PrefetchLines(list[i + PrefetchAhead], 2);
+        }
+        if (i + PrefetchAhead / 2 < count) {
+            PrefetchLines(list[i + PrefetchAhead / 2]->owner, 2);
+        }
+        if (i + PrefetchAhead / 4 < count && list[i + PrefetchAhead / 4]->owner != nullptr) {
+            PrefetchLines(list[i + PrefetchAhead / 4]->owner->transform(), 3);
+        }
         Component* component = list[i];
         if (component->destroyed || !component->started || !component->isActiveAndEnabled()) {
             continue;
