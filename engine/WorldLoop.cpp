@@ -14,8 +14,9 @@ namespace {
 constexpr size_t PrefetchAhead = 16;
 
 // Asks for the first lines of an object's memory ahead of its use; changes
-// nothing else.
-void PrefetchLines(const void* object, int lines) {
+// nothing else. Always inlined: as a call of its own the compiler would take
+// it for one without effect and drop it.
+[[gnu::always_inline]] inline void PrefetchLines(const void* object, int lines) {
     if (object == nullptr) {
         return;
     }
