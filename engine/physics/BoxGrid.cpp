@@ -42,8 +42,9 @@ float SquaredDistanceToBox(const glm::vec3& p, const glm::vec3& half) {
 } // namespace
 
 int BoxGrid::CellOf(const OrientedBox& box, bool& outside) const {
-    const float x = std::floor((box.center.x - origin.x) / CellSize);
-    const float z = std::floor((box.center.z - origin.y) / CellSize);
+    // Counted in cells; compared with whole numbers, as their floors would be.
+    const float x = (box.center.x - origin.x) / CellSize;
+    const float z = (box.center.z - origin.y) / CellSize;
     // The negated test also catches a centre that is not a number.
     outside = !(x >= 0.0f && z >= 0.0f && x < static_cast<float>(columns) && z < static_cast<float>(rows));
     return FoldCell(z, rows) * columns + FoldCell(x, columns);

@@ -95,12 +95,15 @@ private:
 
     // The cell index along one axis, folded onto 0 .. count - 1; a coordinate
     // that is not a number folds onto the first. Inline: every query asks it.
-    static int Fold(float offset, int count) { return FoldCell(std::floor(offset / CellSize), count); }
-    static int FoldCell(float cell, int count) {
-        if (!(cell > 0.0f)) {
+    static int Fold(float offset, int count) { return FoldCell(offset / CellSize, count); }
+    // The cell of a position counted in cells: its floor, folded. The bounds
+    // are whole numbers, so the position itself can be compared with them and
+    // cut to an integer, without taking the floor first.
+    static int FoldCell(float cells, int count) {
+        if (!(cells >= 1.0f)) {
             return 0;
         }
-        return cell >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(cell);
+        return cells >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(cells);
     }
     int CellX(float x) const { return Fold(x - origin.x, columns); }
     int CellZ(float z) const { return Fold(z - origin.y, rows); }
