@@ -53,8 +53,8 @@ int BoxGrid::CellOf(const OrientedBox& box, bool& outside) const {
 void BoxGrid::Place(int index) {
     Entry& entry = entries[static_cast<size_t>(index)];
     entry.cell = CellOf(entry.box, entry.outside);
-    std::vector<int>& cell = cells[static_cast<size_t>(entry.cell)];
-    entry.slot = static_cast<int>(cell.size());
+    Cell& cell = cells[static_cast<size_t>(entry.cell)];
+    entry.slot = cell.size();
     cell.push_back(index);
     outsideCount += entry.outside ? 1 : 0;
     entry.reach = GroundReach(entry.box);
@@ -63,9 +63,9 @@ void BoxGrid::Place(int index) {
 
 void BoxGrid::Unplace(int index) {
     Entry& entry = entries[static_cast<size_t>(index)];
-    std::vector<int>& cell = cells[static_cast<size_t>(entry.cell)];
+    Cell& cell = cells[static_cast<size_t>(entry.cell)];
     const int last = cell.back();
-    cell[static_cast<size_t>(entry.slot)] = last;
+    cell[entry.slot] = last;
     entries[static_cast<size_t>(last)].slot = entry.slot;
     cell.pop_back();
     outsideCount -= entry.outside ? 1 : 0;
@@ -100,7 +100,7 @@ void BoxGrid::Rebuild() {
             rows = side;
         }
     }
-    for (std::vector<int>& cell : cells) {
+    for (Cell& cell : cells) {
         cell.clear();
     }
     cells.resize(static_cast<size_t>(columns * rows));
@@ -148,7 +148,7 @@ Collider* BoxGrid::Remove(int index) {
     Collider* moved = nullptr;
     if (index != last) {
         Entry& from = entries[static_cast<size_t>(last)];
-        cells[static_cast<size_t>(from.cell)][static_cast<size_t>(from.slot)] = index;
+        cells[static_cast<size_t>(from.cell)][from.slot] = index;
         entries[static_cast<size_t>(index)] = from;
         moved = from.collider;
     }

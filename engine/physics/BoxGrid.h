@@ -59,14 +59,14 @@ public:
         const int z1 = CellZ(hi.y + maxReach);
         for (int z = z0; z <= z1; ++z) {
             for (int x = x0; x <= x1; ++x) {
-                for (const int index : cells[static_cast<size_t>(z * columns + x)]) {
+                cells[static_cast<size_t>(z * columns + x)].ForEach([&](const int index) {
                     const Entry& entry = entries[static_cast<size_t>(index)];
                     // Boxes that do not reach the area are passed over cheaply.
                     if (entry.box.center.x + entry.reach.x >= lo.x && entry.box.center.x - entry.reach.x <= hi.x &&
                         entry.box.center.z + entry.reach.y >= lo.y && entry.box.center.z - entry.reach.y <= hi.y) {
                         visit(entry.collider, entry.box);
                     }
-                }
+                });
             }
         }
     }
@@ -113,8 +113,54 @@ private:
     void Unplace(int index);
     void Rebuild();
 
+    // The entry indices of one cell in their order. A cell holds a few boxes:
+    // the first ones sit in the cell itself, in the one array of cells, so a
+    // query's neighbouring cells are read from a few adjacent cache lines.
+    class Cell {
+    public:
+        static constexpr int Near = 5;
+        int size() const { return count; }
+        int& operator[](int slot) { return slot < Near ? near[slot] : far[static_cast<size_t>(slot - Near)]; }
+        int back() const { return count <= Near ? near[count - 1] : far.back(); }
+        void push_back(int index) {
+            if (count < Near) {
+                near[count] = index;
+            } else {
+                far.push_back(index);
+            }
+            ++count;
+        }
+        void pop_back() {
+            --count;
+            if (count >= Near) {
+                far.pop_back();
+            }
+        }
+        void clear() {
+            count = 0;
+            far.clear();
+        }
+        template <typename Visit>
+        void ForEach(Visit&& visit) const {
+            const int inside = count < Near ? count : Near;
+            for (int slot = 0; slot < inside; ++slot) {
+                visit(near[slot]);
+            }
+            if (count > Near) {
+                for (const int index : far) {
+                    visit(index);
+                }
+            }
+        }
+
+    private:
+        int count = 0;
+        int near[Near] = {};
+        std::vector<int> far;
+    };
+
     std::vector<Entry> entries;
-    std::vector<std::vector<int>> cells;
+    std::vector<Cell> cells;
     glm::vec2 origin{0.0f};
     int columns = 0;
     int rows = 0;
