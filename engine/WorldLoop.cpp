@@ -4,8 +4,10 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/Component.h"
+#include "engine/Transform.h"
 
 // --- the loop -----------------------------------------------------------------
 
@@ -69,6 +71,15 @@ void World::RunBehaviours(Hook hook) {
         }
         if (i + PrefetchAhead / 4 < count && list[i + PrefetchAhead / 4]->owner != nullptr) {
             PrefetchLines(list[i + PrefetchAhead / 4]->owner->transform(), 3);
+        }
+        // The transform's first watcher (a unit's collider) hears its move.
+        if (i + PrefetchAhead / 8 < count && list[i + PrefetchAhead / 8]->owner != nullptr) {
+            const Transform* ahead = list[i + PrefetchAhead / 8]->owner->transform();
+            if (ahead != nullptr && ahead->firstWatcher != nullptr) {
+                // The line before it too: the watcher is a part of a larger object.
+                const auto at = reinterpret_cast<std::uintptr_t>(static_cast<const void*>(ahead->firstWatcher));
+                PrefetchLines(reinterpret_cast<const void*>(at - 64), 3);
+            }
         }
         Component* component = list[i];
         if (component->destroyed || !component->started || !component->isActiveAndEnabled()) {
