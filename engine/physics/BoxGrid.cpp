@@ -113,7 +113,7 @@ void BoxGrid::Rebuild() {
 
 int BoxGrid::Add(Collider* collider, const OrientedBox& box) {
     const int index = static_cast<int>(entries.size());
-    entries.push_back({collider, box, glm::vec2(0.0f), 0, 0, false});
+    entries.push_back({glm::vec2(0.0f), box, collider, 0, 0, false});
     if (columns == 0) {
         Rebuild();
     } else {

@@ -84,10 +84,12 @@ public:
     static bool TouchesBox(const OrientedBox& a, const OrientedBox& b);
 
 private:
+    // The reach and the centre first: a query passes most entries over on
+    // these alone, read from one cache line.
     struct Entry {
-        Collider* collider;
-        OrientedBox box;
         glm::vec2 reach; // from the centre along x and z
+        OrientedBox box;
+        Collider* collider;
         int cell;
         int slot;
         bool outside;
