@@ -120,36 +120,36 @@ private:
     // query's neighbouring cells are read from a few adjacent cache lines.
     class Cell {
     public:
-        static constexpr int Near = 5;
+        static constexpr int Held = 5;
         int size() const { return count; }
-        int& operator[](int slot) { return slot < Near ? near[slot] : far[static_cast<size_t>(slot - Near)]; }
-        int back() const { return count <= Near ? near[count - 1] : far.back(); }
+        int& operator[](int slot) { return slot < Held ? held[slot] : spill[static_cast<size_t>(slot - Held)]; }
+        int back() const { return count <= Held ? held[count - 1] : spill.back(); }
         void push_back(int index) {
-            if (count < Near) {
-                near[count] = index;
+            if (count < Held) {
+                held[count] = index;
             } else {
-                far.push_back(index);
+                spill.push_back(index);
             }
             ++count;
         }
         void pop_back() {
             --count;
-            if (count >= Near) {
-                far.pop_back();
+            if (count >= Held) {
+                spill.pop_back();
             }
         }
         void clear() {
             count = 0;
-            far.clear();
+            spill.clear();
         }
         template <typename Visit>
         void ForEach(Visit&& visit) const {
-            const int inside = count < Near ? count : Near;
+            const int inside = count < Held ? count : Held;
             for (int slot = 0; slot < inside; ++slot) {
-                visit(near[slot]);
+                visit(held[slot]);
             }
-            if (count > Near) {
-                for (const int index : far) {
+            if (count > Held) {
+                for (const int index : spill) {
                     visit(index);
                 }
             }
@@ -157,8 +157,8 @@ private:
 
     private:
         int count = 0;
-        int near[Near] = {};
-        std::vector<int> far;
+        int held[Held] = {};
+        std::vector<int> spill;
     };
 
     std::vector<Entry> entries;
