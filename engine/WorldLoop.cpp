@@ -66,7 +66,7 @@ void World::RunBehaviours(Hook hook) {
         // passed over (their memory stays until the frame's end, but their
         // object may go first).
         if (i + PrefetchAhead < count) {
-            PrefetchLines(list[i + PrefetchAhead], 2);
+            PrefetchLines(list[i + PrefetchAhead], 3);
         }
         if (i + PrefetchAhead / 2 < count && !list[i + PrefetchAhead / 2]->destroyed) {
             PrefetchLines(list[i + PrefetchAhead / 2]->owner, 2);
