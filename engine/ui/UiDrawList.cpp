@@ -1,5 +1,7 @@
 #include "engine/ui/UiDrawList.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -77,6 +79,7 @@ void UiDrawList::Collect(Canvas& canvas) {
     itemIndices.clear();
     graphicCount = 0;
     Walk(canvas);
+    CutHoles();
     Settle();
     Layer();
 
@@ -109,6 +112,14 @@ void UiDrawList::Collect(Canvas& canvas) {
             key.Add(item.looks);
         }
         layer.key = key.Value();
+        for (int index : part.items) {
+            const Item& item = items[static_cast<std::size_t>(index)];
+            if (item.hasOpaque && (!layer.hasOpaque || item.opaque.width * item.opaque.height >
+                                                           layer.opaque.width * layer.opaque.height)) {
+                layer.hasOpaque = true;
+                layer.opaque = item.opaque;
+            }
+        }
         layers.push_back(layer);
     }
     for (int i = 0; i < pendingCount; ++i) {
@@ -122,6 +133,121 @@ void UiDrawList::Collect(Canvas& canvas) {
             indices.push_back(base + index);
         }
         batches.push_back(batch);
+    }
+}
+
+void UiDrawList::FindOpaque(Item& item) const {
+    if (item.key.clipped || item.key.material != UiMaterial::Sprite || item.key.texture.glyphs != nullptr ||
+        item.indexCount % 6 != 0) {
+        return;
+    }
+    const bool plain = item.key.texture.image == nullptr;
+    if (!plain && !opaqueTexels) {
+        return;
+    }
+    // Quads as the meshes make them: two triangles over four corners.
+    for (std::uint32_t at = item.firstIndex; at < item.firstIndex + item.indexCount; at += 6) {
+        glm::vec2 low(1e30f);
+        glm::vec2 high(-1e30f);
+        glm::vec2 uvLow(1e30f);
+        glm::vec2 uvHigh(-1e30f);
+        bool opaque = true;
+        for (std::uint32_t k = 0; k < 6 && opaque; ++k) {
+            const UiVertex& vertex = itemVertices[item.firstVertex + itemIndices[at + k]];
+            opaque = vertex.color.a >= 1.0f;
+            low = glm::min(low, vertex.position);
+            high = glm::max(high, vertex.position);
+            uvLow = glm::min(uvLow, vertex.uv);
+            uvHigh = glm::max(uvHigh, vertex.uv);
+        }
+        const float area = (high.x - low.x) * (high.y - low.y);
+        if (!opaque || !(area >= MinOpaqueArea) || (item.hasOpaque && area <= item.opaque.width * item.opaque.height)) {
+            continue;
+        }
+        // Every corner on the box's corners and the two triangles filling it.
+        float covered = 0.0f;
+        for (std::uint32_t k = 0; k < 6 && opaque; k += 3) {
+            const UiVertex* corner[3];
+            for (std::uint32_t c = 0; c < 3; ++c) {
+                corner[c] = &itemVertices[item.firstVertex + itemIndices[at + k + c]];
+                const glm::vec2 p = corner[c]->position;
+                opaque = opaque && (p.x == low.x || p.x == high.x) && (p.y == low.y || p.y == high.y);
+            }
+            const glm::vec2 ab = corner[1]->position - corner[0]->position;
+            const glm::vec2 ac = corner[2]->position - corner[0]->position;
+            covered += std::abs(ab.x * ac.y - ab.y * ac.x) * 0.5f;
+        }
+        if (!opaque || std::abs(covered - area) > area * 1e-4f) {
+            continue;
+        }
+        if (!plain && !opaqueTexels(item.key.texture, uvLow, uvHigh)) {
+            continue;
+        }
+        item.hasOpaque = true;
+        item.opaque = Rect{low.x, low.y, high.x - low.x, high.y - low.y};
+    }
+}
+
+void UiDrawList::CutHoles() {
+    const float screenArea = canvasSize.x * canvasSize.y * 0.9f;
+    const float pixel = 1.0f / std::max(scaleFactor, 1e-4f);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        Item& fill = items[i];
+        if (fill.area.width * fill.area.height < screenArea || fill.key.texture.image != nullptr ||
+            fill.key.texture.glyphs != nullptr || fill.key.clipped || fill.vertexCount != 4 || fill.indexCount != 6) {
+            continue;
+        }
+        const glm::vec4 colour = itemVertices[fill.firstVertex].color;
+        bool even = true;
+        for (std::uint32_t k = 0; k < 4; ++k) {
+            const glm::vec2 p = itemVertices[fill.firstVertex + k].position;
+            even = even && itemVertices[fill.firstVertex + k].color == colour &&
+                   (p.x == fill.area.x || p.x == fill.area.x + fill.area.width) &&
+                   (p.y == fill.area.y || p.y == fill.area.y + fill.area.height);
+        }
+        if (!even) {
+            continue;
+        }
+        // The largest opaque rectangle drawn later, a pixel in from its edges
+        // so that rounding at them can only draw the fill where it was.
+        const Item* cover = nullptr;
+        for (std::size_t j = i + 1; j < items.size(); ++j) {
+            const Item& later = items[j];
+            if (later.hasOpaque && (cover == nullptr || later.opaque.width * later.opaque.height >
+                                                            cover->opaque.width * cover->opaque.height)) {
+                cover = &later;
+            }
+        }
+        if (cover == nullptr) {
+            continue;
+        }
+        const Rect hole = Intersect(Rect{cover->opaque.x + pixel, cover->opaque.y + pixel,
+                                         cover->opaque.width - 2.0f * pixel, cover->opaque.height - 2.0f * pixel},
+                                    fill.area);
+        if (hole.width <= 0.0f || hole.height <= 0.0f) {
+            continue;
+        }
+        // The ring: below and above the hole across the whole fill, then its
+        // left and right between them.
+        const Rect& outer = fill.area;
+        const Rect parts[4] = {
+            {outer.x, outer.y, outer.width, hole.y - outer.y},
+            {outer.x, hole.y + hole.height, outer.width, outer.y + outer.height - hole.y - hole.height},
+            {outer.x, hole.y, hole.x - outer.x, hole.height},
+            {hole.x + hole.width, hole.y, outer.x + outer.width - hole.x - hole.width, hole.height},
+        };
+        scratch.Clear();
+        for (const Rect& part : parts) {
+            if (part.width > 0.0f && part.height > 0.0f) {
+                scratch.AddRect(part, Rect{}, colour);
+            }
+        }
+        fill.firstVertex = static_cast<std::uint32_t>(itemVertices.size());
+        fill.vertexCount = static_cast<std::uint32_t>(scratch.vertices.size());
+        fill.firstIndex = static_cast<std::uint32_t>(itemIndices.size());
+        fill.indexCount = static_cast<std::uint32_t>(scratch.indices.size());
+        itemVertices.insert(itemVertices.end(), scratch.vertices.begin(), scratch.vertices.end());
+        itemIndices.insert(itemIndices.end(), scratch.indices.begin(), scratch.indices.end());
     }
 }
 
@@ -320,6 +446,7 @@ void UiDrawList::Visit(Graphic& graphic, const UiNodeState& state) {
     item.indexCount = static_cast<std::uint32_t>(scratch.indices.size());
     itemVertices.insert(itemVertices.end(), scratch.vertices.begin(), scratch.vertices.end());
     itemIndices.insert(itemIndices.end(), scratch.indices.begin(), scratch.indices.end());
+    FindOpaque(item);
     if (caching) {
         // Everything the drawing of this graphic depends on: its triangles,
         // what they sample (a glyph atlas that grew may have moved nothing, but

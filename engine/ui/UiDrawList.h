@@ -17,9 +17,14 @@
 // the batching rule: a graphic joins an earlier layer of its kind only when
 // nothing in the layers since overlaps it. Each layer's batches are its own.
 // Without caching the whole list is one plain layer.
+//
+// A fill over the whole screen (a dim, a backdrop) leaves out what a later
+// graphic covers with an opaque rectangle (a card's centre): those pixels are
+// written over in full anyway, so the fill keeps only the ring around them.
 // Kept apart from GL so tests can check what would be drawn without a GPU.
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -45,6 +50,8 @@ struct UiLayer {
     std::uint32_t batchCount = 0;
     Rect bounds;           // canvas space: every graphic of the layer lies inside
     std::uint64_t key = 0; // cached: its graphics and their looks; equal keys draw the same
+    bool hasOpaque = false;
+    Rect opaque; // inside bounds: where the layer's picture is opaque throughout, when hasOpaque
 };
 
 class UiDrawList : private UiWalker {
@@ -62,6 +69,13 @@ public:
     // A layer is worth a cache when its graphics fill at least this much more
     // than its box (overlap: a card with its texts); otherwise it stays plain.
     static constexpr float MinCacheFill = 1.25f;
+    // The smallest opaque rectangle worth a hole in a fill or an unblended
+    // stretch of a cache (smaller ones cost more in geometry than they save).
+    static constexpr float MinOpaqueArea = 240.0f * 240.0f;
+    // Whether a texture is opaque throughout a box of texture coordinates,
+    // sampling's reach included; only the renderer knows its pictures' texels.
+    // Unset: only plain colours count as opaque.
+    std::function<bool(const UiTexture& texture, glm::vec2 low, glm::vec2 high)> opaqueTexels;
 
     const std::vector<UiVertex>& Vertices() const { return vertices; }
     const std::vector<std::uint32_t>& Indices() const { return indices; }
@@ -84,6 +98,8 @@ private:
         int id = 0;
         std::uint64_t looks = 0; // everything drawn of it, hashed
         bool settled = false;
+        bool hasOpaque = false;
+        Rect opaque; // its largest opaque axis-aligned quad, when hasOpaque
     };
     struct Pending {
         UiBatch batch;
@@ -103,6 +119,8 @@ private:
     };
 
     void Visit(Graphic& graphic, const UiNodeState& state) override;
+    void FindOpaque(Item& item) const;
+    void CutHoles();
     void Settle();
     void Layer();
     void Assign();

@@ -319,3 +319,66 @@ TEST_F(UiDrawListTest, ScreenSizedFillsAndSideBySideGraphicsStayPlain) {
     ASSERT_EQ(settled.Layers().size(), 1u) << "batched as without caches";
     EXPECT_EQ(settled.Batches().size(), 2u);
 }
+
+// A dim over the whole screen leaves out what a later opaque rectangle covers
+// (a pixel in from its edges), and only that: a card drawn translucent, one
+// clipped by a mask or one too small leaves the dim whole.
+TEST_F(UiDrawListTest, ADimLeavesOutWhatALaterOpaqueCardCovers) {
+    struct Case {
+        const char* name;
+        glm::vec4 cardColour;
+        bool masked;
+        glm::vec2 size;
+        bool hole;
+    };
+    const Case cases[] = {
+        {"opaque card", {1.0f, 1.0f, 1.0f, 1.0f}, false, {600.0f, 800.0f}, true},
+        {"translucent card", {1.0f, 1.0f, 1.0f, 0.9f}, false, {600.0f, 800.0f}, false},
+        {"masked card", {1.0f, 1.0f, 1.0f, 1.0f}, true, {600.0f, 800.0f}, false},
+        {"small card", {1.0f, 1.0f, 1.0f, 1.0f}, false, {200.0f, 200.0f}, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        GameObject* dim = Widget("Dim", glm::vec2(0.0f), glm::vec2(0.0f));
+        Rect(dim)->SetAnchorMin({0.0f, 0.0f});
+        Rect(dim)->SetAnchorMax({1.0f, 1.0f});
+        dim->AddComponent<Image>()->color = {0.0f, 0.0f, 0.0f, 0.5f};
+        GameObject* holder = Widget("Holder", glm::vec2(0.0f), {700.0f, 1500.0f});
+        if (test.masked) {
+            holder->AddComponent<RectMask>();
+            Rect(holder)->SetSizeDelta({500.0f, 1500.0f});
+        }
+        Widget("Card", {0.0f, 100.0f}, test.size, holder)->AddComponent<Image>()->color = test.cardColour;
+        const UiDrawList& drawn = Collect();
+        ASSERT_FALSE(drawn.Batches().empty());
+        // The dim comes first, batched with the card when both are plain.
+        const UiBatch& first = drawn.Batches().front();
+        const std::uint32_t dimIndices = first.indexCount - 6u * static_cast<std::uint32_t>(first.graphics - 1);
+        if (!test.hole) {
+            EXPECT_EQ(dimIndices, 6u);
+        } else {
+            EXPECT_EQ(dimIndices, 24u) << "four strips around the card";
+            // The dim still covers the card's outermost pixel and the whole
+            // screen around it, and nothing inside.
+            const float pixel = 1.0f / canvas->scaleFactor();
+            float covered = 0.0f;
+            for (std::uint32_t i = first.firstIndex; i < first.firstIndex + dimIndices; i += 6) {
+                glm::vec2 low(1e30f);
+                glm::vec2 high(-1e30f);
+                for (std::uint32_t k = 0; k < 6; ++k) {
+                    const glm::vec2 p = drawn.Vertices()[drawn.Indices()[i + k]].position;
+                    low = glm::min(low, p);
+                    high = glm::max(high, p);
+                }
+                covered += (high.x - low.x) * (high.y - low.y);
+                const bool inside = low.x > -300.0f + pixel * 0.5f && high.x < 300.0f - pixel * 0.5f &&
+                                    low.y > -300.0f + pixel * 0.5f && high.y < 500.0f - pixel * 0.5f;
+                EXPECT_FALSE(inside);
+            }
+            const float hole = (600.0f - 2.0f * pixel) * (800.0f - 2.0f * pixel);
+            EXPECT_NEAR(covered, 720.0f * 1560.0f - hole, 1.0f);
+        }
+        world->DestroyImmediate(dim);
+        world->DestroyImmediate(holder);
+    }
+}

@@ -279,6 +279,11 @@ void UiRenderer::Render(int width, int height) {
         state->seen = true;
         state->list.batching = batching;
         state->list.caching = caching;
+        if (!state->list.opaqueTexels) {
+            state->list.opaqueTexels = [this](const UiTexture& texture, glm::vec2 low, glm::vec2 high) {
+                return OpaqueTexels(texture, low, high);
+            };
+        }
         state->list.Collect(*canvas);
         state->frameWidth = width;
         state->frameHeight = height;
@@ -308,6 +313,15 @@ void UiRenderer::Render(int width, int height) {
             ++it;
         }
     }
+}
+
+bool UiRenderer::OpaqueTexels(const UiTexture& texture, glm::vec2 low, glm::vec2 high) const {
+    // A picture about to be sent again may have changed its transparency.
+    if (texture.image == nullptr || texture.image->dirty) {
+        return false;
+    }
+    const ImageTexture* found = images.Peek(texture.image->GetInstanceID());
+    return found != nullptr && (found->opaque || found->tiles.Covers(low, high));
 }
 
 void UiRenderer::Free(LayerCache& cache) {
@@ -387,7 +401,7 @@ void UiRenderer::DrawLayers(const UiDrawList& list, int width, int height, Canva
                 Begin(list, width, height);
             }
             if (cache != nullptr) {
-                Composite(*cache, list, width, height);
+                Composite(*cache, layer, list, width, height);
                 ++stats.cachedLayers;
                 continue;
             }
@@ -497,31 +511,77 @@ bool UiRenderer::Refresh(const UiDrawList& list, const UiLayer& layer, glm::ivec
     return true;
 }
 
-void UiRenderer::Composite(const LayerCache& cache, const UiDrawList& list, int width, int height) {
-    // The box's corners in canvas units, from its whole pixels.
+void UiRenderer::Composite(const LayerCache& cache, const UiLayer& layer, const UiDrawList& list, int width,
+                           int height) {
     const glm::vec2 half = list.CanvasSize() * 0.5f;
-    const float toX = list.CanvasSize().x / static_cast<float>(std::max(width, 1));
-    const float toY = list.CanvasSize().y / static_cast<float>(std::max(height, 1));
-    const float left = static_cast<float>(cache.x) * toX - half.x;
-    const float right = static_cast<float>(cache.x + cache.width) * toX - half.x;
-    const float bottom = static_cast<float>(cache.y) * toY - half.y;
-    const float top = static_cast<float>(cache.y + cache.height) * toY - half.y;
-    const UiVertex quad[6] = {
-        {{left, bottom}, {0.0f, 0.0f}, glm::vec4(1.0f)}, {{left, top}, {0.0f, 1.0f}, glm::vec4(1.0f)},
-        {{right, top}, {1.0f, 1.0f}, glm::vec4(1.0f)},   {{left, bottom}, {0.0f, 0.0f}, glm::vec4(1.0f)},
-        {{right, top}, {1.0f, 1.0f}, glm::vec4(1.0f)},   {{right, bottom}, {1.0f, 0.0f}, glm::vec4(1.0f)},
+    const glm::vec2 pixels(static_cast<float>(width) / std::max(list.CanvasSize().x, 1.0f),
+                           static_cast<float>(height) / std::max(list.CanvasSize().y, 1.0f));
+    // Whole pixels to canvas units.
+    auto toCanvas = [&](int x, int y) {
+        return glm::vec2(static_cast<float>(x) / pixels.x - half.x, static_cast<float>(y) / pixels.y - half.y);
     };
+    const glm::ivec2 low(cache.x, cache.y);
+    const glm::ivec2 high(cache.x + cache.width, cache.y + cache.height);
+    // Where the layer is opaque throughout (a card's centre, a pixel in from its
+    // edges) the cache is copied without blending, which gives the same pixels.
+    glm::ivec2 innerLow = low;
+    glm::ivec2 innerHigh = low;
+    if (layer.hasOpaque) {
+        innerLow = glm::max(low, glm::ivec2(static_cast<int>(std::ceil((layer.opaque.x + half.x) * pixels.x)) + 1,
+                                            static_cast<int>(std::ceil((layer.opaque.y + half.y) * pixels.y)) + 1));
+        innerHigh = glm::min(
+            high, glm::ivec2(static_cast<int>(std::floor((layer.opaque.x + layer.opaque.width + half.x) * pixels.x)) - 1,
+                             static_cast<int>(std::floor((layer.opaque.y + layer.opaque.height + half.y) * pixels.y)) - 1));
+        if (innerHigh.x <= innerLow.x || innerHigh.y <= innerLow.y) {
+            innerLow = innerHigh = low;
+        }
+    }
+    std::vector<UiVertex> quads;
+    auto addBox = [&](glm::ivec2 from, glm::ivec2 to) {
+        if (to.x <= from.x || to.y <= from.y) {
+            return;
+        }
+        const glm::vec2 a = toCanvas(from.x, from.y);
+        const glm::vec2 b = toCanvas(to.x, to.y);
+        const glm::vec2 uvA(static_cast<float>(from.x - cache.x) / static_cast<float>(cache.width),
+                            static_cast<float>(from.y - cache.y) / static_cast<float>(cache.height));
+        const glm::vec2 uvB(static_cast<float>(to.x - cache.x) / static_cast<float>(cache.width),
+                            static_cast<float>(to.y - cache.y) / static_cast<float>(cache.height));
+        const glm::vec4 white(1.0f);
+        const UiVertex corners[6] = {{{a.x, a.y}, {uvA.x, uvA.y}, white}, {{a.x, b.y}, {uvA.x, uvB.y}, white},
+                                     {{b.x, b.y}, {uvB.x, uvB.y}, white}, {{a.x, a.y}, {uvA.x, uvA.y}, white},
+                                     {{b.x, b.y}, {uvB.x, uvB.y}, white}, {{b.x, a.y}, {uvB.x, uvA.y}, white}};
+        quads.insert(quads.end(), std::begin(corners), std::end(corners));
+    };
+    addBox(innerLow, innerHigh);
+    const GLsizei inner = static_cast<GLsizei>(quads.size());
+    // The ring around it, blended: below, above, left, right.
+    addBox(low, {high.x, innerLow.y});
+    addBox({low.x, innerHigh.y}, high);
+    addBox({low.x, innerLow.y}, {innerLow.x, innerHigh.y});
+    addBox({innerHigh.x, innerLow.y}, {high.x, innerHigh.y});
+
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(quadVao);
     glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(UiVertex)), quads.data(),
+                 GL_STREAM_DRAW);
     glBindTexture(GL_TEXTURE_2D, cache.texture);
     glUniform1i(shader.Uniform("uMode"), SpriteMode);
+    if (inner > 0) {
+        glDisable(GL_BLEND);
+        glDrawArrays(GL_TRIANGLES, 0, inner);
+        ++stats.drawCalls;
+        ++stats.opaqueDraws;
+    }
+    if (static_cast<GLsizei>(quads.size()) > inner) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDrawArrays(GL_TRIANGLES, inner, static_cast<GLsizei>(quads.size()) - inner);
+        ++stats.drawCalls;
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
     glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
-    ++stats.drawCalls;
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(vao);
 }
 

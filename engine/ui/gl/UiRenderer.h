@@ -116,7 +116,8 @@ private:
     // Draws the layer's batches into its cache when the cache is missing or old.
     bool Refresh(const UiDrawList& list, const UiLayer& layer, glm::ivec4 box, CanvasState& state, long& budget,
                  LayerCache*& cache);
-    void Composite(const LayerCache& cache, const UiDrawList& list, int width, int height);
+    void Composite(const LayerCache& cache, const UiLayer& layer, const UiDrawList& list, int width, int height);
+    bool OpaqueTexels(const UiTexture& texture, glm::vec2 low, glm::vec2 high) const;
     static void Free(LayerCache& cache);
     GLuint TextureFor(const UiTexture& texture);
     bool Opaque(const UiDrawList& list, const UiBatch& batch) const;
