@@ -429,3 +429,62 @@ TEST_F(UiGalleryShot, CachedLayersDrawWhatTheStraightDrawingDrawsThroughEveryCha
     EXPECT_LT(Distance(PixelAt(cachedPicture, swatchAt), Gold), 0.03f);
     EXPECT_EQ(cachedStats.cacheRenders, 0) << "a settled frame draws nothing afresh";
 }
+
+// Caches hold at most one framebuffer's pixels: two large cards on two
+// canvases that would need more leave the second drawn straight, and both show.
+TEST_F(UiGalleryShot, CachesStayWithinOneFramebuffersPixels) {
+    if (std::getenv("UI_GALLERY_SHOT") == nullptr) {
+        GTEST_SKIP() << "run by the UI gallery program test, which sets UI_GALLERY_SHOT";
+    }
+    WindowSettings settings;
+    settings.width = 360;
+    settings.height = 780;
+    settings.hidden = true;
+    settings.vsync = false;
+    Window::Failure failure = Window::Failure::None;
+    std::string message;
+    std::unique_ptr<Window> window = Window::Open(settings, failure, message);
+    if (!window) {
+        GTEST_SKIP() << "no GL window here: " << message;
+    }
+    std::unique_ptr<UiRenderer> renderer = UiRenderer::Create();
+    ASSERT_NE(renderer, nullptr);
+    art = BuiltinSprites::Make();
+    GameObject* upper = world->CreateObject("Upper", true);
+    upper->AddComponent<Canvas>()->sortingOrder = 1;
+    // Each card 500 x 1400 of the 720 x 1560 canvas (62 %) with a plate over
+    // most of it (so the two are worth a cache), the second over the first's
+    // right side.
+    std::vector<GameObject*> plates;
+    const glm::vec4 colours[2] = {Go, Blue};
+    for (int i = 0; i < 2; ++i) {
+        const float side = i == 0 ? -1.0f : 1.0f;
+        GameObject* sheet = Widget("Sheet", {100.0f * side, 0.0f}, {500.0f, 1400.0f}, i == 0 ? root : upper);
+        AddImage(sheet, art.card, Card);
+        GameObject* plate = Widget("Plate", {-40.0f * side, 0.0f}, {400.0f, 800.0f}, sheet);
+        AddImage(plate, art.card, colours[i]);
+        plates.push_back(plate);
+    }
+    Screen::SetSize(settings.width, settings.height);
+    GlRenderTarget target;
+    ASSERT_TRUE(target.Resize(settings.width, settings.height));
+    Texture2D picture(settings.width, settings.height, Texture2D::Format::RGB24);
+    for (int frame = 0; frame < UiDrawList::SettledFrames + 3; ++frame) {
+        world.Step(1.0f / 60.0f);
+        target.Bind();
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        renderer->Render(settings.width, settings.height);
+        SCOPED_TRACE(frame);
+        EXPECT_LE(renderer->Stats().cachedPixels, static_cast<long>(settings.width) * settings.height);
+    }
+    EXPECT_EQ(renderer->Stats().canvases, 2);
+    EXPECT_EQ(renderer->Stats().cachedLayers, 1);
+    EXPECT_GT(renderer->Stats().cachedPixels, 0);
+    ASSERT_TRUE(target.Read(::Rect{0.0f, 0.0f, static_cast<float>(settings.width), static_cast<float>(settings.height)},
+                            picture));
+    // The first plate's left part, which the second card leaves uncovered.
+    const glm::vec2 left = CentreOf(plates[0]) - glm::vec2(130.0f * canvas->scaleFactor(), 0.0f);
+    EXPECT_LT(Distance(PixelAt(picture, left), colours[0]), 0.03f);
+    EXPECT_LT(Distance(PixelAt(picture, CentreOf(plates[1])), colours[1]), 0.03f);
+}
