@@ -106,11 +106,13 @@ void Texture2D::DecodeNow() const {
     if (!Undecoded()) {
         return;
     }
-    pixels.assign(static_cast<size_t>(texWidth) * texHeight * 4, 0);
     int w = 0;
     int h = 0;
     int channels = 0;
+    // The pixels are made once the decoder has let go of its own working
+    // copy: a large picture is then held twice at most, not three times.
     stbi_uc* decoded = stbi_load_from_memory(encoded.data(), static_cast<int>(encoded.size()), &w, &h, &channels, 4);
+    pixels.assign(static_cast<size_t>(texWidth) * texHeight * 4, 0);
     if (decoded == nullptr || w != texWidth || h != texHeight) {
         // The header was sound but the picture is not: it stays transparent
         // (and is not decoded, nor reported, again).

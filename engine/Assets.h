@@ -109,6 +109,9 @@ public:
     // music costs its decoding only where something plays it.
     bool LoadOgg(std::vector<std::uint8_t> fileBytes);
     bool IsCompressed() const { return !compressed.empty(); }
+    // The Ogg Vorbis file of a compressed clip (empty for any other), for
+    // decoding it a piece at a time.
+    const std::vector<std::uint8_t>& CompressedBytes() const { return compressed; }
     // The samples of a compressed clip, decoded afresh (empty when the stream
     // is damaged); for any other clip a copy of data.
     std::vector<float> Decode() const;
