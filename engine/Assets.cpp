@@ -162,7 +162,7 @@ bool AudioClip::LoadOgg(std::vector<std::uint8_t> fileBytes) {
     frequency = info.frequency;
     channels = info.channels;
     compressedFrames = info.frames;
-    compressed = std::move(fileBytes);
+    compressed = std::make_shared<const std::vector<std::uint8_t>>(std::move(fileBytes));
     data.clear();
     decoded.clear();
     decodedOnce = false;
@@ -174,7 +174,7 @@ std::vector<float> AudioClip::Decode() const {
         return data;
     }
     std::vector<float> samples;
-    if (!DecodeVorbis(compressed, samples)) {
+    if (!DecodeVorbis(*compressed, samples)) {
         Log::Error("the audio clip cannot be decoded: " + name);
     }
     return samples;
@@ -192,7 +192,7 @@ const std::vector<float>& AudioClip::Samples() const {
 }
 
 bool AudioClip::LoadWav(const std::vector<std::uint8_t>& b) {
-    compressed.clear();
+    compressed.reset();
     compressedFrames = 0;
     if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) {
         return false;

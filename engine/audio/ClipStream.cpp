@@ -25,7 +25,7 @@ int AlignedPiece(int from, int to) {
 } // namespace
 
 ClipStream::ClipStream(const AudioClip& clip, int deviceChannels, bool loops)
-    : decoder(clip.CompressedBytes()), deviceFrameBytes(static_cast<std::size_t>(deviceChannels) * sizeof(float)),
+    : bytes(clip.CompressedBytes()), decoder(*bytes), deviceFrameBytes(static_cast<std::size_t>(deviceChannels) * sizeof(float)),
       loop(loops) {}
 
 std::unique_ptr<ClipStream> ClipStream::Open(const AudioClip& clip, int deviceFrequency, int deviceChannels,

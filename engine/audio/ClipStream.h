@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -18,7 +19,7 @@ struct _SDL_AudioStream;
 class ClipStream {
 public:
     // None when the clip is not compressed or cannot be read or converted.
-    // The clip must outlive the stream (it holds the file's bytes).
+    // The stream holds the clip's file bytes itself: the clip may go first.
     static std::unique_ptr<ClipStream> Open(const AudioClip& clip, int deviceFrequency, int deviceChannels,
                                             bool loop);
     ~ClipStream();
@@ -37,6 +38,8 @@ private:
     // more will come.
     bool Decode();
 
+    // Declared before the decoder, which reads them.
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes;
     VorbisStream decoder;
     _SDL_AudioStream* converter = nullptr;
     std::size_t deviceFrameBytes;

@@ -136,6 +136,27 @@ TEST(ClipStream, OnlyAReadableCompressedClipStreams) {
     EXPECT_EQ(ClipStream::Open(*clip, 44100, 0, true), nullptr);
 }
 
+// The audio thread may still be reading a stream when the game lets its clip go
+// (as it ends, or when the clip is loaded again): the stream keeps the bytes.
+TEST(ClipStream, AStreamPlaysOnAfterItsClipIsGoneOrReloaded) {
+    auto clip = Fixture("StereoLoop.ogg");
+    const std::vector<float> expected = ConvertedWhole(clip->Decode(), 1, *clip, 44100, 2);
+    auto kept = ClipStream::Open(*clip, 44100, 2, false);
+    auto reloaded = Fixture("StereoLoop.ogg");
+    auto other = ClipStream::Open(*reloaded, 44100, 2, false);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(other, nullptr);
+    clip.reset();
+    reloaded->LoadWav({});
+    EXPECT_FALSE(reloaded->IsCompressed());
+    for (ClipStream* stream : {kept.get(), other.get()}) {
+        std::size_t heard = 0;
+        const std::vector<float> streamed = Streamed(*stream, expected.size() / 2, 2, &heard);
+        EXPECT_EQ(heard, expected.size() / 2);
+        EXPECT_EQ(streamed, expected);
+    }
+}
+
 TEST(VorbisStream, PiecesAndARewindGiveTheWholeDecode) {
     std::ifstream in(std::string(GAME_TEST_FIXTURES) + "/audio/StereoLoop.ogg", std::ios::binary);
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
