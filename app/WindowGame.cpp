@@ -7,6 +7,10 @@
 #include <fstream>
 #include <memory>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <SDL.h>
 #include <nlohmann/json.hpp>
 
@@ -105,6 +109,20 @@ bool WriteScreenshot(const GlRenderer& renderer, const std::string& path) {
     return true;
 }
 
+// Large buffers (decoded pictures, the driver's staging copies) always get
+// pages of their own, handed back when they go. Left to itself the allocator
+// raises that limit to the largest buffer freed so far, and from then on keeps
+// such buffers' pages in the heap after they go: several megabytes the
+// window's peak carried for nothing. The heap's own top is given back only
+// past a few megabytes, so frames that come and go do not ask the system
+// for memory each time.
+void KeepLargeBuffersApart() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
+#endif
+}
+
 // How long the window's start took, phase by phase, for the log.
 class StartPhases {
 public:
@@ -141,6 +159,7 @@ bool Finished(const World& world, const Options& options, int frame) {
 
 int RunWindow(World& world, const Options& options) {
     StartPhases phases;
+    KeepLargeBuffersApart();
     WindowSettings settings;
     settings.width = options.windowWidth;
     settings.height = options.windowHeight;
@@ -201,6 +220,19 @@ int RunWindow(World& world, const Options& options) {
     // The sound device opens once the first frame is shown (finding it can
     // take a while); what the set-up starts to play waits for it.
     AudioBackend::Install(std::make_unique<LateDeviceAudioBackend>());
+    // When this frame's sound update began: taking the device over happens in one.
+    std::chrono::steady_clock::time_point soundUpdateBegan;
+    // Whatever way the run ends, the thread opening the device is done
+    // before the window (and SDL with it) goes.
+    struct SoundDeviceOpened {
+        std::chrono::steady_clock::time_point& began;
+        ~SoundDeviceOpened() {
+            if (auto* late = dynamic_cast<LateDeviceAudioBackend*>(&AudioBackend::Current())) {
+                began = std::chrono::steady_clock::now();
+                late->FinishOpening();
+            }
+        }
+    } soundDeviceOpened{soundUpdateBegan};
 
     WindowInput translator;
     ApplyDrawableSize(*window, translator);
@@ -336,6 +368,7 @@ int RunWindow(World& world, const Options& options) {
         }
         flow.BeforeStep(input, world.Time().time);
         world.Step(delta);
+        soundUpdateBegan = std::chrono::steady_clock::now();
         AudioBackend::Current().Update(delta);
         flow.AfterStep();
         preview.AfterStep();
@@ -373,10 +406,23 @@ int RunWindow(World& world, const Options& options) {
             phases.Mark("first frame");
             Log::Info(phases.Line());
             if (!lastFrame) {
-                // Without a device it says so once and stays silent.
-                InstallMixerAudio();
-                Log::Info("the sound device's start took " + std::to_string(phases.SinceLast()) +
-                          " ms, after the first frame");
+                // Opened beside the game, which carries on with the stand-in
+                // meanwhile; without a device it says so once and stays silent.
+                const auto asked = std::chrono::steady_clock::now();
+                StartMixerAudioBeside([asked, &soundUpdateBegan](bool opened) {
+                    if (opened) {
+                        using std::chrono::duration_cast;
+                        using std::chrono::microseconds;
+                        using std::chrono::milliseconds;
+                        const auto now = std::chrono::steady_clock::now();
+                        const auto handover = duration_cast<microseconds>(now - soundUpdateBegan).count();
+                        Log::Info("the sound device was ready " +
+                                  std::to_string(duration_cast<milliseconds>(now - asked).count()) +
+                                  " ms after the first frame, opened beside the game; taking it over took " +
+                                  std::to_string(handover / 1000) + "." + std::to_string(handover / 100 % 10) +
+                                  " ms of a frame");
+                    }
+                });
             }
         }
         ++frame;

@@ -50,21 +50,23 @@ private:
     void Sweep();
     void Die();
 
-    Animator* playerAnimator = nullptr;
-    int attackType = 0;
+    // What the march step reads comes first, next to the component's own
+    // fields, so a step touches the first cache lines of a unit only.
+    glm::vec3 moveDirection{0.0f};
+    float moveSpeed = 1.0f;
+    int instanceId = -1;
     int itemType = 0;
     int attackValue = 0;
-    int instanceId = -1;
-    glm::vec3 moveDirection{0.0f};
-    std::vector<SkinnedMeshRenderer*> meshRenderArr;
-    MaterialPropertyBlock materialPropertyBlock;
     int bloodValue = 0;
-    BoxCollider* boxCollider = nullptr;
     int reduceInstanceID = -1;
-    float moveSpeed = 1.0f;
+    int attackType = 0;
     bool isDying = false;
-    std::vector<TimerPtr> parkTimers;
+    BoxCollider* boxCollider = nullptr;
     // The unit's own list for its sweep, kept between steps so a step does not
     // allocate; handling a hit may run other queries, which use other lists.
     std::vector<RaycastHit> sweepHits;
+    Animator* playerAnimator = nullptr;
+    std::vector<SkinnedMeshRenderer*> meshRenderArr;
+    MaterialPropertyBlock materialPropertyBlock;
+    std::vector<TimerPtr> parkTimers;
 };

@@ -1,8 +1,10 @@
 // What each of the game's screens costs the UI renderer by itself: the real
 // panel opened over the real scene at 720 x 1560, settled for two seconds, then
-// its UI drawn onto a cleared window and finished, frame after frame. The
-// board is not drawn, so the figure is the UI's own (its translucent layers,
-// the glyphs, the batches). Min and median of the frames are counters beside
+// its UI drawn onto a cleared window and finished, frame after frame, the game
+// stepped between frames (outside the timing) so that what moves on the
+// screen (a pulsing button, a count) keeps moving. The board is not drawn, so
+// the figure is the UI's own (its translucent layers, the glyphs, the
+// batches). Min and median of the frames are counters beside
 // the mean. Runs on SDL's offscreen driver (Mesa's software renderer where
 // there is no GPU) unless SDL_VIDEODRIVER names another; LP_NUM_THREADS limits
 // Mesa's rasteriser threads.
@@ -41,13 +43,19 @@ struct ScreenCase {
     const char* label;
     PanelType panel;
     bool victory; // the result screen's rays
+    PanelType over = PanelType::LoadingPanel; // a dialog opened over the panel, unless LoadingPanel
 };
 
 const ScreenCase Screens[] = {
-    {"loading", PanelType::LoadingPanel, false},  {"home", PanelType::GamePanel, false},
-    {"battle hud", PanelType::BattlePanel, false}, {"result victory", PanelType::CelebratePanel, true},
-    {"result defeat", PanelType::CelebratePanel, false}, {"settings", PanelType::SettingPanel, false},
-    {"rate", PanelType::RatePanel, false},         {"lack", PanelType::LackPanel, false},
+    {"loading", PanelType::LoadingPanel, false},
+    {"home", PanelType::GamePanel, false},
+    {"home daily reward", PanelType::GamePanel, false, PanelType::SignPanel},
+    {"battle hud", PanelType::BattlePanel, false},
+    {"result victory", PanelType::CelebratePanel, true},
+    {"result defeat", PanelType::CelebratePanel, false},
+    {"settings", PanelType::SettingPanel, false},
+    {"rate", PanelType::RatePanel, false},
+    {"lack", PanelType::LackPanel, false},
 };
 
 void ScreenUi(benchmark::State& state) {
@@ -75,6 +83,12 @@ void ScreenUi(benchmark::State& state) {
             UIPanelManager::Instance()->ClosePanel(PanelType::LoadingPanel);
         }
         UIPanelManager::Instance()->OpenPanel(screen.panel);
+        // Home opens the day's reward over itself on a new day.
+        if (screen.over != PanelType::LoadingPanel) {
+            UIPanelManager::Instance()->OpenPanel(screen.over);
+        } else {
+            UIPanelManager::Instance()->ClosePanel(PanelType::SignPanel);
+        }
         if (screen.panel == PanelType::CelebratePanel) {
             MessageManager::BroadMessage<bool>("SetFailObjState", !screen.victory);
         }
@@ -83,6 +97,7 @@ void ScreenUi(benchmark::State& state) {
         }
         BenchFrameTimes times;
         for (auto _ : state) {
+            game.Step(FrameTime);
             const auto start = std::chrono::steady_clock::now();
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             glViewport(0, 0, Width, Height);
@@ -96,6 +111,8 @@ void ScreenUi(benchmark::State& state) {
         times.Report(state);
         state.counters["draw_calls"] = renderer->Stats().drawCalls;
         state.counters["graphics"] = renderer->Stats().graphics;
+        state.counters["cached_layers"] = renderer->Stats().cachedLayers;
+        state.counters["cache_mpix"] = static_cast<double>(renderer->Stats().cachedPixels) / 1e6;
         state.SetLabel(screen.label);
     }
     renderer.reset();

@@ -106,11 +106,13 @@ void Texture2D::DecodeNow() const {
     if (!Undecoded()) {
         return;
     }
-    pixels.assign(static_cast<size_t>(texWidth) * texHeight * 4, 0);
     int w = 0;
     int h = 0;
     int channels = 0;
+    // The pixels are made once the decoder has let go of its own working
+    // copy: a large picture is then held twice at most, not three times.
     stbi_uc* decoded = stbi_load_from_memory(encoded.data(), static_cast<int>(encoded.size()), &w, &h, &channels, 4);
+    pixels.assign(static_cast<size_t>(texWidth) * texHeight * 4, 0);
     if (decoded == nullptr || w != texWidth || h != texHeight) {
         // The header was sound but the picture is not: it stays transparent
         // (and is not decoded, nor reported, again).
@@ -160,7 +162,7 @@ bool AudioClip::LoadOgg(std::vector<std::uint8_t> fileBytes) {
     frequency = info.frequency;
     channels = info.channels;
     compressedFrames = info.frames;
-    compressed = std::move(fileBytes);
+    compressed = std::make_shared<const std::vector<std::uint8_t>>(std::move(fileBytes));
     data.clear();
     decoded.clear();
     decodedOnce = false;
@@ -172,7 +174,7 @@ std::vector<float> AudioClip::Decode() const {
         return data;
     }
     std::vector<float> samples;
-    if (!DecodeVorbis(compressed, samples)) {
+    if (!DecodeVorbis(*compressed, samples)) {
         Log::Error("the audio clip cannot be decoded: " + name);
     }
     return samples;
@@ -190,7 +192,7 @@ const std::vector<float>& AudioClip::Samples() const {
 }
 
 bool AudioClip::LoadWav(const std::vector<std::uint8_t>& b) {
-    compressed.clear();
+    compressed.reset();
     compressedFrames = 0;
     if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) {
         return false;

@@ -108,7 +108,12 @@ public:
     // the samples are decoded only where they are wanted, so a long piece of
     // music costs its decoding only where something plays it.
     bool LoadOgg(std::vector<std::uint8_t> fileBytes);
-    bool IsCompressed() const { return !compressed.empty(); }
+    bool IsCompressed() const { return compressed && !compressed->empty(); }
+    // The Ogg Vorbis file of a compressed clip (none for any other), for
+    // decoding it a piece at a time. Shared: a stream playing on the audio
+    // thread holds the bytes for as long as it reads them, whatever becomes of
+    // the clip meanwhile (reloaded, or let go as the game ends).
+    std::shared_ptr<const std::vector<std::uint8_t>> CompressedBytes() const { return compressed; }
     // The samples of a compressed clip, decoded afresh (empty when the stream
     // is damaged); for any other clip a copy of data.
     std::vector<float> Decode() const;
@@ -116,7 +121,7 @@ public:
     const std::vector<float>& Samples() const;
 
 private:
-    std::vector<std::uint8_t> compressed;
+    std::shared_ptr<const std::vector<std::uint8_t>> compressed;
     int compressedFrames = 0;
     mutable std::vector<float> decoded;
     mutable bool decodedOnce = false;

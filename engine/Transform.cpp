@@ -217,28 +217,84 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
     MarkChanged();
 }
 
-void Transform::ComputeWorld() const {
-    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPos) * glm::mat4_cast(localRot) *
-                            glm::scale(glm::mat4(1.0f), localScl);
-    if (parentTransform == nullptr) {
-        worldMatrix = local;
-        worldRotation = localRot;
-        worldScale = localScl;
-    } else {
-        parentTransform->RefreshWorld();
-        worldMatrix = parentTransform->worldMatrix * local;
-        worldRotation = parentTransform->worldRotation * localRot;
-        worldScale = parentTransform->worldScale * localScl;
+unsigned char Transform::SignsOf(const glm::vec3& position) {
+    constexpr unsigned char NotFinite = 8;
+    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z)) {
+        return NotFinite;
     }
+    return static_cast<unsigned char>((position.x < 0.0f ? 1 : 0) | (position.y < 0.0f ? 2 : 0) |
+                                      (position.z < 0.0f ? 4 : 0));
+}
+
+// The local matrix is translate * rotate * scale. Its first three columns take
+// the position only through products of its coordinates with zeros, whose
+// signs follow the coordinates' signs; a coordinate that is not finite would
+// turn them into NaN. Its last column is the position itself, with a zero of
+// either sign read as +0, and 1.
+bool Transform::KeepsLinearPart() const {
+    if (!onlyMoved) {
+        return false;
+    }
+    const unsigned char signs = SignsOf(localPos);
+    if (signs != computedSigns || (signs & 8) != 0) {
+        return false;
+    }
+    if (parentTransform != nullptr) {
+        parentTransform->RefreshWorld();
+        if (parentTransform->worldVersion != parentVersionSeen) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Transform::ComputeWorld() const {
+    if (KeepsLinearPart()) {
+        const glm::vec4 local(localPos.x + 0.0f, localPos.y + 0.0f, localPos.z + 0.0f, 1.0f);
+        if (parentTransform == nullptr) {
+            worldMatrix[3] = local;
+        } else {
+            // Column by column as the matrix product does it.
+            const glm::mat4& parent = parentTransform->worldMatrix;
+            worldMatrix[3] = parent[0] * local.x + parent[1] * local.y + parent[2] * local.z + parent[3] * local.w;
+        }
+    } else {
+        const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPos) * glm::mat4_cast(localRot) *
+                                glm::scale(glm::mat4(1.0f), localScl);
+        if (parentTransform == nullptr) {
+            worldMatrix = local;
+            worldRotation = localRot;
+            worldScale = localScl;
+        } else {
+            parentTransform->RefreshWorld();
+            worldMatrix = parentTransform->worldMatrix * local;
+            worldRotation = parentTransform->worldRotation * localRot;
+            worldScale = parentTransform->worldScale * localScl;
+            parentVersionSeen = parentTransform->worldVersion;
+        }
+        computedSigns = SignsOf(localPos);
+        onlyMoved = true;
+    }
+    if (parentTransform != nullptr) {
+        parentTransform->childMayBeCurrent = true;
+    }
+    ++worldVersion;
     worldDirty = false;
     inverseDirty = true;
 }
 
 void Transform::InvalidateWorld() {
     worldDirty = true;
-    for (TransformWatcher* watcher : watchers) {
-        watcher->OnTransformMoved(this);
+    if (firstWatcher != nullptr) {
+        firstWatcher->OnTransformMoved(this);
+        for (TransformWatcher* watcher : moreWatchers) {
+            watcher->OnTransformMoved(this);
+        }
     }
+    if (!childMayBeCurrent) {
+        return;
+    }
+    childMayBeCurrent = false;
     for (Transform* child : childList) {
         if (!child->worldDirty) {
             child->InvalidateWorld();
@@ -247,18 +303,39 @@ void Transform::InvalidateWorld() {
 }
 
 void Transform::AddWatcher(TransformWatcher* watcher) {
-    if (std::find(watchers.begin(), watchers.end(), watcher) == watchers.end()) {
-        watchers.push_back(watcher);
+    if (watcher == nullptr || watcher == firstWatcher ||
+        std::find(moreWatchers.begin(), moreWatchers.end(), watcher) != moreWatchers.end()) {
+        return;
+    }
+    if (firstWatcher == nullptr) {
+        firstWatcher = watcher;
+    } else {
+        moreWatchers.push_back(watcher);
     }
 }
 
 void Transform::RemoveWatcher(TransformWatcher* watcher) {
-    watchers.erase(std::remove(watchers.begin(), watchers.end(), watcher), watchers.end());
+    if (watcher == nullptr) {
+        return;
+    }
+    if (watcher == firstWatcher) {
+        if (moreWatchers.empty()) {
+            firstWatcher = nullptr;
+        } else {
+            firstWatcher = moreWatchers.front();
+            moreWatchers.erase(moreWatchers.begin());
+        }
+        return;
+    }
+    moreWatchers.erase(std::remove(moreWatchers.begin(), moreWatchers.end(), watcher), moreWatchers.end());
 }
 
 Transform::~Transform() {
-    for (TransformWatcher* watcher : watchers) {
-        watcher->OnTransformGone(this);
+    if (firstWatcher != nullptr) {
+        firstWatcher->OnTransformGone(this);
+        for (TransformWatcher* watcher : moreWatchers) {
+            watcher->OnTransformGone(this);
+        }
     }
 }
 
@@ -290,7 +367,7 @@ void Transform::SetPosition(const glm::vec3& value) {
     } else {
         localPos = glm::vec3(parentTransform->worldToLocalMatrix() * glm::vec4(value, 1.0f));
     }
-    MarkChanged();
+    MarkMoved();
 }
 
 glm::quat Transform::rotation() const {

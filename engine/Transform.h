@@ -59,7 +59,7 @@ public:
     const glm::vec3& localPosition() const { return localPos; }
     void SetLocalPosition(const glm::vec3& value) {
         localPos = value;
-        MarkChanged();
+        MarkMoved();
     }
     const glm::quat& localRotation() const { return localRot; }
     void SetLocalRotation(const glm::quat& value) {
@@ -107,6 +107,14 @@ public:
     // The local values (or the parent) changed: the world values of this
     // transform and everything below it are out of date.
     void MarkChanged() {
+        onlyMoved = false;
+        if (!worldDirty) {
+            InvalidateWorld();
+        }
+    }
+    // Only the local position changed: the same as MarkChanged, and the next
+    // refresh may keep the rotation and scale part of the world matrix.
+    void MarkMoved() {
         if (!worldDirty) {
             InvalidateWorld();
         }
@@ -132,22 +140,51 @@ private:
         }
     }
     void ComputeWorld() const;
+    // After a pure move the world matrix's first three columns stay as they
+    // were, bit for bit, while the position's coordinates keep their signs
+    // and the parent's world values are the ones they were computed from:
+    // only the last column is computed again, with the same arithmetic.
+    bool KeepsLinearPart() const;
+    static unsigned char SignsOf(const glm::vec3& position);
 
-    mutable glm::mat4 worldMatrix{1.0f};
-    mutable glm::mat4 inverseWorld{1.0f};
+    // The fields are laid out in the order a move and a query read them, so a
+    // unit's step touches the first few cache lines of its transform only.
+protected:
+    Transform* parentTransform = nullptr;
+    glm::vec3 localPos{0.0f};
+
+private:
+    mutable bool worldDirty = true;
+    // Since the world values were last computed only the local position
+    // changed (cleared by every other change, and by a new parent).
+    mutable bool onlyMoved = false;
+    // Which of the position's coordinates were below zero at the last
+    // computation; a bit of its own when one was not finite.
+    mutable unsigned char computedSigns = 0;
+    // Set when a child computed its world values; cleared once a walk marked
+    // every child out of date, so a move with no current child below it does
+    // not visit the children at all.
+    mutable bool childMayBeCurrent = false;
     mutable bool inverseDirty = true;
+    // Counts the computations of the world values, so a child can tell
+    // whether its parent's are still the ones it was computed from.
+    mutable unsigned worldVersion = 0;
+    mutable unsigned parentVersionSeen = 0;
+    // Most transforms have one watcher at most: it sits here, the rest after it
+    // in order (the first is null while there is none).
+    TransformWatcher* firstWatcher = nullptr;
+    mutable glm::mat4 worldMatrix{1.0f};
     mutable glm::quat worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 worldScale{1.0f};
-    mutable bool worldDirty = true;
-    std::vector<TransformWatcher*> watchers;
 
 protected:
-
-    Transform* parentTransform = nullptr;
-    std::vector<Transform*> childList;
-    glm::vec3 localPos{0.0f};
     glm::quat localRot{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScl{1.0f};
+    std::vector<Transform*> childList;
+
+private:
+    std::vector<TransformWatcher*> moreWatchers;
+    mutable glm::mat4 inverseWorld{1.0f};
 };
 
 glm::quat EulerToQuat(const glm::vec3& degrees);

@@ -4,10 +4,31 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/Component.h"
+#include "engine/Transform.h"
 
 // --- the loop -----------------------------------------------------------------
+
+namespace {
+
+constexpr size_t PrefetchAhead = 16;
+
+// Asks for the first lines of an object's memory ahead of its use; changes
+// nothing else. Always inlined: as a call of its own the compiler would take
+// it for one without effect and drop it.
+[[gnu::always_inline]] inline void PrefetchLines(const void* object, int lines) {
+    if (object == nullptr) {
+        return;
+    }
+    const char* at = static_cast<const char*>(object);
+    for (int line = 0; line < lines; ++line) {
+        __builtin_prefetch(at + line * 64);
+    }
+}
+
+} // namespace
 
 void World::RunStarts() {
     while (!pendingStarts.empty()) {
@@ -39,6 +60,33 @@ void World::RunBehaviours(Hook hook) {
     // Components added during the pass wait for the next one.
     const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
+        // Each component, its object and its transform are allocations of their
+        // own: their memory is asked for a few components ahead, each step of
+        // the chain once the one before it is likely there. Destroyed ones are
+        // passed over (their memory stays until the frame's end, but their
+        // object may go first).
+        if (i + PrefetchAhead < count) {
+            PrefetchLines(list[i + PrefetchAhead], 3);
+        }
+        if (i + PrefetchAhead / 2 < count && !list[i + PrefetchAhead / 2]->destroyed) {
+            PrefetchLines(list[i + PrefetchAhead / 2]->owner, 2);
+        }
+        if (i + PrefetchAhead / 4 < count) {
+            const Component* ahead = list[i + PrefetchAhead / 4];
+            if (!ahead->destroyed && ahead->owner != nullptr) {
+                PrefetchLines(ahead->owner->transform(), 3);
+            }
+        }
+        // The transform's first watcher (a unit's collider) hears its move.
+        if (i + PrefetchAhead / 8 < count) {
+            const Component* ahead = list[i + PrefetchAhead / 8];
+            const Transform* placed = !ahead->destroyed && ahead->owner != nullptr ? ahead->owner->transform() : nullptr;
+            if (placed != nullptr && placed->firstWatcher != nullptr) {
+                // The line before it too: the watcher is a part of a larger object.
+                const auto at = reinterpret_cast<std::uintptr_t>(static_cast<const void*>(placed->firstWatcher));
+                PrefetchLines(reinterpret_cast<const void*>(at - 64), 3);
+            }
+        }
         Component* component = list[i];
         if (component->destroyed || !component->started || !component->isActiveAndEnabled()) {
             continue;

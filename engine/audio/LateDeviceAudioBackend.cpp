@@ -1,6 +1,7 @@
 #include "engine/audio/LateDeviceAudioBackend.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/Assets.h"
 
@@ -81,6 +82,9 @@ bool LateDeviceAudioBackend::IsPlaying(int voice) const {
 }
 
 void LateDeviceAudioBackend::Update(float realDelta) {
+    if (opening.valid() && opening.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        TakeOpened();
+    }
     if (device) {
         device->Update(realDelta);
         // Forget the voices that have ended (a paused one has not).
@@ -125,4 +129,38 @@ void LateDeviceAudioBackend::Attach(std::unique_ptr<AudioBackend> opened) {
         }
     }
     waiting.clear();
+}
+
+LateDeviceAudioBackend::~LateDeviceAudioBackend() {
+    // Not left to a thread that may still be opening the device.
+    if (opening.valid()) {
+        opening.wait();
+    }
+}
+
+void LateDeviceAudioBackend::AttachWhenReady(std::future<std::unique_ptr<AudioBackend>> pending,
+                                             std::function<void(bool)> done) {
+    if (device || opening.valid() || !pending.valid()) {
+        return;
+    }
+    opening = std::move(pending);
+    opened = std::move(done);
+}
+
+void LateDeviceAudioBackend::FinishOpening() {
+    if (opening.valid()) {
+        opening.wait();
+        TakeOpened();
+    }
+}
+
+void LateDeviceAudioBackend::TakeOpened() {
+    std::unique_ptr<AudioBackend> ready = opening.get();
+    const bool found = ready != nullptr;
+    Attach(std::move(ready));
+    std::function<void(bool)> done = std::move(opened);
+    opened = nullptr;
+    if (done) {
+        done(found);
+    }
 }

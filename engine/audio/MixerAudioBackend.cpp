@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <future>
 #include <cmath>
 #include <vector>
 
@@ -25,6 +26,9 @@ constexpr int DeviceBufferFrames = 1024;
 constexpr float FadeSeconds = 0.002f;
 // A stopped voice keeps its channel this long for its fade, then is halted.
 constexpr int FadeOutHoldMs = 40;
+// The silent loop under a streamed voice: any length works, the mixer asks
+// for a buffer's worth at a time either way.
+constexpr int SilentLoopFrames = 4096;
 
 int MixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
@@ -73,6 +77,21 @@ void MixerAudioBackend::FadeChannel(int channel, void* stream, int bytes, void* 
     fade.gain.store(gain, std::memory_order_release);
 }
 
+// On the audio thread, before the channel's fade: the silent loop's samples
+// become the clip's.
+void MixerAudioBackend::StreamChannel(int channel, void* stream, int bytes, void* self) {
+    auto* backend = static_cast<MixerAudioBackend*>(self);
+    if (channel < 0 || channel >= Voices) {
+        return;
+    }
+    const std::lock_guard<std::mutex> hold(backend->streamsLock);
+    ClipStream* clip = backend->streams[static_cast<std::size_t>(channel)].get();
+    if (clip != nullptr) {
+        const auto frameBytes = static_cast<std::size_t>(backend->device.channels) * sizeof(float);
+        clip->Fill(static_cast<float*>(stream), static_cast<std::size_t>(bytes) / frameBytes);
+    }
+}
+
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open() {
     // Both libraries load here, with the first sound device; a missing one was
     // logged, and the game plays silently as without a device.
@@ -104,10 +123,14 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open() {
 MixerAudioBackend::MixerAudioBackend(const DeviceSettings& settings)
     : device(settings),
       chunks(MaxConvertedClips, {}, [](const int&, const std::unique_ptr<Chunk>& chunk) { return InUse(chunk.get()); }),
-      channelVoice(Voices, 0), pausing(Voices, false), limiter(settings.channels, settings.frequency) {
+      channelVoice(Voices, 0), pausing(Voices, false),
+      silence(static_cast<std::size_t>(SilentLoopFrames) * static_cast<std::size_t>(settings.channels), 0.0f),
+      streams(Voices), limiter(settings.channels, settings.frequency) {
     for (int channel = 0; channel < Voices; ++channel) {
         fades.push_back(std::make_unique<Fade>());
     }
+    silentLoop = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(silence.data()),
+                                   static_cast<Uint32>(silence.size() * sizeof(float)));
     Mix_AllocateChannels(Voices);
     Mix_RegisterEffect(MIX_CHANNEL_POST, &MixerAudioBackend::LimitMix, nullptr, this);
 }
@@ -117,6 +140,12 @@ MixerAudioBackend::~MixerAudioBackend() {
     // Chunks go only once no channel reads them.
     Mix_HaltChannel(-1);
     chunks.Clear();
+    for (int channel = 0; channel < Voices; ++channel) {
+        SetStream(channel, nullptr);
+    }
+    if (silentLoop != nullptr) {
+        Mix_FreeChunk(silentLoop);
+    }
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -127,10 +156,45 @@ MixerAudioBackend::Chunk::~Chunk() {
     }
 }
 
+void MixerAudioBackend::SetStream(int channel, std::unique_ptr<ClipStream> stream) {
+    std::unique_ptr<ClipStream>& slot = streams[static_cast<std::size_t>(channel)];
+    {
+        const std::lock_guard<std::mutex> hold(streamsLock);
+        slot.swap(stream);
+    }
+    // The replaced one is let go here, outside the audio thread's way.
+}
+
+int MixerAudioBackend::StreamedVoices() const {
+    int count = 0;
+    for (int channel = 0; channel < Voices; ++channel) {
+        count += streams[static_cast<std::size_t>(channel)] && Mix_Playing(channel) != 0 ? 1 : 0;
+    }
+    return count;
+}
+
 int MixerAudioBackend::Play(const AudioClip& clip, float volume, bool loop) {
-    const Chunk* converted = ChunkFor(clip);
-    if (converted == nullptr) {
-        return 0;
+    // A compressed clip is decoded as it plays; any other is converted once.
+    std::unique_ptr<ClipStream> stream;
+    Mix_Chunk* chunk = nullptr;
+    if (clip.IsCompressed()) {
+        if (silentLoop != nullptr && refusedStreams.count(clip.GetInstanceID()) == 0) {
+            stream = ClipStream::Open(clip, device.frequency, device.channels, loop);
+            if (!stream) {
+                refusedStreams.insert(clip.GetInstanceID());
+                Log::Error("the audio clip cannot be played on the sound device: " + clip.name);
+            }
+        }
+        if (!stream) {
+            return 0;
+        }
+        chunk = silentLoop;
+    } else {
+        const Chunk* converted = ChunkFor(clip);
+        if (converted == nullptr) {
+            return 0;
+        }
+        chunk = converted->chunk;
     }
     // A free channel, or else one whose stopped voice is still fading out.
     int channel = -1;
@@ -157,14 +221,21 @@ int MixerAudioBackend::Play(const AudioClip& clip, float volume, bool loop) {
     fade.gain.store(0.0f);
     fade.rising.store(true);
     pausing[channel] = false;
+    // A streamed voice's silent loop plays until the stream is done with it.
+    const bool streamed = stream != nullptr;
+    SetStream(channel, std::move(stream));
     SDL_LockAudio();
-    const bool started = Mix_PlayChannel(channel, converted->chunk, loop ? -1 : 0) >= 0;
+    const bool started = Mix_PlayChannel(channel, chunk, loop || streamed ? -1 : 0) >= 0;
     if (started) {
         Mix_UnregisterAllEffects(channel);
+        if (streamed) {
+            Mix_RegisterEffect(channel, &MixerAudioBackend::StreamChannel, nullptr, this);
+        }
         Mix_RegisterEffect(channel, &MixerAudioBackend::FadeChannel, nullptr, this);
     }
     SDL_UnlockAudio();
     if (!started) {
+        SetStream(channel, nullptr);
         return 0;
     }
     channelVoice[channel] = nextHandle++;
@@ -219,6 +290,11 @@ void MixerAudioBackend::SetPaused(int voice, bool paused) {
 
 void MixerAudioBackend::Update(float /*realDelta*/) {
     for (int channel = 0; channel < Voices; ++channel) {
+        // A streamed clip that does not loop has played to its end.
+        const ClipStream* stream = streams[static_cast<std::size_t>(channel)].get();
+        if (stream != nullptr && stream->Ended() && Mix_Playing(channel) != 0) {
+            Mix_HaltChannel(channel);
+        }
         if (pausing[channel] && Mix_Paused(channel) == 0 &&
             fades[static_cast<std::size_t>(channel)]->gain.load(std::memory_order_acquire) <= 0.0f) {
             Mix_Pause(channel);
@@ -228,7 +304,12 @@ void MixerAudioBackend::Update(float /*realDelta*/) {
 
 bool MixerAudioBackend::IsPlaying(int voice) const {
     const int channel = ChannelOf(voice);
-    return channel >= 0 && !pausing[channel] && Mix_Playing(channel) != 0 && Mix_Paused(channel) == 0;
+    if (channel < 0) {
+        return false;
+    }
+    const ClipStream* stream = streams[static_cast<std::size_t>(channel)].get();
+    return !pausing[channel] && Mix_Playing(channel) != 0 && Mix_Paused(channel) == 0 &&
+           (stream == nullptr || !stream->Ended());
 }
 
 int MixerAudioBackend::ChannelOf(int voice) const {
@@ -267,13 +348,11 @@ std::unique_ptr<MixerAudioBackend::Chunk> MixerAudioBackend::Convert(const Audio
     if (clip.frequency <= 0 || clip.channels <= 0 || clip.samples() == 0) {
         return nullptr;
     }
-    // A compressed clip is decoded for the conversion only: the device copy
-    // is the one kept.
-    std::vector<float> decoded;
+    // Compressed clips are streamed, never converted whole.
     if (clip.IsCompressed()) {
-        decoded = clip.Decode();
+        return nullptr;
     }
-    const std::vector<float>& pcm = clip.IsCompressed() ? decoded : clip.data;
+    const std::vector<float>& pcm = clip.data;
     const std::size_t floats = static_cast<std::size_t>(clip.samples()) * static_cast<std::size_t>(clip.channels);
     if (pcm.size() < floats) {
         return nullptr;
@@ -328,6 +407,11 @@ std::unique_ptr<MixerAudioBackend::Chunk> MixerAudioBackend::Convert(const Audio
 bool InstallMixerAudio() {
     AudioBackend& current = AudioBackend::Current();
     auto* late = dynamic_cast<LateDeviceAudioBackend*>(&current);
+    if (late != nullptr && late->Opening()) {
+        // The device being opened beside the game is the one.
+        late->FinishOpening();
+        return late->Attached();
+    }
     if (dynamic_cast<MixerAudioBackend*>(&current) != nullptr || (late != nullptr && late->Attached())) {
         return true;
     }
@@ -341,6 +425,25 @@ bool InstallMixerAudio() {
     } else {
         AudioBackend::Install(std::move(mixer));
     }
+    return true;
+}
+
+bool StartMixerAudioBeside(std::function<void(bool)> done) {
+    auto* late = dynamic_cast<LateDeviceAudioBackend*>(&AudioBackend::Current());
+    if (late == nullptr || late->Attached() || late->Opening()) {
+        return false;
+    }
+    // Only the opening runs there; the game's thread hands the voices over.
+    auto opening = std::async(std::launch::async,
+                              []() -> std::unique_ptr<AudioBackend> { return MixerAudioBackend::Open(); });
+    late->AttachWhenReady(std::move(opening), [done = std::move(done)](bool opened) {
+        if (!opened) {
+            Log::Warning("no sound device: playing silently");
+        }
+        if (done) {
+            done(opened);
+        }
+    });
     return true;
 }
 

@@ -2,19 +2,26 @@
 // The sound card through SDL_mixer: every voice is a mixer channel, and every
 // clip is converted to the device's format on its first play and kept, up to
 // MaxConvertedClips: past that the clip played least recently (and not playing
-// now) is let go and converted again should it play again.
+// now) is let go and converted again should it play again. A compressed clip
+// (the music) is never held whole: its channel plays a short silent loop whose
+// samples are replaced, buffer by buffer, with the clip decoded a piece at a
+// time.
 // Voices play at the clip's own speed: the back end is given no pitch, and the
 // game only ever plays its music at pitch 1. The voices are mixed in float and
 // the sum goes through a limiter, so the output never clips however many
 // sounds meet (SDL_mixer's post-mix hook stays free for whoever listens).
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/LruCache.h"
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/ClipStream.h"
 #include "engine/audio/Limiter.h"
 
 struct Mix_Chunk;
@@ -54,6 +61,8 @@ public:
 
     // How many clips are held converted for the device.
     std::size_t ConvertedClips() const { return chunks.Size(); }
+    // How many voices play a clip a piece at a time.
+    int StreamedVoices() const;
     // The loudest sample the voices added up to, before the limiter, since
     // the last call (1 or more would have clipped without it).
     float TakeLoudestMix();
@@ -78,6 +87,11 @@ private:
     // mix, and each channel's fade in and out.
     static void LimitMix(int channel, void* stream, int bytes, void* self);
     static void FadeChannel(int channel, void* stream, int bytes, void* self);
+    // Puts a streamed voice's samples in place of its silent loop's.
+    static void StreamChannel(int channel, void* stream, int bytes, void* self);
+    // The streamed voice of the channel from here on (none for a chunk); the
+    // one it replaces goes once the audio thread has let go of it.
+    void SetStream(int channel, std::unique_ptr<ClipStream> stream);
 
     // A channel's fade, shared with the audio thread: its gain now and
     // whether it rises to full or falls to silence.
@@ -97,6 +111,15 @@ private:
     std::vector<bool> pausing;
     std::vector<std::unique_ptr<Fade>> fades;
     int nextHandle = 1;
+    // What a streamed voice's channel plays: a short loop of silence.
+    std::vector<float> silence;
+    Mix_Chunk* silentLoop = nullptr;
+    // Each channel's streamed voice, read by the audio thread under the lock;
+    // only the game's thread changes them.
+    std::vector<std::unique_ptr<ClipStream>> streams;
+    mutable std::mutex streamsLock;
+    // Compressed clips that cannot be streamed, reported once.
+    std::unordered_set<int> refusedStreams;
     // Touched only by the audio thread once the device runs.
     Limiter limiter;
     std::atomic<float> loudestMix{0.0f};
@@ -109,4 +132,13 @@ private:
 // silently", leaves the silent back end (or the waiting one) in place and
 // returns false.
 bool InstallMixerAudio();
+
+// Opens the sound device on a worker thread, for the LateDeviceAudioBackend
+// installed as the current back end, so that the game's thread never waits
+// for it: the stand-in keeps time meanwhile and takes the device over in its
+// Update once it is open. Then done is called there with whether a device
+// opened; without one "no sound device: playing silently" is written, as by
+// InstallMixerAudio. False (and nothing started) when the current back end is
+// not a stand-in that still waits.
+bool StartMixerAudioBeside(std::function<void(bool)> done = {});
 

@@ -72,3 +72,25 @@ bool DecodeVorbis(const std::vector<std::uint8_t>& file, std::vector<float>& sam
     }
     return decoded;
 }
+
+VorbisStream::VorbisStream(const std::vector<std::uint8_t>& file) : stream(Open(file)) {
+    if (stream != nullptr && !Describe(stream, info)) {
+        stb_vorbis_close(stream);
+        stream = nullptr;
+    }
+}
+
+VorbisStream::~VorbisStream() {
+    if (stream != nullptr) {
+        stb_vorbis_close(stream);
+    }
+}
+
+int VorbisStream::Read(float* out, int frames) {
+    if (stream == nullptr || frames <= 0 || frames > INT_MAX / info.channels) {
+        return 0;
+    }
+    return stb_vorbis_get_samples_float_interleaved(stream, info.channels, out, frames * info.channels);
+}
+
+bool VorbisStream::Rewind() { return stream != nullptr && stb_vorbis_seek_start(stream) != 0; }

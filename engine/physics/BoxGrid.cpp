@@ -12,8 +12,11 @@ namespace {
 // Room left around the boxes when the bounds are laid, so marching boxes stay
 // inside for a good while.
 constexpr float BoundsMargin = 16.0f;
-// Bounds wider than this many cells fold the rest onto the border.
-constexpr int MaxCellsPerSide = 512;
+// Bounds wider than this many cells fold the rest onto the border: at most
+// this many cells along a side, and at most this many cells in all (a long,
+// narrow board, such as two columns marching at each other, keeps its length).
+constexpr int MaxCellsPerSide = 8192;
+constexpr int MaxCells = 512 * 512;
 
 // How far the box reaches from its centre along the world's x and z.
 glm::vec2 GroundReach(const OrientedBox& box) {
@@ -39,8 +42,9 @@ float SquaredDistanceToBox(const glm::vec3& p, const glm::vec3& half) {
 } // namespace
 
 int BoxGrid::CellOf(const OrientedBox& box, bool& outside) const {
-    const float x = std::floor((box.center.x - origin.x) / CellSize);
-    const float z = std::floor((box.center.z - origin.y) / CellSize);
+    // Counted in cells; compared with whole numbers, as their floors would be.
+    const float x = (box.center.x - origin.x) / CellSize;
+    const float z = (box.center.z - origin.y) / CellSize;
     // The negated test also catches a centre that is not a number.
     outside = !(x >= 0.0f && z >= 0.0f && x < static_cast<float>(columns) && z < static_cast<float>(rows));
     return FoldCell(z, rows) * columns + FoldCell(x, columns);
@@ -49,8 +53,8 @@ int BoxGrid::CellOf(const OrientedBox& box, bool& outside) const {
 void BoxGrid::Place(int index) {
     Entry& entry = entries[static_cast<size_t>(index)];
     entry.cell = CellOf(entry.box, entry.outside);
-    std::vector<int>& cell = cells[static_cast<size_t>(entry.cell)];
-    entry.slot = static_cast<int>(cell.size());
+    Cell& cell = cells[static_cast<size_t>(entry.cell)];
+    entry.slot = cell.size();
     cell.push_back(index);
     outsideCount += entry.outside ? 1 : 0;
     entry.reach = GroundReach(entry.box);
@@ -59,9 +63,9 @@ void BoxGrid::Place(int index) {
 
 void BoxGrid::Unplace(int index) {
     Entry& entry = entries[static_cast<size_t>(index)];
-    std::vector<int>& cell = cells[static_cast<size_t>(entry.cell)];
+    Cell& cell = cells[static_cast<size_t>(entry.cell)];
     const int last = cell.back();
-    cell[static_cast<size_t>(entry.slot)] = last;
+    cell[entry.slot] = last;
     entries[static_cast<size_t>(last)].slot = entry.slot;
     cell.pop_back();
     outsideCount -= entry.outside ? 1 : 0;
@@ -84,7 +88,19 @@ void BoxGrid::Rebuild() {
     const glm::vec2 span = hi - lo + glm::vec2(2.0f * BoundsMargin);
     columns = static_cast<int>(std::clamp(std::ceil(span.x / CellSize) + 1.0f, 1.0f, float(MaxCellsPerSide)));
     rows = static_cast<int>(std::clamp(std::ceil(span.y / CellSize) + 1.0f, 1.0f, float(MaxCellsPerSide)));
-    for (std::vector<int>& cell : cells) {
+    if (columns * rows > MaxCells) {
+        // The short side keeps its cells where it can; the long one takes what is left.
+        const int side = 512;
+        if (columns <= side) {
+            rows = MaxCells / columns;
+        } else if (rows <= side) {
+            columns = MaxCells / rows;
+        } else {
+            columns = side;
+            rows = side;
+        }
+    }
+    for (Cell& cell : cells) {
         cell.clear();
     }
     cells.resize(static_cast<size_t>(columns * rows));
@@ -97,7 +113,7 @@ void BoxGrid::Rebuild() {
 
 int BoxGrid::Add(Collider* collider, const OrientedBox& box) {
     const int index = static_cast<int>(entries.size());
-    entries.push_back({collider, box, glm::vec2(0.0f), 0, 0, false});
+    entries.push_back({glm::vec2(0.0f), box, collider, 0, 0, false});
     if (columns == 0) {
         Rebuild();
     } else {
@@ -132,7 +148,7 @@ Collider* BoxGrid::Remove(int index) {
     Collider* moved = nullptr;
     if (index != last) {
         Entry& from = entries[static_cast<size_t>(last)];
-        cells[static_cast<size_t>(from.cell)][static_cast<size_t>(from.slot)] = index;
+        cells[static_cast<size_t>(from.cell)][from.slot] = index;
         entries[static_cast<size_t>(index)] = from;
         moved = from.collider;
     }

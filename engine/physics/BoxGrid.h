@@ -59,14 +59,14 @@ public:
         const int z1 = CellZ(hi.y + maxReach);
         for (int z = z0; z <= z1; ++z) {
             for (int x = x0; x <= x1; ++x) {
-                for (const int index : cells[static_cast<size_t>(z * columns + x)]) {
+                cells[static_cast<size_t>(z * columns + x)].ForEach([&](const int index) {
                     const Entry& entry = entries[static_cast<size_t>(index)];
                     // Boxes that do not reach the area are passed over cheaply.
                     if (entry.box.center.x + entry.reach.x >= lo.x && entry.box.center.x - entry.reach.x <= hi.x &&
                         entry.box.center.z + entry.reach.y >= lo.y && entry.box.center.z - entry.reach.y <= hi.y) {
                         visit(entry.collider, entry.box);
                     }
-                }
+                });
             }
         }
     }
@@ -84,10 +84,12 @@ public:
     static bool TouchesBox(const OrientedBox& a, const OrientedBox& b);
 
 private:
+    // The reach and the centre first: a query passes most entries over on
+    // these alone, read from one cache line.
     struct Entry {
-        Collider* collider;
-        OrientedBox box;
         glm::vec2 reach; // from the centre along x and z
+        OrientedBox box;
+        Collider* collider;
         int cell;
         int slot;
         bool outside;
@@ -95,12 +97,15 @@ private:
 
     // The cell index along one axis, folded onto 0 .. count - 1; a coordinate
     // that is not a number folds onto the first. Inline: every query asks it.
-    static int Fold(float offset, int count) { return FoldCell(std::floor(offset / CellSize), count); }
-    static int FoldCell(float cell, int count) {
-        if (!(cell > 0.0f)) {
+    static int Fold(float offset, int count) { return FoldCell(offset / CellSize, count); }
+    // The cell of a position counted in cells: its floor, folded. The bounds
+    // are whole numbers, so the position itself can be compared with them and
+    // cut to an integer, without taking the floor first.
+    static int FoldCell(float cells, int count) {
+        if (!(cells >= 1.0f)) {
             return 0;
         }
-        return cell >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(cell);
+        return cells >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(cells);
     }
     int CellX(float x) const { return Fold(x - origin.x, columns); }
     int CellZ(float z) const { return Fold(z - origin.y, rows); }
@@ -110,8 +115,54 @@ private:
     void Unplace(int index);
     void Rebuild();
 
+    // The entry indices of one cell in their order. A cell holds a few boxes:
+    // the first ones sit in the cell itself, in the one array of cells, so a
+    // query's neighbouring cells are read from a few adjacent cache lines.
+    class Cell {
+    public:
+        static constexpr int Held = 5;
+        int size() const { return count; }
+        int& operator[](int slot) { return slot < Held ? held[slot] : spill[static_cast<size_t>(slot - Held)]; }
+        int back() const { return count <= Held ? held[count - 1] : spill.back(); }
+        void push_back(int index) {
+            if (count < Held) {
+                held[count] = index;
+            } else {
+                spill.push_back(index);
+            }
+            ++count;
+        }
+        void pop_back() {
+            --count;
+            if (count >= Held) {
+                spill.pop_back();
+            }
+        }
+        void clear() {
+            count = 0;
+            spill.clear();
+        }
+        template <typename Visit>
+        void ForEach(Visit&& visit) const {
+            const int inside = count < Held ? count : Held;
+            for (int slot = 0; slot < inside; ++slot) {
+                visit(held[slot]);
+            }
+            if (count > Held) {
+                for (const int index : spill) {
+                    visit(index);
+                }
+            }
+        }
+
+    private:
+        int count = 0;
+        int held[Held] = {};
+        std::vector<int> spill;
+    };
+
     std::vector<Entry> entries;
-    std::vector<std::vector<int>> cells;
+    std::vector<Cell> cells;
     glm::vec2 origin{0.0f};
     int columns = 0;
     int rows = 0;

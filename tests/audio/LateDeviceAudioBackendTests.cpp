@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Assets.h"
@@ -108,4 +111,83 @@ TEST(LateDeviceAudio, WithoutADeviceItKeepsTimeLikeTheSilentBackEnd) {
     EXPECT_TRUE(late.IsPlaying(voice));
     late.Update(0.06f);
     EXPECT_FALSE(late.IsPlaying(voice));
+}
+
+// The device opened on another thread: until it is ready the stand-in keeps
+// time on the game's thread; the first update after hands the voices over
+// and says so once, there.
+TEST(LateDeviceAudio, ADeviceOpenedElsewhereIsTakenOverInTheFirstUpdateAfterItIsReady) {
+    const auto music = Clip("music", 2.0f);
+    const auto click = Clip("click", 0.1f);
+    LateDeviceAudioBackend late;
+    std::promise<std::unique_ptr<AudioBackend>> device;
+    std::vector<bool> said;
+    late.AttachWhenReady(device.get_future(), [&said](bool opened) { said.push_back(opened); });
+    EXPECT_TRUE(late.Opening());
+    const int musicVoice = late.Play(*music, 0.5f, true);
+    const int clickVoice = late.Play(*click, 1.0f, false);
+    late.Update(0.2f);
+    EXPECT_FALSE(late.Attached());
+    EXPECT_TRUE(late.IsPlaying(musicVoice));
+    EXPECT_FALSE(late.IsPlaying(clickVoice)) << "time goes on while the device opens";
+    EXPECT_TRUE(said.empty());
+
+    auto silent = std::make_unique<SilentAudioBackend>();
+    SilentAudioBackend* opened = silent.get();
+    std::thread([&device, &silent] { device.set_value(std::move(silent)); }).join();
+    EXPECT_FALSE(late.Attached()) << "only the game's thread hands over";
+    late.Update(0.1f);
+    EXPECT_TRUE(late.Attached());
+    EXPECT_FALSE(late.Opening());
+    EXPECT_EQ(said, std::vector<bool>{true});
+    ASSERT_EQ(opened->History().size(), 1u);
+    EXPECT_EQ(opened->History()[0].clip, "music");
+    EXPECT_TRUE(late.IsPlaying(musicVoice));
+    late.Update(0.1f);
+    EXPECT_EQ(said.size(), 1u);
+
+    // Attached, it takes no second device.
+    std::promise<std::unique_ptr<AudioBackend>> another;
+    late.AttachWhenReady(another.get_future(), [&said](bool opened) { said.push_back(opened); });
+    EXPECT_FALSE(late.Opening());
+}
+
+TEST(LateDeviceAudio, NoDeviceFromElsewhereLeavesItPlayingSilently) {
+    const auto click = Clip("click", 0.1f);
+    LateDeviceAudioBackend late;
+    std::promise<std::unique_ptr<AudioBackend>> device;
+    std::vector<bool> said;
+    late.AttachWhenReady(device.get_future(), [&said](bool opened) { said.push_back(opened); });
+    device.set_value(nullptr);
+    late.Update(0.01f);
+    EXPECT_EQ(said, std::vector<bool>{false});
+    EXPECT_FALSE(late.Attached());
+    EXPECT_FALSE(late.Opening());
+    const int voice = late.Play(*click, 1.0f, false);
+    EXPECT_TRUE(late.IsPlaying(voice));
+    late.Update(0.2f);
+    EXPECT_FALSE(late.IsPlaying(voice));
+}
+
+// Before the window closes, a device still opening is waited for.
+TEST(LateDeviceAudio, FinishingWaitsForTheDeviceStillOpening) {
+    const auto music = Clip("music", 2.0f);
+    LateDeviceAudioBackend late;
+    const int voice = late.Play(*music, 1.0f, true);
+    SilentAudioBackend* opened = nullptr;
+    late.AttachWhenReady(std::async(std::launch::async,
+                                    [&opened]() -> std::unique_ptr<AudioBackend> {
+                                        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                                        auto silent = std::make_unique<SilentAudioBackend>();
+                                        opened = silent.get();
+                                        return silent;
+                                    }),
+                         {});
+    late.FinishOpening();
+    EXPECT_TRUE(late.Attached());
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->History().size(), 1u);
+    EXPECT_TRUE(late.IsPlaying(voice));
+    late.FinishOpening();
+    EXPECT_TRUE(late.Attached());
 }

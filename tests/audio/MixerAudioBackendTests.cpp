@@ -11,7 +11,9 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -373,6 +375,51 @@ TEST_F(MixerTest, TheGameMusicSoundsFromTheFirstFrame) {
     EXPECT_GT(Rms(Heard(0.5)), 0.02);
 }
 
+// Compressed music is decoded as it plays: nothing is converted whole, and
+// volume, pause, loop, end and stop behave as for any other voice.
+TEST_F(MixerTest, CompressedMusicPlaysAPieceAtATime) {
+    std::ifstream in(std::string(GAME_TEST_FIXTURES) + "/audio/StereoLoop.ogg", std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto music = std::make_shared<AudioClip>();
+    music->name = "music";
+    ASSERT_TRUE(music->LoadOgg(std::move(bytes)));
+    const double recorded = Rms(music->Decode());
+
+    const int voice = mixer->Play(*music, 1.0f, true);
+    ASSERT_NE(voice, 0);
+    EXPECT_EQ(mixer->StreamedVoices(), 1);
+    EXPECT_EQ(mixer->ConvertedClips(), 0u);
+    // Twice round the 0.75 s loop: still playing, as loud as recorded.
+    EXPECT_NEAR(Rms(Heard(1.5, true)), recorded, recorded * 0.1);
+    mixer->Update(0.1f);
+    EXPECT_TRUE(mixer->IsPlaying(voice));
+
+    mixer->SetVolume(voice, 0.25f);
+    EXPECT_NEAR(Rms(Heard(0.75, true)) / recorded, 0.25, 0.03);
+    mixer->SetPaused(voice, true);
+    ASSERT_TRUE(WaitFor([&] {
+        mixer->Update(0.01f);
+        return Mix_Paused(-1) == 1;
+    }));
+    EXPECT_FALSE(mixer->IsPlaying(voice));
+    EXPECT_EQ(Rms(Heard(0.05)), 0.0);
+    mixer->SetPaused(voice, false);
+    EXPECT_TRUE(mixer->IsPlaying(voice));
+    EXPECT_GT(Rms(Heard(0.1, true)), recorded * 0.1);
+    mixer->Stop(voice);
+    EXPECT_FALSE(mixer->IsPlaying(voice));
+
+    // Once through, it ends like a clip.
+    const int once = mixer->Play(*music, 1.0f, false);
+    ASSERT_NE(once, 0);
+    EXPECT_TRUE(mixer->IsPlaying(once));
+    EXPECT_TRUE(WaitFor([&] {
+        mixer->Update(0.01f);
+        return !mixer->IsPlaying(once);
+    })) << "a 0.75 s streamed clip never ended";
+    EXPECT_TRUE(WaitFor([&] { return Mix_Playing(-1) == 0; }));
+}
+
 // A voice that starts, pauses, resumes and stops in the middle of its sound
 // never makes the output jump: each of these fades over a few milliseconds.
 TEST_F(MixerTest, StartPauseResumeAndStopFadeInsteadOfClicking) {
@@ -522,5 +569,55 @@ TEST(MixerLateDevice, MusicStartedBeforeTheDeviceOpensPlaysOnIt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(Mix_Playing(-1), 0);
+    AudioBackend::Install(std::make_unique<SilentAudioBackend>());
+}
+
+// The window opens the device on a worker thread: the game's thread goes on
+// with the stand-in, and the music it started plays on the device once it is
+// there, taken over in an update.
+TEST(MixerLateDevice, ADeviceOpenedBesideTheGameTakesTheMusicOver) {
+    TestWorld world;
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    AudioBackend::Install(std::make_unique<LateDeviceAudioBackend>());
+    auto* late = dynamic_cast<LateDeviceAudioBackend*>(&AudioBackend::Current());
+    ASSERT_NE(late, nullptr);
+    const auto music = Tone("music", 220.0f, 0.5f);
+    const int voice = late->Play(*music, 0.8f, true);
+    std::vector<bool> said;
+    ASSERT_TRUE(StartMixerAudioBeside([&said](bool opened) { said.push_back(opened); }));
+    EXPECT_FALSE(StartMixerAudioBeside()) << "one device at a time";
+    ASSERT_TRUE(WaitFor([&] {
+        late->Update(0.01f);
+        return !late->Opening();
+    }));
+    ASSERT_EQ(said.size(), 1u);
+    if (!said[0]) {
+        AudioBackend::Install(std::make_unique<SilentAudioBackend>());
+        GTEST_SKIP() << "the dummy sound device cannot be opened";
+    }
+    EXPECT_EQ(late->Name(), "mixer");
+    EXPECT_EQ(Mix_Playing(-1), 1) << "the music starts on the device once";
+    EXPECT_TRUE(late->IsPlaying(voice));
+    EXPECT_TRUE(InstallMixerAudio()) << "the open device is kept";
+    EXPECT_FALSE(StartMixerAudioBeside());
+    late->Stop(voice);
+    EXPECT_FALSE(late->IsPlaying(voice));
+    AudioBackend::Install(std::make_unique<SilentAudioBackend>());
+}
+
+TEST(MixerLateDevice, WithoutADeviceBesideTheGameItSaysSoOnceAndPlaysSilently) {
+    TestWorld world;
+    ScopedEnv driver("SDL_AUDIODRIVER", "nonexistent");
+    AudioBackend::Install(std::make_unique<LateDeviceAudioBackend>());
+    auto* late = dynamic_cast<LateDeviceAudioBackend*>(&AudioBackend::Current());
+    LogCapture capture;
+    ASSERT_TRUE(StartMixerAudioBeside());
+    EXPECT_FALSE(InstallMixerAudio()) << "waits for the device being opened, and tries no second time";
+    late->Update(0.01f);
+    EXPECT_FALSE(late->Attached());
+    EXPECT_EQ(capture.Lines().size(), 1u);
+    EXPECT_EQ(capture.Lines().empty() ? "" : capture.Lines()[0].text, "no sound device: playing silently");
+    const auto clip = Tone("click", 440.0f, 0.1f);
+    EXPECT_NE(late->Play(*clip, 1.0f, false), 0);
     AudioBackend::Install(std::make_unique<SilentAudioBackend>());
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -14,6 +15,7 @@
 #include "engine/StaticReset.h"
 #include "engine/World.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/BoxGrid.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
@@ -795,4 +797,77 @@ TEST(PhysicsGrid, FewOrManyBulletObjectsGiveTheSameAnswers) {
     }
     // The board is busy enough that many sweeps meet something.
     EXPECT_GT(hits, 40);
+}
+
+// A crowded cell keeps its first boxes in itself and the rest beside it; adding,
+// moving and removing boxes in any order must leave each box found exactly
+// where it stands, once.
+TEST(PhysicsGrid, ACrowdedCellFindsEachOfItsBoxesOnceThroughAddsMovesAndRemovals) {
+    BoxGrid grid;
+    // Stand-ins for colliders: the grid only hands the pointers back.
+    std::vector<char> tags(16);
+    std::vector<Collider*> ids; // by entry index, as the grid moves entries
+    const auto box = [](float x, float z) {
+        OrientedBox b;
+        b.center = {x, 0.0f, z};
+        b.half = glm::vec3(0.1f);
+        return b;
+    };
+    const auto found = [&](float x, float z) {
+        std::vector<Collider*> near;
+        grid.ForEachNear({x - 0.2f, z - 0.2f}, {x + 0.2f, z + 0.2f}, [&](Collider* collider, const OrientedBox& b) {
+            if (b.center.x == x && b.center.z == z) {
+                near.push_back(collider);
+            }
+        });
+        return near;
+    };
+    // Twelve boxes in one cell, a few apart so each can be told by its place.
+    for (int i = 0; i < 12; ++i) {
+        ids.push_back(reinterpret_cast<Collider*>(&tags[static_cast<size_t>(i)]));
+        EXPECT_EQ(grid.Add(ids.back(), box(0.1f + 0.15f * static_cast<float>(i % 4), 0.1f + 0.5f * static_cast<float>(i / 4))), i);
+    }
+    const auto expectEachOnce = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (int index = 0; index < grid.Count(); ++index) {
+            const OrientedBox& b = grid.Box(index);
+            const std::vector<Collider*> near = found(b.center.x, b.center.z);
+            EXPECT_EQ(std::count(near.begin(), near.end(), ids[static_cast<size_t>(index)]), 1) << index;
+        }
+    };
+    expectEachOnce("added");
+    // Out of the cell and back, from the front, the middle and the end of it.
+    for (const int index : {0, 6, 11, 3}) {
+        grid.Update(index, box(9.0f + static_cast<float>(index), 9.0f));
+    }
+    expectEachOnce("four moved out");
+    EXPECT_EQ(found(0.1f, 0.1f).size(), 0u); // box 0's old place is empty
+    grid.Update(6, box(0.1f + 0.15f * 2.0f, 0.1f + 0.5f * 1.0f));
+    expectEachOnce("one moved back");
+    // Removals move the last entry into the freed index.
+    for (const int index : {0, 4, 2}) {
+        Collider* moved = grid.Remove(index);
+        const int last = grid.Count();
+        if (index != last) {
+            EXPECT_EQ(moved, ids[static_cast<size_t>(last)]);
+            ids[static_cast<size_t>(index)] = ids[static_cast<size_t>(last)];
+        } else {
+            EXPECT_EQ(moved, nullptr);
+        }
+        ids.pop_back();
+    }
+    expectEachOnce("three removed");
+    EXPECT_EQ(grid.Count(), 9);
+    // Down to a few boxes in the cell, below where the rest spill over, and
+    // filled past it again.
+    std::vector<OrientedBox> places;
+    for (int index = 0; index < grid.Count(); ++index) {
+        places.push_back(grid.Box(index));
+        grid.Update(index, box(20.0f + static_cast<float>(index), 20.0f));
+    }
+    expectEachOnce("all moved out");
+    for (int index = 0; index < grid.Count(); ++index) {
+        grid.Update(index, places[static_cast<size_t>(index)]);
+        expectEachOnce("moved back one by one");
+    }
 }

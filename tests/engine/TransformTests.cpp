@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
 #include <glm/gtc/epsilon.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -206,4 +212,168 @@ TEST(Transform, AKeptActiveInHierarchyFollowsSwitchesReParentingAndDestruction) 
     world->DestroyImmediate(other);
     EXPECT_TRUE(copy->activeInHierarchy());
     EXPECT_EQ(root->transform()->childCount(), 1);
+}
+
+namespace {
+
+bool SameBits(const glm::mat4& a, const glm::mat4& b) { return std::memcmp(&a, &b, sizeof(glm::mat4)) == 0; }
+
+struct Placement {
+    glm::vec3 position;
+    glm::vec3 euler;
+    glm::vec3 scale;
+};
+
+// The same chain of local values built anew: its world values are computed
+// once, from nothing kept.
+glm::mat4 FreshWorld(const std::vector<Placement>& chain) {
+    Transform* parent = nullptr;
+    for (const Placement& at : chain) {
+        GameObject* object = GameObject::Create("fresh");
+        if (parent != nullptr) {
+            object->transform()->SetParent(parent, false);
+        }
+        object->transform()->SetLocalPosition(at.position);
+        object->transform()->SetLocalEulerAngles(at.euler);
+        object->transform()->SetLocalScale(at.scale);
+        parent = object->transform();
+    }
+    return parent->localToWorldMatrix();
+}
+
+} // namespace
+
+// A move keeps what it can of the world matrix it had; the result must be the
+// one a fresh computation gives, to the last bit (zeros' signs included), or
+// seeded battles would play differently.
+TEST(Transform, AMovedTransformHasTheWorldMatrixOfAFreshOneBitForBit) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Step {
+        const char* what;
+        int level; // 0 the root, 1 the middle, 2 the leaf
+        glm::vec3 position;
+        glm::vec3 euler{-1.0f}; // below 0: unchanged
+    };
+    const Step steps[] = {
+        {"the leaf moves", 2, {1.25f, 0.5f, -3.0f}},
+        {"the leaf moves on", 2, {1.5f, 0.5f, -2.75f}},
+        {"across zero on x", 2, {-0.25f, 0.5f, -2.5f}},
+        {"onto a negative zero", 2, {-0.0f, 0.0f, -2.25f}},
+        {"onto a positive zero", 2, {0.0f, -0.0f, 0.0f}},
+        {"far off", 2, {1.0e30f, -1.0e-30f, 7.0f}},
+        {"to infinity", 2, {inf, 0.0f, 1.0f}},
+        {"back from infinity", 2, {2.0f, 0.0f, 1.0f}},
+        {"to no number", 2, {nan, 1.0f, 1.0f}},
+        {"back from no number", 2, {2.0f, 1.0f, 1.0f}},
+        {"the middle moves", 1, {0.0f, 0.0f, -4.0f}},
+        {"the leaf after the middle moved", 2, {2.5f, 1.0f, 1.0f}},
+        {"the root moves", 0, {-3.0f, 2.0f, 9.0f}},
+        {"the leaf turns and moves", 2, {2.5f, -1.0f, 1.0f}, {0.0f, 135.0f, 0.0f}},
+        {"the leaf moves after turning", 2, {3.0f, -1.0f, 1.5f}},
+        {"the middle turns", 1, {0.0f, 0.0f, -4.0f}, {10.0f, 20.0f, 30.0f}},
+        {"the leaf after the middle turned", 2, {-3.0f, -1.0f, -1.5f}},
+    };
+    TestWorld world;
+    std::vector<Placement> chain = {{{10.0f, 0.0f, -2.0f}, {0.0f, 90.0f, 0.0f}, {2.0f, 2.0f, 2.0f}},
+                                    {{0.0f, 1.0f, 3.0f}, {0.0f, 0.0f, 0.0f}, {1.0f, -1.0f, 0.5f}},
+                                    {{1.0f, 0.5f, -3.0f}, {0.0f, 45.0f, 0.0f}, {1.0f, 1.0f, 1.0f}}};
+    std::vector<Transform*> kept;
+    for (size_t i = 0; i < chain.size(); ++i) {
+        GameObject* object = GameObject::Create("kept");
+        if (!kept.empty()) {
+            object->transform()->SetParent(kept.back(), false);
+        }
+        object->transform()->SetLocalPosition(chain[i].position);
+        object->transform()->SetLocalEulerAngles(chain[i].euler);
+        object->transform()->SetLocalScale(chain[i].scale);
+        kept.push_back(object->transform());
+    }
+    EXPECT_TRUE(SameBits(kept[2]->localToWorldMatrix(), FreshWorld(chain)));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        Placement& at = chain[static_cast<size_t>(step.level)];
+        at.position = step.position;
+        kept[static_cast<size_t>(step.level)]->SetLocalPosition(step.position);
+        if (step.euler.x >= 0.0f) {
+            at.euler = step.euler;
+            kept[static_cast<size_t>(step.level)]->SetLocalEulerAngles(step.euler);
+        }
+        const glm::mat4 fresh = FreshWorld(chain);
+        const glm::mat4 now = kept[2]->localToWorldMatrix();
+        EXPECT_TRUE(SameBits(now, fresh));
+        const glm::vec3 position = kept[2]->position();
+        EXPECT_EQ(std::memcmp(&position, &fresh[3], sizeof(glm::vec3)), 0);
+    }
+    // A move through the world position takes the same path.
+    kept[2]->SetPosition({4.0f, -2.0f, 0.5f});
+    chain[2].position = kept[2]->localPosition();
+    EXPECT_TRUE(SameBits(kept[2]->localToWorldMatrix(), FreshWorld(chain)));
+}
+
+namespace {
+
+struct CountingWatcher : TransformWatcher {
+    std::vector<std::string>* heard = nullptr;
+    std::string name;
+    void OnTransformMoved(Transform* /*moved*/) override { heard->push_back(name); }
+    void OnTransformGone(Transform* /*gone*/) override { heard->push_back(name + " gone"); }
+};
+
+} // namespace
+
+// Watchers hear each move once after the placement was read, in the order they
+// came, a child's too when its parent moves; a child that was not read since
+// its last move is not told again.
+TEST(Transform, WatchersHearMovesInTheirOrderAndOnceUntilRead) {
+    TestWorld world;
+    std::vector<std::string> heard;
+    CountingWatcher a;
+    CountingWatcher b;
+    CountingWatcher c;
+    CountingWatcher onChild;
+    for (auto [watcher, name] : {std::pair{&a, "a"}, {&b, "b"}, {&c, "c"}, {&onChild, "child"}}) {
+        watcher->heard = &heard;
+        watcher->name = name;
+    }
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* child = GameObject::Create("child");
+    child->transform()->SetParent(parent->transform(), false);
+    Transform* p = parent->transform();
+    Transform* k = child->transform();
+    p->AddWatcher(&a);
+    p->AddWatcher(&b);
+    p->AddWatcher(&c);
+    p->AddWatcher(&a); // once only
+    k->AddWatcher(&onChild);
+
+    const auto moves = [&](const std::function<void()>& move) {
+        heard.clear();
+        move();
+        return heard;
+    };
+    using Names = std::vector<std::string>;
+    k->position();
+    EXPECT_EQ(moves([&] { p->SetPosition({1, 0, 0}); }), (Names{"a", "b", "c", "child"}));
+    EXPECT_EQ(moves([&] { p->SetPosition({2, 0, 0}); }), Names{});
+    p->localToWorldMatrix(); // the parent is read, the child is not
+    EXPECT_EQ(moves([&] { p->SetPosition({3, 0, 0}); }), (Names{"a", "b", "c"}));
+    k->position();
+    p->RemoveWatcher(&a);
+    EXPECT_EQ(moves([&] { p->SetLocalEulerAngles({0, 90, 0}); }), (Names{"b", "c", "child"}));
+    p->AddWatcher(&a);
+    p->RemoveWatcher(&c);
+    k->position();
+    EXPECT_EQ(moves([&] { p->SetLocalScale({2, 2, 2}); }), (Names{"b", "a", "child"}));
+    ExpectNear(k->position(), {3, 0, 0});
+    // A child read under another parent hears that one's moves only.
+    GameObject* other = GameObject::Create("other");
+    k->SetParent(other->transform(), false);
+    k->position();
+    EXPECT_EQ(moves([&] { p->SetPosition({4, 0, 0}); }), (Names{"b", "a"}));
+    EXPECT_EQ(moves([&] { other->transform()->SetPosition({0, 1, 0}); }), (Names{"child"}));
+    ExpectNear(k->position(), {0, 1, 0});
+    p->RemoveWatcher(&a);
+    p->RemoveWatcher(&b);
+    k->RemoveWatcher(&onChild);
 }

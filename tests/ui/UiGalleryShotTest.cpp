@@ -321,3 +321,170 @@ TEST_F(UiGalleryShot, PicturesPastTheRenderersLimitGiveBackTheirTexturesAndShowA
         }
     }
 }
+
+// The gallery drawn frame after frame by the renderer, which caches what stood
+// still, and by the same renderer from a list drawn straight: the pictures
+// agree (to the rounding of a translucent edge composed once more) while the
+// caches fill, after a text changes and after a picture's pixels change.
+TEST_F(UiGalleryShot, CachedLayersDrawWhatTheStraightDrawingDrawsThroughEveryChange) {
+    if (std::getenv("UI_GALLERY_SHOT") == nullptr) {
+        GTEST_SKIP() << "run by the UI gallery program test, which sets UI_GALLERY_SHOT";
+    }
+    WindowSettings settings;
+    settings.width = 360;
+    settings.height = 780;
+    settings.hidden = true;
+    settings.vsync = false;
+    Window::Failure failure = Window::Failure::None;
+    std::string message;
+    std::unique_ptr<Window> window = Window::Open(settings, failure, message);
+    if (!window) {
+        GTEST_SKIP() << "no GL window here: " << message;
+    }
+    std::unique_ptr<UiRenderer> cached = UiRenderer::Create();
+    ASSERT_NE(cached, nullptr);
+    UiDrawList straight;
+    Build();
+    // A sheet with a swatch of its own picture and a caption: one cluster.
+    auto swatchTexture = std::make_shared<Texture2D>(4, 4);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            swatchTexture->SetPixel(x, y, Blue);
+        }
+    }
+    auto swatchSprite = std::make_shared<Sprite>();
+    swatchSprite->texture = swatchTexture;
+    swatchSprite->rect = ::Rect{0.0f, 0.0f, 4.0f, 4.0f};
+    GameObject* sheet = Widget("Sheet", {0.0f, -250.0f}, {400.0f, 300.0f});
+    AddImage(sheet, art.card, Card);
+    GameObject* swatch = Widget("Swatch", {0.0f, 30.0f}, {240.0f, 160.0f}, sheet);
+    AddImage(swatch, swatchSprite, glm::vec4(1.0f), ImageType::Simple);
+    Text* caption = Label("Swatch", {0.0f, -100.0f}, {300.0f, 70.0f}, 40.0f, Ink, sheet)->GetComponent<Text>();
+    Screen::SetSize(settings.width, settings.height);
+
+    GlRenderTarget cachedTarget;
+    GlRenderTarget straightTarget;
+    ASSERT_TRUE(cachedTarget.Resize(settings.width, settings.height));
+    ASSERT_TRUE(straightTarget.Resize(settings.width, settings.height));
+    const ::Rect whole{0.0f, 0.0f, static_cast<float>(settings.width), static_cast<float>(settings.height)};
+    Texture2D cachedPicture(settings.width, settings.height, Texture2D::Format::RGB24);
+    Texture2D straightPicture(settings.width, settings.height, Texture2D::Format::RGB24);
+    UiRenderStats cachedStats;
+    int straightDrawCalls = 0;
+    auto frame = [&](const char* moment) {
+        SCOPED_TRACE(moment);
+        world.Step(1.0f / 60.0f);
+        cachedTarget.Bind();
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        cached->Render(settings.width, settings.height);
+        const UiRenderStats stats = cached->Stats();
+        straightTarget.Bind();
+        glClear(GL_COLOR_BUFFER_BIT);
+        straight.Collect(*canvas);
+        cached->Draw(straight, settings.width, settings.height);
+        straightDrawCalls = cached->Stats().drawCalls - stats.drawCalls;
+        cachedStats = stats;
+        ASSERT_TRUE(cachedTarget.Read(whole, cachedPicture));
+        ASSERT_TRUE(straightTarget.Read(whole, straightPicture));
+        const auto& a = std::as_const(cachedPicture).Pixels();
+        const auto& b = std::as_const(straightPicture).Pixels();
+        ASSERT_EQ(a.size(), b.size());
+        int worst = 0;
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            const int difference = std::abs(static_cast<int>(a[i]) - static_cast<int>(b[i]));
+            worst = std::max(worst, difference);
+            differing += difference != 0 ? 1 : 0;
+        }
+        EXPECT_LE(worst, 2) << "a channel of 255";
+        EXPECT_LT(differing, a.size() / 100) << "only translucent edges may round apart";
+    };
+    for (int i = 0; i < UiDrawList::SettledFrames + 3; ++i) {
+        frame("settling");
+    }
+    EXPECT_GT(cachedStats.cachedLayers, 0);
+    EXPECT_GT(cachedStats.cachedPixels, 0);
+    EXPECT_LE(cachedStats.cachedPixels, static_cast<long>(settings.width) * settings.height);
+    EXPECT_LT(cachedStats.drawCalls, straightDrawCalls + 8) << "batching's few draw calls stay few";
+    const glm::vec2 swatchAt = CentreOf(swatch);
+    EXPECT_LT(Distance(PixelAt(cachedPicture, swatchAt), Blue), 0.03f);
+
+    caption->SetText("Changed");
+    frame("after the text changed");
+    for (int i = 0; i < UiDrawList::SettledFrames + 2; ++i) {
+        frame("settled again");
+    }
+    EXPECT_EQ(cachedStats.cacheRenders, 0) << "a settled frame draws nothing afresh";
+    EXPECT_GT(cachedStats.cachedLayers, 0);
+    // The same graphics over new pixels: the cache that showed them is old.
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            swatchTexture->SetPixel(x, y, Gold);
+        }
+    }
+    frame("after the picture changed");
+    EXPECT_LT(Distance(PixelAt(cachedPicture, swatchAt), Gold), 0.03f) << "the swatch's new pixels show";
+    frame("after the picture changed, settled");
+    EXPECT_LT(Distance(PixelAt(cachedPicture, swatchAt), Gold), 0.03f);
+    EXPECT_EQ(cachedStats.cacheRenders, 0) << "a settled frame draws nothing afresh";
+}
+
+// Caches hold at most one framebuffer's pixels: two large cards on two
+// canvases that would need more leave the second drawn straight, and both show.
+TEST_F(UiGalleryShot, CachesStayWithinOneFramebuffersPixels) {
+    if (std::getenv("UI_GALLERY_SHOT") == nullptr) {
+        GTEST_SKIP() << "run by the UI gallery program test, which sets UI_GALLERY_SHOT";
+    }
+    WindowSettings settings;
+    settings.width = 360;
+    settings.height = 780;
+    settings.hidden = true;
+    settings.vsync = false;
+    Window::Failure failure = Window::Failure::None;
+    std::string message;
+    std::unique_ptr<Window> window = Window::Open(settings, failure, message);
+    if (!window) {
+        GTEST_SKIP() << "no GL window here: " << message;
+    }
+    std::unique_ptr<UiRenderer> renderer = UiRenderer::Create();
+    ASSERT_NE(renderer, nullptr);
+    art = BuiltinSprites::Make();
+    GameObject* upper = world->CreateObject("Upper", true);
+    upper->AddComponent<Canvas>()->sortingOrder = 1;
+    // Each card 500 x 1400 of the 720 x 1560 canvas (62 %) with a plate over
+    // most of it (so the two are worth a cache), the second over the first's
+    // right side.
+    std::vector<GameObject*> plates;
+    const glm::vec4 colours[2] = {Go, Blue};
+    for (int i = 0; i < 2; ++i) {
+        const float side = i == 0 ? -1.0f : 1.0f;
+        GameObject* sheet = Widget("Sheet", {100.0f * side, 0.0f}, {500.0f, 1400.0f}, i == 0 ? root : upper);
+        AddImage(sheet, art.card, Card);
+        GameObject* plate = Widget("Plate", {-40.0f * side, 0.0f}, {400.0f, 800.0f}, sheet);
+        AddImage(plate, art.card, colours[i]);
+        plates.push_back(plate);
+    }
+    Screen::SetSize(settings.width, settings.height);
+    GlRenderTarget target;
+    ASSERT_TRUE(target.Resize(settings.width, settings.height));
+    Texture2D picture(settings.width, settings.height, Texture2D::Format::RGB24);
+    for (int frame = 0; frame < UiDrawList::SettledFrames + 3; ++frame) {
+        world.Step(1.0f / 60.0f);
+        target.Bind();
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        renderer->Render(settings.width, settings.height);
+        SCOPED_TRACE(frame);
+        EXPECT_LE(renderer->Stats().cachedPixels, static_cast<long>(settings.width) * settings.height);
+    }
+    EXPECT_EQ(renderer->Stats().canvases, 2);
+    EXPECT_EQ(renderer->Stats().cachedLayers, 1);
+    EXPECT_GT(renderer->Stats().cachedPixels, 0);
+    ASSERT_TRUE(target.Read(::Rect{0.0f, 0.0f, static_cast<float>(settings.width), static_cast<float>(settings.height)},
+                            picture));
+    // The first plate's left part, which the second card leaves uncovered.
+    const glm::vec2 left = CentreOf(plates[0]) - glm::vec2(130.0f * canvas->scaleFactor(), 0.0f);
+    EXPECT_LT(Distance(PixelAt(picture, left), colours[0]), 0.03f);
+    EXPECT_LT(Distance(PixelAt(picture, CentreOf(plates[1])), colours[1]), 0.03f);
+}
