@@ -434,8 +434,13 @@ bool StartMixerAudioBeside(std::function<void(bool)> done) {
         return false;
     }
     // Only the opening runs there; the game's thread hands the voices over.
-    auto opening = std::async(std::launch::async,
-                              []() -> std::unique_ptr<AudioBackend> { return MixerAudioBackend::Open(); });
+    auto opening = std::async(std::launch::async, []() -> std::unique_ptr<AudioBackend> {
+        auto mixer = MixerAudioBackend::Open();
+        // SDL keeps its error text per thread; one it did not start itself
+        // must hand that back before it ends.
+        SDL_TLSCleanup();
+        return mixer;
+    });
     late->AttachWhenReady(std::move(opening), [done = std::move(done)](bool opened) {
         if (!opened) {
             Log::Warning("no sound device: playing silently");

@@ -17,6 +17,7 @@ SDL_SYMBOL(void, SDL_free, (void* mem), (mem))
 SDL_SYMBOL(SDL_bool, SDL_SetHint, (const char* name, const char* value), (name, value))
 SDL_SYMBOL(Uint64, SDL_GetPerformanceCounter, (void), ())
 SDL_SYMBOL(Uint64, SDL_GetPerformanceFrequency, (void), ())
+SDL_SYMBOL(void, SDL_TLSCleanup, (void), ())
 
 // The display and the window.
 SDL_SYMBOL(const char*, SDL_GetCurrentVideoDriver, (void), ())

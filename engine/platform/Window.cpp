@@ -11,6 +11,9 @@
 namespace {
 
 constexpr float DesktopShare = 0.9f;
+// The longest a swap waits for the frame before it (nanoseconds): a stuck
+// driver slows the game down rather than freezing it.
+constexpr GLuint64 FrameWaitLimit = 1000000000;
 
 const char* NoDisplayAdvice =
     "; run the game with --headless, or give it a display: a desktop session, a virtual one such as "
@@ -144,6 +147,10 @@ Window::Failure Window::CreateWithContext(const WindowSettings& settings, int wi
 }
 
 void Window::Release() {
+    if (previousFrame != nullptr) {
+        glDeleteSync(previousFrame);
+        previousFrame = nullptr;
+    }
     if (context != nullptr) {
         SDL_GL_DeleteContext(context);
         context = nullptr;
@@ -182,7 +189,19 @@ void Window::ToggleFullscreen() {
 
 void Window::Resize(int width, int height) { SDL_SetWindowSize(window, width, height); }
 
-void Window::Swap() { SDL_GL_SwapWindow(window); }
+void Window::Swap() {
+    // A frame is queued behind at most one that is still being drawn. Some
+    // surfaces never wait in the swap (SDL's offscreen driver draws into a
+    // pbuffer, whose swap does nothing): without this the driver would queue
+    // frame after frame, growing its memory by the frame.
+    if (previousFrame != nullptr) {
+        glClientWaitSync(previousFrame, GL_SYNC_FLUSH_COMMANDS_BIT, FrameWaitLimit);
+        glDeleteSync(previousFrame);
+    }
+    previousFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    SDL_GL_SwapWindow(window);
+}
 
 std::string Window::RendererName() const {
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));

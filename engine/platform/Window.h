@@ -60,4 +60,6 @@ private:
 
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    // The fence after the last frame shown; the next swap waits for it.
+    struct __GLsync* previousFrame = nullptr;
 };

@@ -33,6 +33,8 @@ constexpr GLuint LastInstanceSlot = ParamsSlot;
 
 constexpr int ChevronSize = 64;
 
+const char* const MeshShadingNames[] = {"mesh (flat)", "mesh (textured)", "mesh (area rims)", "mesh (surfaces)"};
+
 const char* MeshVertexSource = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -187,6 +189,7 @@ vec2 EmblemPoint(int surface) {
 
 void main() {
     int surface = int(vFlags.z + 0.5);
+#if WITH_EMBLEMS
     if (surface == 4) {
         // A unit's mark: a paper disc with an ink rim and the emblem in the team's colour.
         vec2 p = vUv - 0.5;
@@ -199,27 +202,34 @@ void main() {
         fragColor = vec4(WithEmblem(plate, p * 1.45, vTeam, vColor.rgb), 1.0);
         return;
     }
+#endif
     vec4 colour = vColor;
+#if WITH_TEXTURE
     if (vFlags.y > 0.5) {
         colour.rgb *= texture(uChevrons, vUv).rgb * 1.2;
         if (uMarks > 0.5 && vTeam >= 0) {
             colour.rgb *= 1.0 - 0.45 * RoadPattern(vObject.xz, vTeam);
         }
     }
+#endif
     float lighting = 1.0;
     if (vFlags.x > 0.5) {
         float light = max(dot(normalize(vNormal), uLightDirection), 0.0);
         lighting = 0.52 + 0.58 * light;
         colour.rgb *= lighting;
     }
+#if WITH_EMBLEMS
     if ((surface == 2 || surface == 3 || surface == 5) && vTeam >= 0) {
         // Painted on after the light, so that it stays bright in shade.
         colour.rgb = WithEmblem(colour.rgb, EmblemPoint(surface) * 1.2, vTeam, Paper * mix(1.0, lighting, 0.3));
     }
+#endif
+#if WITH_RIM
     if (surface == 1) {
         float radius = length(vLocal) * 2.0;
         colour.a = min(1.0, colour.a * mix(0.6, 3.2, smoothstep(0.88, 0.97, radius)));
     }
+#endif
     fragColor = colour;
 }
 )";
@@ -266,6 +276,20 @@ void main() {
     float edge = 1.0 - smoothstep(0.3, 0.5, length(vCorner));
     fragColor = vec4(vColor.rgb, vColor.a * edge);
 }
+)";
+
+// One triangle over the whole target; each pixel reads the board where its
+// centre falls, filtered linearly, as a stretching copy would.
+const char* StretchVertex = R"(
+const vec2 Corners[3] = vec2[3](vec2(-1.0, -1.0), vec2(3.0, -1.0), vec2(-1.0, 3.0));
+void main() { gl_Position = vec4(Corners[gl_VertexID], 0.0, 1.0); }
+)";
+
+const char* StretchFragment = R"(
+uniform sampler2D uBoard;
+uniform vec2 uStep;
+out vec4 fragColor;
+void main() { fragColor = texture(uBoard, gl_FragCoord.xy * uStep); }
 )";
 
 void CollectCameras(const GameObject& object, std::vector<const Camera*>& out) {
@@ -321,14 +345,29 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &particleCorners);
     glDeleteBuffers(1, &particleBuffer);
     glDeleteTextures(1, &chevronTexture);
+    glDeleteVertexArrays(1, &stretchVao);
 }
 
 bool GlRenderer::Init() {
-    if (!meshShader.Build("mesh", MeshVertexSource, MeshFragment) ||
-        !ribbonShader.Build("ribbon", RibbonVertexSource, RibbonFragment) ||
-        !particleShader.Build("particle", ParticleVertex, ParticleFragment)) {
+    for (int kind = 0; kind < MeshShadingCount; ++kind) {
+        const auto flag = [kind](const char* name, bool on) {
+            return std::string("#define ") + name + (on ? " 1\n" : " 0\n");
+        };
+        const std::string fragment = flag("WITH_TEXTURE", kind == Textured || kind == Surfaced) +
+                                     flag("WITH_RIM", kind == AreaRims || kind == Surfaced) +
+                                     flag("WITH_EMBLEMS", kind == Surfaced) + MeshFragment;
+        if (!meshShaders[kind].Build(MeshShadingNames[kind], MeshVertexSource, fragment.c_str())) {
+            return false;
+        }
+    }
+    if (!ribbonShader.Build("ribbon", RibbonVertexSource, RibbonFragment) ||
+        !particleShader.Build("particle", ParticleVertex, ParticleFragment) ||
+        !stretchShader.Build("stretch", StretchVertex, StretchFragment)) {
         return false;
     }
+    stretchShader.Use();
+    glUniform1i(stretchShader.Uniform("uBoard"), 0);
+    glGenVertexArrays(1, &stretchVao);
     glGenBuffers(1, &instanceBuffer);
 
     glGenVertexArrays(1, &ribbonVao);
@@ -378,11 +417,13 @@ bool GlRenderer::Init() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
-    meshShader.Use();
-    glUniform1i(meshShader.Uniform("uChevrons"), 0);
     // Sunlight from above, a little from the left and from the viewer's side.
     const glm::vec3 light = glm::normalize(glm::vec3(-0.35f, 1.0f, -0.55f));
-    glUniform3fv(meshShader.Uniform("uLightDirection"), 1, glm::value_ptr(light));
+    for (const GlShader& shader : meshShaders) {
+        shader.Use();
+        glUniform1i(shader.Uniform("uChevrons"), 0);
+        glUniform3fv(shader.Uniform("uLightDirection"), 1, glm::value_ptr(light));
+    }
     glUseProgram(0);
 
     if (glGetError() != GL_NO_ERROR) {
@@ -465,10 +506,11 @@ void GlRenderer::Render(const World& world, int width, int height) {
 
     const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * renderScale)));
     const int sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * renderScale)));
-    // The board goes into its own target at the render scale (Mesa's software
-    // rasteriser draws a lit, depth-tested board into an off-screen target far
-    // faster than into a window surface); without one it draws on the window.
-    const bool ownTarget = sceneTarget.Resize(sceneWidth, sceneHeight);
+    // At full scale the board draws straight onto the window's back buffer;
+    // below it, into its own target at the render scale (or onto the window
+    // when the driver refuses that target).
+    const bool scaled = sceneWidth != width || sceneHeight != height;
+    const bool ownTarget = scaled && sceneTarget.Resize(sceneWidth, sceneHeight);
     const float pixelScale = ownTarget ? static_cast<float>(sceneHeight) / static_cast<float>(height) : 1.0f;
 
     (ownTarget ? sceneTarget : frameTarget).Bind();
@@ -481,14 +523,21 @@ void GlRenderer::Render(const World& world, int width, int height) {
         }
     }
     if (ownTarget) {
-        // The board copied (and stretched below full scale) onto the window's
-        // back buffer, the frame's one copy; then the overlays at full size.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget.Framebuffer());
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                          sceneWidth == width && sceneHeight == height ? GL_NEAREST : GL_LINEAR);
-        // Each overlay clears the depth it draws on.
+        // The board stretched over the window's back buffer, drawn as the
+        // first thing of the pass the overlays and the UI then draw in.
         frameTarget.Bind();
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        stretchShader.Use();
+        glUniform2f(stretchShader.Uniform("uStep"), 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, sceneTarget.ColorTexture());
+        glBindVertexArray(stretchVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.drawCalls;
+        currentShading = MeshShadingCount;
+        // Each overlay clears the depth it draws on.
         for (const Camera* camera : cameras) {
             if (camera->clearDepthOnly) {
                 DrawCamera(world, *camera, 1.0f);
@@ -519,15 +568,18 @@ void GlRenderer::DrawCamera(const World& world, const Camera& camera, float pixe
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
 
-    meshShader.Use();
-    glUniformMatrix4fv(meshShader.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
     // The palette and the marks follow the colour-blind switch from one frame to the next.
     std::array<glm::vec4, TeamPalette::TeamCount> teams;
     for (int i = 0; i < TeamPalette::TeamCount; ++i) {
         teams[static_cast<size_t>(i)] = TeamPalette::Colour(i);
     }
-    glUniform4fv(meshShader.Uniform("uTeams"), TeamPalette::TeamCount, glm::value_ptr(teams[0]));
-    glUniform1f(meshShader.Uniform("uMarks"), TeamPalette::IsColourBlind() ? 1.0f : 0.0f);
+    for (const GlShader& shader : meshShaders) {
+        shader.Use();
+        glUniformMatrix4fv(shader.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform4fv(shader.Uniform("uTeams"), TeamPalette::TeamCount, glm::value_ptr(teams[0]));
+        glUniform1f(shader.Uniform("uMarks"), TeamPalette::IsColourBlind() ? 1.0f : 0.0f);
+    }
+    currentShading = MeshShadingCount;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, chevronTexture);
     for (const auto& [key, batch] : drawList.Opaque()) {
@@ -539,6 +591,7 @@ void GlRenderer::DrawCamera(const World& world, const Camera& camera, float pixe
         glFrontFace(key.mirrored ? GL_CCW : GL_CW);
         const GpuMesh& mesh = MeshFor(key);
         const int count = static_cast<int>(batch.instances.size());
+        UseMeshShading(ShadingFor(batch.instances.data(), count));
         if (instancing) {
             DrawInstances(mesh, batch.instances.data(), count);
         } else {
@@ -552,6 +605,7 @@ void GlRenderer::DrawCamera(const World& world, const Camera& camera, float pixe
     glDepthMask(GL_FALSE);
     for (const TransparentMesh& item : drawList.Transparent()) {
         glFrontFace(item.key.mirrored ? GL_CCW : GL_CW);
+        UseMeshShading(ShadingFor(&item.instance, 1));
         DrawOneByOne(MeshFor(item.key), &item.instance, 1);
         ++stats.meshInstances;
     }
@@ -560,6 +614,31 @@ void GlRenderer::DrawCamera(const World& world, const Camera& camera, float pixe
     DrawParticles(drawList.Particles(), camera, viewProjection);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+}
+
+GlRenderer::MeshShading GlRenderer::ShadingFor(const MeshInstance* instances, int count) {
+    bool textured = false;
+    bool rims = false;
+    for (int i = 0; i < count; ++i) {
+        const glm::vec4& params = instances[i].params;
+        const int surface = static_cast<int>(params.w + 0.5f);
+        if (surface != DrawList::Plain && surface != DrawList::AreaRim) {
+            return Surfaced;
+        }
+        rims = rims || surface == DrawList::AreaRim;
+        textured = textured || params.z > 0.5f;
+    }
+    if (rims) {
+        return textured ? Surfaced : AreaRims;
+    }
+    return textured ? Textured : Flat;
+}
+
+void GlRenderer::UseMeshShading(MeshShading shading) {
+    if (shading != currentShading) {
+        meshShaders[shading].Use();
+        currentShading = shading;
+    }
 }
 
 void GlRenderer::DrawInstances(const GpuMesh& mesh, const MeshInstance* instances, int count) {
@@ -596,6 +675,7 @@ void GlRenderer::DrawRibbons(const std::vector<RibbonVertex>& vertices, const gl
         return;
     }
     ribbonShader.Use();
+    currentShading = MeshShadingCount;
     glUniformMatrix4fv(ribbonShader.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
     glBindVertexArray(ribbonVao);
     glBindBuffer(GL_ARRAY_BUFFER, ribbonBuffer);
@@ -612,6 +692,7 @@ void GlRenderer::DrawParticles(const std::vector<ParticleInstance>& instances, c
         return;
     }
     particleShader.Use();
+    currentShading = MeshShadingCount;
     glUniformMatrix4fv(particleShader.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
     const glm::vec3 right = camera.transform()->right();
     const glm::vec3 up = camera.transform()->up();

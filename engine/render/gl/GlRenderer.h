@@ -1,20 +1,22 @@
 #pragma once
 // Draws the world through OpenGL 3.3 core, using only what OpenGL ES 3.0 also
-// has. Every frame goes straight into the window's back buffer at the drawable
-// size (no copy of the whole frame at full scale); each enabled camera draws in
-// order of depth with its culling mask. Captures read the back buffer before
-// the swap.
+// has. At full scale every frame goes straight into the window's back buffer
+// at the drawable size, with no copy of the whole frame; each enabled camera
+// draws in order of depth with its culling mask. Captures read the back buffer
+// before the swap.
 //
 // The board can be drawn at a render scale below the frame's size and scaled
 // up: every camera but the overlays (cameras that only clear depth, as the UI
-// does) draws into a smaller target, which is stretched onto the back buffer
-// (the frame's one copy) before the overlays draw on it at full size.
+// does) draws into a smaller target, which the first draw of the window's pass
+// stretches over the back buffer (the frame's one copy) before the overlays
+// and the UI draw on it at full size.
 //
 // Opaque meshes of one shape are drawn together with glDrawElementsInstanced
 // (model matrix, colour, tiling and colour index per instance), so a board full
 // of units costs a handful of draw calls. `instancing = false` draws them one by
 // one instead, which the benchmark compares.
 
+#include <array>
 #include <map>
 #include <memory>
 #include <vector>
@@ -59,6 +61,16 @@ public:
     const RenderStats& Stats() const { return stats; }
     bool instancing = true;
 
+    // The mesh shader in four builds, each with only the code its batches
+    // need: a software rasteriser runs every branch of a shader for every
+    // pixel, and a shader that may discard pixels cannot skip hidden ones
+    // before it runs. Flat: colour and light; textured: the roads' pattern
+    // too; area rims: colour, light and the see-through discs' stronger edge;
+    // surfaced: everything, the emblems and the unit marks as well.
+    enum MeshShading { Flat, Textured, AreaRims, Surfaced, MeshShadingCount };
+    // The lightest build that draws every one of the instances as the full shader would.
+    static MeshShading ShadingFor(const MeshInstance* instances, int count);
+
 private:
     struct GpuMesh {
         GLuint vao = 0;
@@ -71,15 +83,18 @@ private:
     bool Init();
     void DrawCamera(const World& world, const Camera& camera, float pixelScale);
     const GpuMesh& MeshFor(const MeshKey& key);
+    void UseMeshShading(MeshShading shading);
     void DrawInstances(const GpuMesh& mesh, const MeshInstance* instances, int count);
     void DrawOneByOne(const GpuMesh& mesh, const MeshInstance* instances, int count);
     void DrawRibbons(const std::vector<RibbonVertex>& vertices, const glm::mat4& viewProjection);
     void DrawParticles(const std::vector<ParticleInstance>& instances, const Camera& camera,
                        const glm::mat4& viewProjection);
 
-    GlShader meshShader;
+    std::array<GlShader, MeshShadingCount> meshShaders;
+    MeshShading currentShading = MeshShadingCount;
     GlShader ribbonShader;
     GlShader particleShader;
+    GlShader stretchShader;
     GlRenderTarget frameTarget; // the window's back buffer
     GlRenderTarget sceneTarget; // the board, at the render scale
     float renderScale = 1.0f;
@@ -91,6 +106,7 @@ private:
     GLuint particleCorners = 0;
     GLuint particleBuffer = 0;
     GLuint chevronTexture = 0;
+    GLuint stretchVao = 0;
     DrawList drawList;
     std::vector<const Camera*> cameras;
     RenderStats stats;
