@@ -11,6 +11,12 @@
 
 namespace {
 
+// Something drawn in one of the areas would be covered by, or cover, what
+// goes in area: the two must keep their order.
+bool OverlapsAny(const std::vector<Rect>& areas, const Rect& area) {
+    return std::any_of(areas.begin(), areas.end(), [&area](const Rect& drawn) { return Overlaps(drawn, area); });
+}
+
 bool SameKind(const UiBatch& a, const UiBatch& b) {
     if (!(a.texture == b.texture) || a.material != b.material || a.clipped != b.clipped) {
         return false;
@@ -288,14 +294,7 @@ void UiDrawList::Assign() {
                 }
                 continue; // beside it: the two keep their order either way
             }
-            bool blocked = false;
-            for (const Rect& drawn : candidate.areas) {
-                if (Overlaps(drawn, item.area)) {
-                    blocked = true;
-                    break;
-                }
-            }
-            if (blocked) {
+            if (OverlapsAny(candidate.areas, item.area)) {
                 break;
             }
         }
@@ -358,14 +357,7 @@ void UiDrawList::BatchLayer(const LayerItems& layer) {
                     batch = &candidate;
                     break;
                 }
-                bool blocked = false;
-                for (const Rect& drawn : candidate.areas) {
-                    if (Overlaps(drawn, item.area)) {
-                        blocked = true;
-                        break;
-                    }
-                }
-                if (blocked) {
+                if (OverlapsAny(candidate.areas, item.area)) {
                     break;
                 }
             }

@@ -37,6 +37,28 @@ const glm::vec4 Ink{0.16f, 0.17f, 0.22f, 1.0f};
 
 class UiGalleryShot : public UiScene {
 protected:
+    static constexpr int ShotWidth = 360;
+    static constexpr int ShotHeight = 780;
+    // The hidden 360x780 window the pictures are drawn in; none, and why, outside
+    // the UI gallery program test or where no GL window opens.
+    static std::unique_ptr<Window> OpenShotWindow(std::string& skipped) {
+        if (std::getenv("UI_GALLERY_SHOT") == nullptr) {
+            skipped = "run by the UI gallery program test, which sets UI_GALLERY_SHOT";
+            return nullptr;
+        }
+        WindowSettings settings;
+        settings.width = ShotWidth;
+        settings.height = ShotHeight;
+        settings.hidden = true;
+        settings.vsync = false;
+        Window::Failure failure = Window::Failure::None;
+        std::string message;
+        std::unique_ptr<Window> window = Window::Open(settings, failure, message);
+        if (!window) {
+            skipped = "no GL window here: " + message;
+        }
+        return window;
+    }
     Image* AddImage(GameObject* object, const std::shared_ptr<Sprite>& sprite, glm::vec4 colour,
                     ImageType type = ImageType::Sliced) {
         auto* image = object->AddComponent<Image>();
@@ -200,19 +222,10 @@ TEST_F(UiGalleryShot, EveryWidgetKindDrawsAtTwoWindowSizes) {
     // The GL drivers keep memory for the whole process: the program test that
     // runs this one (tests/programs/ui_gallery.cmake) sets the driver and tells
     // the leak checker so.
-    if (std::getenv("UI_GALLERY_SHOT") == nullptr) {
-        GTEST_SKIP() << "run by the UI gallery program test, which sets UI_GALLERY_SHOT";
-    }
-    WindowSettings settings;
-    settings.width = 360;
-    settings.height = 780;
-    settings.hidden = true;
-    settings.vsync = false;
-    Window::Failure failure = Window::Failure::None;
-    std::string message;
-    std::unique_ptr<Window> window = Window::Open(settings, failure, message);
+    std::string skipped;
+    std::unique_ptr<Window> window = OpenShotWindow(skipped);
     if (!window) {
-        GTEST_SKIP() << "no GL window here: " << message;
+        GTEST_SKIP() << skipped;
     }
     std::unique_ptr<UiRenderer> renderer = UiRenderer::Create();
     ASSERT_NE(renderer, nullptr);
@@ -259,19 +272,10 @@ TEST_F(UiGalleryShot, EveryWidgetKindDrawsAtTwoWindowSizes) {
 }
 
 TEST_F(UiGalleryShot, PicturesPastTheRenderersLimitGiveBackTheirTexturesAndShowAgain) {
-    if (std::getenv("UI_GALLERY_SHOT") == nullptr) {
-        GTEST_SKIP() << "run by the UI gallery program test, which sets UI_GALLERY_SHOT";
-    }
-    WindowSettings settings;
-    settings.width = 360;
-    settings.height = 780;
-    settings.hidden = true;
-    settings.vsync = false;
-    Window::Failure failure = Window::Failure::None;
-    std::string message;
-    std::unique_ptr<Window> window = Window::Open(settings, failure, message);
+    std::string skipped;
+    std::unique_ptr<Window> window = OpenShotWindow(skipped);
     if (!window) {
-        GTEST_SKIP() << "no GL window here: " << message;
+        GTEST_SKIP() << skipped;
     }
     std::unique_ptr<UiRenderer> renderer = UiRenderer::Create();
     ASSERT_NE(renderer, nullptr);
@@ -300,21 +304,21 @@ TEST_F(UiGalleryShot, PicturesPastTheRenderersLimitGiveBackTheirTexturesAndShowA
         pictures.push_back(picture);
         colours.push_back(colour);
     }
-    Screen::SetSize(settings.width, settings.height);
+    Screen::SetSize(ShotWidth, ShotHeight);
     world.Step();
     GlRenderTarget target;
-    ASSERT_TRUE(target.Resize(settings.width, settings.height));
+    ASSERT_TRUE(target.Resize(ShotWidth, ShotHeight));
     // Twice: the second frame sends the pictures the first one let go of again.
     for (int frame = 0; frame < 2; ++frame) {
         SCOPED_TRACE(frame);
         target.Bind();
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
-        renderer->Render(settings.width, settings.height);
+        renderer->Render(ShotWidth, ShotHeight);
         EXPECT_EQ(renderer->ImageTextureCount(), UiRenderer::MaxImageTextures);
-        Texture2D picture(settings.width, settings.height, Texture2D::Format::RGB24);
-        ASSERT_TRUE(target.Read(::Rect{0.0f, 0.0f, static_cast<float>(settings.width),
-                                       static_cast<float>(settings.height)},
+        Texture2D picture(ShotWidth, ShotHeight, Texture2D::Format::RGB24);
+        ASSERT_TRUE(target.Read(::Rect{0.0f, 0.0f, static_cast<float>(ShotWidth),
+                                       static_cast<float>(ShotHeight)},
                                 picture));
         for (int i = 0; i < count; ++i) {
             EXPECT_LT(Distance(PixelAt(picture, CentreOf(pictures[i])), colours[i]), 0.03f) << "picture " << i;
@@ -327,19 +331,10 @@ TEST_F(UiGalleryShot, PicturesPastTheRenderersLimitGiveBackTheirTexturesAndShowA
 // agree (to the rounding of a translucent edge composed once more) while the
 // caches fill, after a text changes and after a picture's pixels change.
 TEST_F(UiGalleryShot, CachedLayersDrawWhatTheStraightDrawingDrawsThroughEveryChange) {
-    if (std::getenv("UI_GALLERY_SHOT") == nullptr) {
-        GTEST_SKIP() << "run by the UI gallery program test, which sets UI_GALLERY_SHOT";
-    }
-    WindowSettings settings;
-    settings.width = 360;
-    settings.height = 780;
-    settings.hidden = true;
-    settings.vsync = false;
-    Window::Failure failure = Window::Failure::None;
-    std::string message;
-    std::unique_ptr<Window> window = Window::Open(settings, failure, message);
+    std::string skipped;
+    std::unique_ptr<Window> window = OpenShotWindow(skipped);
     if (!window) {
-        GTEST_SKIP() << "no GL window here: " << message;
+        GTEST_SKIP() << skipped;
     }
     std::unique_ptr<UiRenderer> cached = UiRenderer::Create();
     ASSERT_NE(cached, nullptr);
@@ -360,15 +355,15 @@ TEST_F(UiGalleryShot, CachedLayersDrawWhatTheStraightDrawingDrawsThroughEveryCha
     GameObject* swatch = Widget("Swatch", {0.0f, 30.0f}, {240.0f, 160.0f}, sheet);
     AddImage(swatch, swatchSprite, glm::vec4(1.0f), ImageType::Simple);
     Text* caption = Label("Swatch", {0.0f, -100.0f}, {300.0f, 70.0f}, 40.0f, Ink, sheet)->GetComponent<Text>();
-    Screen::SetSize(settings.width, settings.height);
+    Screen::SetSize(ShotWidth, ShotHeight);
 
     GlRenderTarget cachedTarget;
     GlRenderTarget straightTarget;
-    ASSERT_TRUE(cachedTarget.Resize(settings.width, settings.height));
-    ASSERT_TRUE(straightTarget.Resize(settings.width, settings.height));
-    const ::Rect whole{0.0f, 0.0f, static_cast<float>(settings.width), static_cast<float>(settings.height)};
-    Texture2D cachedPicture(settings.width, settings.height, Texture2D::Format::RGB24);
-    Texture2D straightPicture(settings.width, settings.height, Texture2D::Format::RGB24);
+    ASSERT_TRUE(cachedTarget.Resize(ShotWidth, ShotHeight));
+    ASSERT_TRUE(straightTarget.Resize(ShotWidth, ShotHeight));
+    const ::Rect whole{0.0f, 0.0f, static_cast<float>(ShotWidth), static_cast<float>(ShotHeight)};
+    Texture2D cachedPicture(ShotWidth, ShotHeight, Texture2D::Format::RGB24);
+    Texture2D straightPicture(ShotWidth, ShotHeight, Texture2D::Format::RGB24);
     UiRenderStats cachedStats;
     int straightDrawCalls = 0;
     auto frame = [&](const char* moment) {
@@ -377,12 +372,12 @@ TEST_F(UiGalleryShot, CachedLayersDrawWhatTheStraightDrawingDrawsThroughEveryCha
         cachedTarget.Bind();
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
-        cached->Render(settings.width, settings.height);
+        cached->Render(ShotWidth, ShotHeight);
         const UiRenderStats stats = cached->Stats();
         straightTarget.Bind();
         glClear(GL_COLOR_BUFFER_BIT);
         straight.Collect(*canvas);
-        cached->Draw(straight, settings.width, settings.height);
+        cached->Draw(straight, ShotWidth, ShotHeight);
         straightDrawCalls = cached->Stats().drawCalls - stats.drawCalls;
         cachedStats = stats;
         ASSERT_TRUE(cachedTarget.Read(whole, cachedPicture));
@@ -405,7 +400,7 @@ TEST_F(UiGalleryShot, CachedLayersDrawWhatTheStraightDrawingDrawsThroughEveryCha
     }
     EXPECT_GT(cachedStats.cachedLayers, 0);
     EXPECT_GT(cachedStats.cachedPixels, 0);
-    EXPECT_LE(cachedStats.cachedPixels, static_cast<long>(settings.width) * settings.height);
+    EXPECT_LE(cachedStats.cachedPixels, static_cast<long>(ShotWidth) * ShotHeight);
     EXPECT_LT(cachedStats.drawCalls, straightDrawCalls + 8) << "batching's few draw calls stay few";
     const glm::vec2 swatchAt = CentreOf(swatch);
     EXPECT_LT(Distance(PixelAt(cachedPicture, swatchAt), Blue), 0.03f);
@@ -433,19 +428,10 @@ TEST_F(UiGalleryShot, CachedLayersDrawWhatTheStraightDrawingDrawsThroughEveryCha
 // Caches hold at most one framebuffer's pixels: two large cards on two
 // canvases that would need more leave the second drawn straight, and both show.
 TEST_F(UiGalleryShot, CachesStayWithinOneFramebuffersPixels) {
-    if (std::getenv("UI_GALLERY_SHOT") == nullptr) {
-        GTEST_SKIP() << "run by the UI gallery program test, which sets UI_GALLERY_SHOT";
-    }
-    WindowSettings settings;
-    settings.width = 360;
-    settings.height = 780;
-    settings.hidden = true;
-    settings.vsync = false;
-    Window::Failure failure = Window::Failure::None;
-    std::string message;
-    std::unique_ptr<Window> window = Window::Open(settings, failure, message);
+    std::string skipped;
+    std::unique_ptr<Window> window = OpenShotWindow(skipped);
     if (!window) {
-        GTEST_SKIP() << "no GL window here: " << message;
+        GTEST_SKIP() << skipped;
     }
     std::unique_ptr<UiRenderer> renderer = UiRenderer::Create();
     ASSERT_NE(renderer, nullptr);
@@ -465,23 +451,23 @@ TEST_F(UiGalleryShot, CachesStayWithinOneFramebuffersPixels) {
         AddImage(plate, art.card, colours[i]);
         plates.push_back(plate);
     }
-    Screen::SetSize(settings.width, settings.height);
+    Screen::SetSize(ShotWidth, ShotHeight);
     GlRenderTarget target;
-    ASSERT_TRUE(target.Resize(settings.width, settings.height));
-    Texture2D picture(settings.width, settings.height, Texture2D::Format::RGB24);
+    ASSERT_TRUE(target.Resize(ShotWidth, ShotHeight));
+    Texture2D picture(ShotWidth, ShotHeight, Texture2D::Format::RGB24);
     for (int frame = 0; frame < UiDrawList::SettledFrames + 3; ++frame) {
         world.Step(1.0f / 60.0f);
         target.Bind();
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
-        renderer->Render(settings.width, settings.height);
+        renderer->Render(ShotWidth, ShotHeight);
         SCOPED_TRACE(frame);
-        EXPECT_LE(renderer->Stats().cachedPixels, static_cast<long>(settings.width) * settings.height);
+        EXPECT_LE(renderer->Stats().cachedPixels, static_cast<long>(ShotWidth) * ShotHeight);
     }
     EXPECT_EQ(renderer->Stats().canvases, 2);
     EXPECT_EQ(renderer->Stats().cachedLayers, 1);
     EXPECT_GT(renderer->Stats().cachedPixels, 0);
-    ASSERT_TRUE(target.Read(::Rect{0.0f, 0.0f, static_cast<float>(settings.width), static_cast<float>(settings.height)},
+    ASSERT_TRUE(target.Read(::Rect{0.0f, 0.0f, static_cast<float>(ShotWidth), static_cast<float>(ShotHeight)},
                             picture));
     // The first plate's left part, which the second card leaves uncovered.
     const glm::vec2 left = CentreOf(plates[0]) - glm::vec2(130.0f * canvas->scaleFactor(), 0.0f);
