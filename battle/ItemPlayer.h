@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/Component.h"
@@ -62,6 +63,12 @@ private:
     int attackType = 0;
     bool isDying = false;
     BoxCollider* boxCollider = nullptr;
+    // The sweep's axes, worked out again only when the unit's world rotation
+    // changed (to the bit): a marching unit keeps its facing.
+    bool sweepAxesKnown = false;
+    glm::quat sweepFacing{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 sweepForward{0.0f, 0.0f, 1.0f};
+    glm::vec3 sweepUp{0.0f, 1.0f, 0.0f};
     // The unit's own list for its sweep, kept between steps so a step does not
     // allocate; handling a hit may run other queries, which use other lists.
     std::vector<RaycastHit> sweepHits;

@@ -40,6 +40,9 @@ public:
     // Returns the box's entry index.
     int Add(Collider* collider, const OrientedBox& box);
     void Update(int index, const OrientedBox& box);
+    // Only the centre moved: the same as Update with the box's other values
+    // unchanged.
+    void Move(int index, const glm::vec3& center);
     // Removes the entry; returns the collider whose entry moved into its index
     // (nullptr when none did), so its owner can take the new index.
     Collider* Remove(int index);

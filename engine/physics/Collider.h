@@ -78,4 +78,11 @@ private:
     bool inBulletWorld = false;
     bool shapeDirty = true;
     glm::vec3 builtScale{1.0f};
+    // What the grid entry's box was last built from: while the settings, the
+    // world rotation and the scale stay the same bit for bit, so do the box's
+    // axes, half extents and rounding, and a move only places its centre.
+    bool gridBoxCurrent = false;
+    glm::quat gridRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 gridScale{1.0f};
+    glm::vec3 gridShapeCenter{0.0f};
 };
