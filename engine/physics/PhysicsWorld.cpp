@@ -292,6 +292,10 @@ void PhysicsWorld::MarkMoved(Collider* collider) {
     }
     collider->dirtyIndex = static_cast<int>(moved.size());
     moved.push_back(collider);
+    // A moved unit sweeps next: its neighbourhood in the grid is asked for now.
+    if (collider->gridIndex >= 0) {
+        grid.PrefetchAround(collider->gridIndex);
+    }
 }
 
 void PhysicsWorld::LeaveBullet(Collider* collider) {
