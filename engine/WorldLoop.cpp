@@ -79,7 +79,8 @@ void World::RunBehaviours(Hook hook) {
             if (i + PrefetchAhead / 4 < count) {
                 const Component* ahead = list[i + PrefetchAhead / 4];
                 if (!ahead->destroyed && ahead->owner != nullptr) {
-                    PrefetchLines(ahead->owner->transform(), 3);
+                    // Its world rotation and scale sit in the third or fourth line.
+                    PrefetchLines(ahead->owner->transform(), 4);
                 }
             }
             // The transform's first watcher (a unit's collider) hears its move.
