@@ -435,6 +435,11 @@ void PhysicsWorld::SphereCastAll(const glm::vec3& origin, float radius, const gl
             return;
         }
     }
+    SphereCastWithBullet(origin, radius, direction, maxDistance, layerMask, hits);
+}
+
+void PhysicsWorld::SphereCastWithBullet(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                                        float maxDistance, int layerMask, std::vector<RaycastHit>& hits) {
     // Bullet's sweep leaves out what the sphere already touches at its start; an
     // overlap test there finds those.
     scratch.clear();
