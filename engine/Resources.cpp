@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/ComponentRegistry.h"
+#include "engine/JsonText.h"
 #include "engine/Component.h"
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
@@ -177,7 +178,7 @@ struct PrefabBuilder {
             Fail(where + ": the nested prefab " + path + " does not exist");
             return nullptr;
         }
-        const nlohmann::json nested = nlohmann::json::parse(text, nullptr, false);
+        const nlohmann::json nested = JsonText::Parse(text);
         if (nested.is_discarded()) {
             Fail(where + ": the nested prefab " + path + " is not valid JSON");
             return nullptr;
@@ -474,7 +475,7 @@ GameObject* Resources::PrefabFromJson(const nlohmann::json& data, const std::str
 }
 
 GameObject* Resources::PrefabFromText(const std::string& text, const std::string& sourceName) {
-    const nlohmann::json data = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json data = JsonText::Parse(text);
     if (data.is_discarded()) {
         Log::Error("malformed prefab " + sourceName + ": not valid JSON");
         return nullptr;
@@ -665,7 +666,7 @@ std::vector<GameObject*> SceneLoader::LoadScene(const std::string& filePath) {
         Log::Error("the scene file is missing: " + filePath);
         return {};
     }
-    const nlohmann::json data = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json data = JsonText::Parse(text);
     if (data.is_discarded()) {
         Log::Error("malformed scene " + filePath + ": not valid JSON");
         return {};
