@@ -96,7 +96,9 @@ void World::RunBehaviours(Hook hook) {
             }
         }
         Component* component = list[i];
-        if (component->destroyed || !component->started || !component->isActiveAndEnabled()) {
+        // As isActiveAndEnabled, written out: the pass asks it of every component.
+        if (component->destroyed || !component->started || !component->isEnabled || component->owner == nullptr ||
+            !component->owner->activeInHierarchy()) {
             continue;
         }
         (component->*hooks[hook])();
