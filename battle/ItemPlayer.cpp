@@ -192,6 +192,6 @@ void ItemPlayer::PlayAnimation(const std::string& aniName, float speed) {
     if (playerAnimator == nullptr || !gameObject()->activeInHierarchy()) {
         return;
     }
-    playerAnimator->speed = speed;
+    playerAnimator->SetSpeed(speed);
     playerAnimator->Play(aniName);
 }

@@ -4,6 +4,7 @@
 // Start (once, before the first Update), then FixedUpdate / Update / LateUpdate
 // while active and enabled, OnDisable, and OnDestroy when destroyed.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@ public:
     void SetEnabled(bool value);
     // Enabled and on an object that is active in the hierarchy.
     bool isActiveAndEnabled() const;
+    // Where this component stands in the world's per-frame passes: they run
+    // components in the order they came into the world, and this number grows
+    // with it (the last number is shared by every component after it).
+    std::uint32_t BehaviourOrder() const { return behaviourOrder; }
 
     template <class T>
     T* GetComponent() const;
@@ -82,6 +87,7 @@ private:
     GameObject* owner = nullptr;
     bool isEnabled = true;
     unsigned char absentHooks = 0; // the per-frame hooks this component leaves empty
+    std::uint32_t behaviourOrder = 0;
 };
 
 // Implements Clone and TypeName for a concrete component type:

@@ -12,6 +12,7 @@
 //   5. end-of-frame routines, then the objects whose destruction is due.
 // One World is current at a time; the game has one, every test makes its own.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -74,6 +75,33 @@ public:
 
     // Hook for the renderer: called after the late update of each frame.
     std::function<void()> drawHook;
+
+    // The update passes' clock, for a component that keeps time without being
+    // called every frame (it leaves the update pass with SkipUpdates and works
+    // out later what the passes would have given it). Passes count from 1.
+    std::uint64_t UpdatePassesBegun() const { return updatePasses; }
+    // The last pass that has run past the component's place: the running one
+    // once it has passed it, else the one before.
+    std::uint64_t UpdatePassesReached(const Component* component) const {
+        return component->BehaviourOrder() < updateCursor ? updatePasses : updatePasses - 1;
+    }
+    // The frame's game seconds of a pass not yet forgotten.
+    float UpdatePassDelta(std::uint64_t pass) const {
+        return updateDeltas[static_cast<size_t>(pass - firstKeptPass)];
+    }
+    std::uint64_t FirstKeptUpdatePass() const { return firstKeptPass; }
+    // Drops the deltas of the passes before this one (no later pass).
+    void ForgetUpdatePassesBefore(std::uint64_t pass);
+    // Called at the start of an update pass when many deltas are kept: whoever
+    // reads them catches up and lets the old ones go.
+    std::function<void()> manyUpdatePassesKept;
+    // Takes a component off the update pass from the end of this one (it stays
+    // on the other passes), and puts one back in its place from the next frame.
+    // Only a component whose place is still told apart from the later ones
+    // (BehaviourOrder below the last number) may leave.
+    static constexpr std::uint32_t LastBehaviourOrder = UINT32_MAX - 1;
+    void SkipUpdates(Component* component);
+    void ResumeUpdates(Component* component);
 
     // Objects.
     GameObject* CreateObject(const std::string& name, bool useRect = false);
@@ -141,6 +169,8 @@ private:
     // implement it, in the order they came into the world.
     enum Hook { FixedHook, UpdateHook, LateHook, HookCount };
     void RunBehaviours(Hook hook);
+    void PutBackResumedUpdates();
+    static constexpr size_t ManyKeptUpdatePasses = 4096;
     void AddBehaviour(Component* component);
     void ResumeRoutines(WaitKind kind);
     void AdvanceRoutine(RoutineEntry& entry);
@@ -160,6 +190,13 @@ private:
     std::unordered_map<int, Object*> alive;
     std::vector<GameObject*> roots;
     std::vector<Component*> behaviours[HookCount];
+    std::uint32_t nextBehaviourOrder = 0;
+    std::uint64_t updatePasses = 0;
+    // The order of the component the update pass is running; past every one outside it.
+    std::uint32_t updateCursor = UINT32_MAX;
+    std::uint64_t firstKeptPass = 1;
+    std::vector<float> updateDeltas;
+    std::vector<Component*> resumedUpdates;
     bool behavioursDirty = false;
     std::vector<Component*> pendingStarts;
     std::vector<std::unique_ptr<GameObject>> graveyard;

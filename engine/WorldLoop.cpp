@@ -47,6 +47,10 @@ void World::RunStarts() {
 }
 
 void World::AddBehaviour(Component* component) {
+    component->behaviourOrder = nextBehaviourOrder;
+    if (nextBehaviourOrder < LastBehaviourOrder) {
+        ++nextBehaviourOrder;
+    }
     for (std::vector<Component*>& list : behaviours) {
         list.push_back(component);
     }
@@ -60,6 +64,9 @@ void World::RunBehaviours(Hook hook) {
     std::vector<Component*>& list = behaviours[hook];
     const unsigned char absent = absentBits[hook];
     bool found = false;
+    // Only the update pass tells where it is.
+    std::uint32_t passedOrder = 0;
+    std::uint32_t& cursor = hook == UpdateHook ? updateCursor : passedOrder;
     // Components added during the pass wait for the next one.
     const size_t count = list.size();
     const bool prefetch = count >= PrefetchFrom;
@@ -101,6 +108,7 @@ void World::RunBehaviours(Hook hook) {
             !component->owner->activeInHierarchy()) {
             continue;
         }
+        cursor = component->behaviourOrder;
         (component->*hooks[hook])();
         found = found || (component->absentHooks & absent) != 0;
     }
@@ -112,7 +120,49 @@ void World::RunBehaviours(Hook hook) {
     }
 }
 
+void World::SkipUpdates(Component* component) {
+    if (component->behaviourOrder < LastBehaviourOrder) {
+        component->absentHooks |= Component::NoUpdate;
+    }
+}
+
+void World::ResumeUpdates(Component* component) {
+    if ((component->absentHooks & Component::NoUpdate) != 0 &&
+        std::find(resumedUpdates.begin(), resumedUpdates.end(), component) == resumedUpdates.end()) {
+        resumedUpdates.push_back(component);
+    }
+}
+
+void World::ForgetUpdatePassesBefore(std::uint64_t pass) {
+    pass = std::min(pass, updatePasses + 1);
+    if (pass <= firstKeptPass) {
+        return;
+    }
+    updateDeltas.erase(updateDeltas.begin(), updateDeltas.begin() + static_cast<std::ptrdiff_t>(pass - firstKeptPass));
+    firstKeptPass = pass;
+}
+
+void World::PutBackResumedUpdates() {
+    // Back in its place by order: each list keeps the order components came in.
+    std::vector<Component*>& list = behaviours[UpdateHook];
+    const auto byOrder = [](const Component* a, const Component* b) { return a->behaviourOrder < b->behaviourOrder; };
+    for (Component* component : resumedUpdates) {
+        if (component->destroyed || (component->absentHooks & Component::NoUpdate) == 0) {
+            continue;
+        }
+        component->absentHooks &= static_cast<unsigned char>(~Component::NoUpdate);
+        const auto same = std::equal_range(list.begin(), list.end(), component, byOrder);
+        if (std::find(same.first, same.second, component) == same.second) {
+            list.insert(same.second, component);
+        }
+    }
+    resumedUpdates.clear();
+}
+
 void World::Step(float realDelta) {
+    if (!resumedUpdates.empty()) {
+        PutBackResumedUpdates();
+    }
     realDelta = std::max(0.0f, realDelta);
     ++time.frameCount;
     time.unscaledDeltaTime = realDelta;
@@ -151,7 +201,18 @@ void World::Step(float realDelta) {
 
     time.time = frameEnd;
     RunStarts();
+    if (updateDeltas.size() >= ManyKeptUpdatePasses) {
+        if (manyUpdatePassesKept) {
+            manyUpdatePassesKept();
+        } else {
+            ForgetUpdatePassesBefore(updatePasses + 1);
+        }
+    }
+    ++updatePasses;
+    updateDeltas.push_back(time.deltaTime);
+    updateCursor = 0;
     RunBehaviours(UpdateHook);
+    updateCursor = UINT32_MAX;
     ResumeRoutines(WaitKind::NextFrame);
     for (size_t i = 0; i < systems.size(); ++i) {
         systems[i]->OnUpdate();
@@ -181,6 +242,9 @@ void World::ReleaseDestroyed() {
     pendingStarts.erase(std::remove_if(pendingStarts.begin(), pendingStarts.end(),
                                        [](Component* component) { return component->destroyed; }),
                         pendingStarts.end());
+    resumedUpdates.erase(std::remove_if(resumedUpdates.begin(), resumedUpdates.end(),
+                                        [](Component* component) { return component->destroyed; }),
+                         resumedUpdates.end());
     graveyard.clear();
     componentGraveyard.clear();
 }

@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/StaticReset.h"
 #include "engine/Time.h"
+#include "engine/World.h"
 
 namespace {
 
@@ -24,18 +25,45 @@ std::vector<Animator*>& PendingAnimators() {
     return pending;
 }
 
+std::vector<Animator*>& LazyAnimators() {
+    static std::vector<Animator*> lazy;
+    return lazy;
+}
+
 } // namespace
 
 void Animator::SetPoseOnDraw(bool on) {
     PoseOnDrawSetting() = on;
     if (!on) {
+        // Back in the update pass from the next frame: their next update
+        // counts what came before and poses again every update.
+        for (Animator* animator : LazyAnimators()) {
+            animator->CatchUp();
+            animator->clockWorld->ResumeUpdates(animator);
+        }
         PosePending();
     }
 }
 
 bool Animator::PoseOnDraw() { return PoseOnDrawSetting(); }
 
+void Animator::CatchUpAll(World& world) {
+    // Every running clock of the world up to date: the passes before the
+    // earliest one still to count are no longer needed.
+    std::uint64_t needed = world.UpdatePassesBegun() + 1;
+    for (Animator* animator : LazyAnimators()) {
+        if (animator->clockWorld == &world && animator->clockRunning) {
+            animator->CatchUp();
+            needed = std::min(needed, animator->clockPass + 1);
+        }
+    }
+    world.ForgetUpdatePassesBefore(needed);
+}
+
 void Animator::PosePending() {
+    if (World* world = World::CurrentOrNull()) {
+        CatchUpAll(*world);
+    }
     std::vector<Animator*>& pending = PendingAnimators();
     // Posing never adds to the list, so it can be walked as it is.
     for (Animator* animator : pending) {
@@ -69,12 +97,78 @@ void Animator::DropPending() {
 }
 
 Animator::Animator(const Animator& other)
-    : ComponentOf<Animator>(other), speed(other.speed), states(other.states), defaultState(other.defaultState),
-      current(other.current), stateTime(other.stateTime) {}
+    : ComponentOf<Animator>(other), states(other.states), defaultState(other.defaultState), current(other.current),
+      stateTime(other.CaughtUpTime()), speed(other.speed) {}
 
 Animator::~Animator() {
     DropPending();
+    StopKeepingTimeLazily();
     Unbind();
+}
+
+void Animator::KeepTimeLazily() {
+    World& world = World::Current();
+    if (BehaviourOrder() >= World::LastBehaviourOrder) {
+        return;
+    }
+    world.SkipUpdates(this);
+    clockWorld = &world;
+    clockPass = world.UpdatePassesBegun();
+    clockRunning = true;
+    if (lazyIndex < 0) {
+        std::vector<Animator*>& lazy = LazyAnimators();
+        lazyIndex = static_cast<int>(lazy.size());
+        lazy.push_back(this);
+    }
+    if (!world.manyUpdatePassesKept) {
+        World* owner = &world;
+        world.manyUpdatePassesKept = [owner] { CatchUpAll(*owner); };
+    }
+}
+
+void Animator::StopKeepingTimeLazily() {
+    clockWorld = nullptr;
+    clockRunning = false;
+    if (lazyIndex < 0) {
+        return;
+    }
+    std::vector<Animator*>& lazy = LazyAnimators();
+    Animator* last = lazy.back();
+    lazy[static_cast<std::size_t>(lazyIndex)] = last;
+    last->lazyIndex = lazyIndex;
+    lazy.pop_back();
+    lazyIndex = -1;
+}
+
+void Animator::CatchUp() {
+    if (clockWorld == nullptr) {
+        return;
+    }
+    const std::uint64_t reached = clockWorld->UpdatePassesReached(this);
+    if (reached <= clockPass) {
+        return;
+    }
+    if (clockRunning && current != nullptr) {
+        // Exactly the additions the updates would have made, one per pass.
+        for (std::uint64_t pass = clockPass + 1; pass <= reached; ++pass) {
+            stateTime += clockWorld->UpdatePassDelta(pass) * speed;
+            if (stateTime < 0.0f) {
+                stateTime = 0.0f;
+            }
+        }
+        MarkPending();
+    }
+    clockPass = reached;
+}
+
+float Animator::CaughtUpTime() const {
+    const_cast<Animator*>(this)->CatchUp();
+    return stateTime;
+}
+
+void Animator::SetSpeed(float value) {
+    CatchUp();
+    speed = value;
 }
 
 void Animator::Unbind() {
@@ -103,6 +197,7 @@ void Animator::OnTransformGone(Transform* gone) {
 }
 
 void Animator::Deserialize(const nlohmann::json& data) {
+    CatchUp();
     Component::Deserialize(data);
     if (data.contains("speed") && data["speed"].is_number()) {
         speed = data["speed"].get<float>();
@@ -129,8 +224,19 @@ void Animator::AddState(std::shared_ptr<const AnimationClip> clip) {
 }
 
 void Animator::OnEnable() {
+    if (clockWorld != nullptr) {
+        CatchUp();
+        clockRunning = true;
+    }
     if (current == nullptr && !defaultState.empty()) {
         Play(defaultState);
+    }
+}
+
+void Animator::OnDisable() {
+    if (clockWorld != nullptr) {
+        CatchUp();
+        clockRunning = false;
     }
 }
 
@@ -151,6 +257,7 @@ void Animator::Play(const std::string& stateName, float normalizedTime) {
         Log::Warning("the animator state is not exist" + stateName);
         return;
     }
+    CatchUp();
     current = clip;
     stateTime = normalizedTime * clip->length;
     if (PoseOnDraw()) {
@@ -161,17 +268,25 @@ void Animator::Play(const std::string& stateName, float normalizedTime) {
 }
 
 void Animator::Update() {
-    if (current == nullptr) {
-        return;
+    if (clockWorld != nullptr) {
+        // Back in the pass: the passes before this one first.
+        CatchUp();
+        StopKeepingTimeLazily();
     }
-    stateTime += Time::deltaTime() * speed;
-    if (stateTime < 0.0f) {
-        stateTime = 0.0f;
+    if (current != nullptr) {
+        stateTime += Time::deltaTime() * speed;
+        if (stateTime < 0.0f) {
+            stateTime = 0.0f;
+        }
+        if (PoseOnDraw()) {
+            MarkPending();
+        } else {
+            Pose();
+        }
     }
     if (PoseOnDraw()) {
-        MarkPending();
-    } else {
-        Pose();
+        // Nothing but the drawing needs the clock between reads.
+        KeepTimeLazily();
     }
 }
 
@@ -189,6 +304,7 @@ void Animator::Pose() {
 }
 
 AnimatorStateInfo Animator::GetCurrentState() const {
+    const_cast<Animator*>(this)->CatchUp();
     AnimatorStateInfo info;
     if (current == nullptr) {
         return info;

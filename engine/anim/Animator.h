@@ -8,6 +8,7 @@
 // Prefab: { "type": "Animator", "speed": 1, "defaultState": "Run",
 //           "states": [ { clip, see AnimationClip.h }, ... ] }
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "engine/Component.h"
 #include "engine/Transform.h"
 #include "engine/anim/AnimationClip.h"
+
+class World;
 
 struct AnimatorStateInfo {
     std::string name;
@@ -37,9 +40,11 @@ public:
 
     void Deserialize(const nlohmann::json& data) override;
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
-    float speed = 1.0f;
+    float Speed() const { return speed; }
+    void SetSpeed(float value);
 
     // Starts the state from normalizedTime (0 is its start). An unknown state
     // logs a warning and leaves the current one playing.
@@ -54,11 +59,23 @@ public:
     // renderer calls it before it draws) poses every animator whose clock moved
     // since, once. A run that never draws, headless, then never poses at all.
     // Off by default: every update poses at once.
+    // With it on, an animator also leaves the update pass after its first
+    // update: its clock then catches up when it is read, posed, played, sped
+    // up or slowed down, or disabled, by adding each frame's time that the
+    // update pass would have added, in the same order, so it reads the same.
     static void SetPoseOnDraw(bool on);
     static bool PoseOnDraw();
     static void PosePending();
 
 private:
+    // Adds the time of the update passes that have run past this animator's
+    // place since its clock was last brought up to date, as its own update
+    // would have (for a clock kept lazily; nothing otherwise).
+    void CatchUp();
+    float CaughtUpTime() const;
+    void KeepTimeLazily();
+    void StopKeepingTimeLazily();
+    static void CatchUpAll(World& world);
     void MarkPending();
     void DropPending();
     const AnimationClip* FindClip(const std::string& stateName) const;
@@ -73,6 +90,15 @@ private:
     std::string defaultState;
     const AnimationClip* current = nullptr;
     float stateTime = 0.0f;
+    float speed = 1.0f;
+    // Where the clock is kept lazily: the world whose update passes it counts
+    // (none: its own update moves it), the last pass it has counted, whether
+    // passes count for it now (it is active and enabled), and its place in the
+    // list of such animators.
+    World* clockWorld = nullptr;
+    std::uint64_t clockPass = 0;
+    bool clockRunning = false;
+    int lazyIndex = -1;
     // The current clip's curve targets, watched so a destroyed one drops out.
     std::vector<Transform*> targets;
     std::vector<AnimationClip::Applied> applied;

@@ -272,7 +272,7 @@ TEST(RenderComponents, AnimatorSwitchesStatesRunsAtItsSpeedAndHoldsTheLastKey) {
     Transform* body = unit->transform()->Find("Body");
     world.Step();
 
-    animator->speed = 2.0f;
+    animator->SetSpeed(2.0f);
     animator->Play("Die");
     EXPECT_FALSE(animator->GetCurrentState().loop);
     EXPECT_FLOAT_EQ(animator->GetCurrentState().length, 0.5f) << "the last key sets the length";
