@@ -223,7 +223,8 @@ int RunWindow(World& world, const Options& options) {
     // When this frame's sound update began: taking the device over happens in one.
     std::chrono::steady_clock::time_point soundUpdateBegan;
     // Whatever way the run ends, the thread opening the device is done
-    // before the window (and SDL with it) goes.
+    // before the window (and SDL with it) goes, and the device is closed
+    // before the world and the resources its voices came from.
     struct SoundDeviceOpened {
         std::chrono::steady_clock::time_point& began;
         ~SoundDeviceOpened() {
@@ -231,6 +232,7 @@ int RunWindow(World& world, const Options& options) {
                 began = std::chrono::steady_clock::now();
                 late->FinishOpening();
             }
+            CloseMixerAudio();
         }
     } soundDeviceOpened{soundUpdateBegan};
 

@@ -450,4 +450,11 @@ bool StartMixerAudioBeside(std::function<void(bool)> done) {
     return true;
 }
 
+void CloseMixerAudio() {
+    if (auto* late = dynamic_cast<LateDeviceAudioBackend*>(&AudioBackend::Current())) {
+        late->FinishOpening();
+    }
+    AudioBackend::Install(std::make_unique<SilentAudioBackend>());
+}
+
 float MixerAudioBackend::TakeLoudestMix() { return loudestMix.exchange(0.0f, std::memory_order_relaxed); }
