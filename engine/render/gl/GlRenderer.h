@@ -17,6 +17,7 @@
 // one instead, which the benchmark compares.
 
 #include <array>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <vector>
@@ -33,6 +34,7 @@ class World;
 struct RenderStats {
     int drawCalls = 0;
     int meshInstances = 0;
+    int culledMeshes = 0; // wholly outside their camera's view, not sent
     int particles = 0;
     int ribbonTriangles = 0;
 };
@@ -84,7 +86,10 @@ private:
     void DrawCamera(const World& world, const Camera& camera, float pixelScale);
     const GpuMesh& MeshFor(const MeshKey& key);
     void UseMeshShading(MeshShading shading);
-    void DrawInstances(const GpuMesh& mesh, const MeshInstance* instances, int count);
+    // Writes the instances of every opaque batch of the draw list, in order,
+    // into the next buffer of the ring; returns the first batch's byte offset.
+    std::size_t UploadInstances();
+    void DrawInstances(const GpuMesh& mesh, std::size_t offset, int count);
     void DrawOneByOne(const GpuMesh& mesh, const MeshInstance* instances, int count);
     void DrawRibbons(const std::vector<RibbonVertex>& vertices, const glm::mat4& viewProjection);
     void DrawParticles(const std::vector<ParticleInstance>& instances, const Camera& camera,
@@ -99,7 +104,12 @@ private:
     GlRenderTarget sceneTarget; // the board, at the render scale
     float renderScale = 1.0f;
     std::map<MeshKey, GpuMesh> meshes;
-    GLuint instanceBuffer = 0;
+    // The instance buffers, used in turn: one per camera's drawing, so a
+    // buffer is written again only frames after its draws were made.
+    static constexpr std::size_t InstanceRing = 4;
+    std::array<GLuint, InstanceRing> instanceBuffers{};
+    std::array<std::size_t, InstanceRing> instanceCapacity{};
+    int instanceSlot = 0;
     GLuint ribbonVao = 0;
     GLuint ribbonBuffer = 0;
     GLuint particleVao = 0;
