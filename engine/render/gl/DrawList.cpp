@@ -15,6 +15,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/TeamPalette.h"
 #include "engine/render/TrailRenderer.h"
@@ -122,17 +123,20 @@ void DrawList::Visit(const GameObject& object, const Camera& camera) {
                 continue;
             }
             Component* raw = component.get();
-            if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(raw)) {
-                const glm::mat4 shape = skinned->mesh.primitive == Mesh::Primitive::Strip && !skinned->bones.empty()
-                                            ? StripShape(*skinned)
-                                            : glm::mat4(1.0f);
-                AddMesh(*skinned, skinned->mesh, shape, camera);
-            } else if (auto* mesh = dynamic_cast<MeshRenderer*>(raw)) {
-                AddMesh(*mesh, mesh->mesh, glm::mat4(1.0f), camera);
-            } else if (auto* trail = dynamic_cast<TrailRenderer*>(raw)) {
-                AddTrail(*trail, camera);
-            } else if (auto* line = dynamic_cast<LineRenderer*>(raw)) {
-                AddLine(*line, camera);
+            // Most components draw nothing: one test puts them aside.
+            if (auto* drawn = dynamic_cast<Renderer*>(raw)) {
+                if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(drawn)) {
+                    const glm::mat4 shape = skinned->mesh.primitive == Mesh::Primitive::Strip && !skinned->bones.empty()
+                                                ? StripShape(*skinned)
+                                                : glm::mat4(1.0f);
+                    AddMesh(*skinned, skinned->mesh, shape, camera);
+                } else if (auto* mesh = dynamic_cast<MeshRenderer*>(drawn)) {
+                    AddMesh(*mesh, mesh->mesh, glm::mat4(1.0f), camera);
+                } else if (auto* trail = dynamic_cast<TrailRenderer*>(drawn)) {
+                    AddTrail(*trail, camera);
+                } else if (auto* line = dynamic_cast<LineRenderer*>(drawn)) {
+                    AddLine(*line, camera);
+                }
             } else if (auto* system = dynamic_cast<ParticleSystem*>(raw)) {
                 AddParticles(*system);
             }

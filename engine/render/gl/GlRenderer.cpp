@@ -551,9 +551,6 @@ void GlRenderer::Render(const World& world, int width, int height) {
     glBindVertexArray(0);
     glUseProgram(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    // The board is sent on now: the driver can draw it while the UI over it
-    // is still being put together.
-    glFlush();
 }
 
 void GlRenderer::DrawCamera(const World& world, const Camera& camera, float pixelScale) {
