@@ -2,8 +2,9 @@
 // Draws the world through OpenGL 3.3 core, using only what OpenGL ES 3.0 also
 // has. At full scale every frame goes straight into the window's back buffer
 // at the drawable size, with no copy of the whole frame; each enabled camera
-// draws in order of depth with its culling mask. Captures read the back buffer
-// before the swap.
+// draws in order of depth with its culling mask, leaving out what lies wholly
+// outside its view; an overlay that sees nothing leaves the frame untouched.
+// Captures read the back buffer before the swap.
 //
 // The board can be drawn at a render scale below the frame's size and scaled
 // up: every camera but the overlays (cameras that only clear depth, as the UI
@@ -13,8 +14,9 @@
 //
 // Opaque meshes of one shape are drawn together with glDrawElementsInstanced
 // (model matrix, colour, tiling and colour index per instance), so a board full
-// of units costs a handful of draw calls. `instancing = false` draws them one by
-// one instead, which the benchmark compares.
+// of units costs a handful of draw calls; each camera's instances are written
+// at once into the next buffer of a small ring, which only grows. `instancing =
+// false` draws them one by one instead, which the benchmark compares.
 
 #include <array>
 #include <cstddef>
