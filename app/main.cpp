@@ -103,6 +103,8 @@ int RunHeadless(World& world, const Options& options, BattleTraceRecorder* trace
 int RunHeadlessGame(World& world, const Options& options) {
     // Nothing is drawn, so no bone needs a pose: the animators only keep time.
     Animator::SetPoseOnDraw(true);
+    // Nothing is heard either: a sound's file is read only if something asks about it.
+    Resources::ReadSoundsWhenUsed(true);
     const bool battleNow = options.battle > 0 || options.pvp > 0 || !options.levelFile.empty();
     if (battleNow && !options.script.empty()) {
         // The headless battle runner plays the board alone; a script would go unread.

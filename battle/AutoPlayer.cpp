@@ -126,7 +126,8 @@ float SecondsToFall(const ItemConfig& tower, float net) {
 
 } // namespace
 
-AutoPlayer::AutoPlayer(std::uint64_t seed) : state(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
+AutoPlayer::AutoPlayer(std::uint64_t seed)
+    : state(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull), sight(SightMask) {}
 
 float AutoPlayer::NextDelay() {
     // splitmix64: small, and independent of the game's generator.
@@ -221,6 +222,8 @@ std::vector<AutoPlayer::Flow> AutoPlayer::ReadFlows(const std::vector<ItemConfig
 }
 
 bool AutoPlayer::Choose(Move& move, double now) {
+    // Nothing on the board changes while a move is chosen.
+    sight.Look();
     std::vector<ItemConfig*> towers;
     for (const auto& ref : ItemConfigManager::Instance()->Items()) {
         if (ItemConfig* tower = ref.Get()) {
@@ -643,7 +646,7 @@ bool AutoPlayer::Reinforce(const std::vector<ItemConfig*>& towers, const std::ve
     return bestTarget != nullptr && Lay(*bestSource, *bestTarget, move);
 }
 
-std::vector<int> AutoPlayer::FrontDistances(const std::vector<ItemConfig*>& towers) {
+std::vector<int> AutoPlayer::FrontDistances(const std::vector<ItemConfig*>& towers) const {
     // 0 for a blue tower that sees a tower of another colour, else one more than
     // the nearest blue tower in sight; towers cut off from the front keep a large number.
     constexpr int Far = 1000;
@@ -684,7 +687,7 @@ bool AutoPlayer::HasFreeSlot(const ItemConfig& tower) {
            tower.BloodValue() > 0;
 }
 
-bool AutoPlayer::CanReach(const ItemConfig& source, const ItemConfig& target) {
+bool AutoPlayer::CanReach(const ItemConfig& source, const ItemConfig& target) const {
     // A second road to the same tower is refused, and a road back to an ally
     // that feeds us would only cancel its road.
     if (&source == &target || RoadTo(source, target.InstanceID()) != nullptr) {
@@ -730,9 +733,8 @@ bool AutoPlayer::FeedsBack(const ItemConfig& from, const ItemConfig& to) {
     return false;
 }
 
-bool AutoPlayer::Sees(const ItemConfig& from, const ItemConfig& to) {
-    RaycastHit hit;
-    return Physics::Linecast(from.TransPos(), to.TransPos(), hit, SightMask) && hit.gameObject() == to.gameObject();
+bool AutoPlayer::Sees(const ItemConfig& from, const ItemConfig& to) const {
+    return sight.Sees(from.TransPos(), to.TransPos(), to.gameObject());
 }
 
 bool AutoPlayer::TowerPoint(const ItemConfig& tower, glm::vec2& point) {

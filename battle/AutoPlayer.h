@@ -28,6 +28,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "battle/SightLines.h"
+
 class Input;
 class ItemConfig;
 class ItemRoad;
@@ -73,20 +75,22 @@ private:
                   Move& move) const;
     bool Attack(const std::vector<ItemConfig*>& towers, const std::vector<Flow>& flows, Move& move) const;
     bool Reinforce(const std::vector<ItemConfig*>& towers, const std::vector<int>& front, Move& move) const;
-    static std::vector<int> FrontDistances(const std::vector<ItemConfig*>& towers);
+    std::vector<int> FrontDistances(const std::vector<ItemConfig*>& towers) const;
     bool Counter(const std::vector<ItemConfig*>& towers, Move& move) const;
     bool Refocus(const std::vector<ItemConfig*>& towers, const std::vector<Flow>& flows, Move& move) const;
 
     static bool Lay(ItemConfig& source, ItemConfig& target, Move& move);
     static bool CutAt(const ItemRoad& road, Move& move);
     static bool HasFreeSlot(const ItemConfig& tower);
-    static bool CanReach(const ItemConfig& source, const ItemConfig& target);
+    bool CanReach(const ItemConfig& source, const ItemConfig& target) const;
     static bool FeedsBack(const ItemConfig& from, const ItemConfig& to);
-    static bool Sees(const ItemConfig& from, const ItemConfig& to);
+    bool Sees(const ItemConfig& from, const ItemConfig& to) const;
     static bool TowerPoint(const ItemConfig& tower, glm::vec2& point);
     float NextDelay();
 
     std::uint64_t state;
+    // The lines of sight between towers, looked at afresh at each decision.
+    mutable SightLines sight;
     Phase phase = Phase::Idle;
     double nextDecision = -1.0;
     Move current;

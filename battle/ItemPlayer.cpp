@@ -1,6 +1,7 @@
 #include "battle/ItemPlayer.h"
 
 #include <cmath>
+#include <cstring>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -95,8 +96,16 @@ void ItemPlayer::FixedUpdate() {
 
 void ItemPlayer::Sweep() {
     const Transform* own = transform();
-    const glm::vec3 forward = own->forward();
-    const glm::vec3 origin = own->position() + own->up() + forward;
+    const glm::quat facing = own->rotation();
+    if (!sweepAxesKnown || std::memcmp(&facing, &sweepFacing, sizeof(facing)) != 0) {
+        // As the transform's forward and up work them out.
+        sweepFacing = facing;
+        sweepForward = facing * glm::vec3(0, 0, 1);
+        sweepUp = facing * glm::vec3(0, 1, 0);
+        sweepAxesKnown = true;
+    }
+    const glm::vec3& forward = sweepForward;
+    const glm::vec3 origin = own->position() + sweepUp + forward;
     Physics::SphereCastNonAlloc(origin, SweepRadius, forward, sweepHits, SweepDistance, SweepLayerMask);
     for (const RaycastHit& hit : sweepHits) {
         GameObject* other = hit.gameObject();

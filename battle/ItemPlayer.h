@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/Component.h"
@@ -51,9 +52,19 @@ private:
     void Die();
 
     // What the march step reads comes first, next to the component's own
-    // fields, so a step touches the first cache lines of a unit only.
+    // fields, so a step touches the first two cache lines of a unit only;
+    // what a meeting reads follows.
     glm::vec3 moveDirection{0.0f};
     float moveSpeed = 1.0f;
+    // The unit's own list for its sweep, kept between steps so a step does not
+    // allocate; handling a hit may run other queries, which use other lists.
+    std::vector<RaycastHit> sweepHits;
+    // The sweep's axes, worked out again only when the unit's world rotation
+    // changed (to the bit): a marching unit keeps its facing.
+    bool sweepAxesKnown = false;
+    glm::quat sweepFacing{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 sweepForward{0.0f, 0.0f, 1.0f};
+    glm::vec3 sweepUp{0.0f, 1.0f, 0.0f};
     int instanceId = -1;
     int itemType = 0;
     int attackValue = 0;
@@ -62,9 +73,6 @@ private:
     int attackType = 0;
     bool isDying = false;
     BoxCollider* boxCollider = nullptr;
-    // The unit's own list for its sweep, kept between steps so a step does not
-    // allocate; handling a hit may run other queries, which use other lists.
-    std::vector<RaycastHit> sweepHits;
     Animator* playerAnimator = nullptr;
     std::vector<SkinnedMeshRenderer*> meshRenderArr;
     MaterialPropertyBlock materialPropertyBlock;

@@ -147,6 +147,40 @@ std::uint16_t ReadU16(const std::vector<std::uint8_t>& b, size_t at) {
 }
 } // namespace
 
+void AudioClip::ReadOnFirstUse(std::function<bool(AudioClip&)> fileReader) { reader = std::move(fileReader); }
+
+void AudioClip::ReadNow() const {
+    if (!reader) {
+        return;
+    }
+    // Taken out first: the reader fills the clip through the calls that would
+    // otherwise come back here.
+    const auto read = std::move(reader);
+    reader = nullptr;
+    // Clips are made to be filled; only the moment of reading is put off.
+    auto& self = const_cast<AudioClip&>(*this);
+    if (!read(self)) {
+        self.compressed.reset();
+        self.compressedFrames = 0;
+        self.data.clear();
+    }
+}
+
+float AudioClip::length() const {
+    ReadNow();
+    return frequency > 0 ? static_cast<float>(samples()) / frequency : 0.0f;
+}
+
+bool AudioClip::IsCompressed() const {
+    ReadNow();
+    return compressed && !compressed->empty();
+}
+
+std::shared_ptr<const std::vector<std::uint8_t>> AudioClip::CompressedBytes() const {
+    ReadNow();
+    return compressed;
+}
+
 int AudioClip::samples() const {
     if (IsCompressed()) {
         return compressedFrames;
@@ -155,6 +189,7 @@ int AudioClip::samples() const {
 }
 
 bool AudioClip::LoadOgg(std::vector<std::uint8_t> fileBytes) {
+    reader = nullptr;
     VorbisInfo info;
     if (!ReadVorbisInfo(fileBytes, info)) {
         return false;
@@ -192,6 +227,7 @@ const std::vector<float>& AudioClip::Samples() const {
 }
 
 bool AudioClip::LoadWav(const std::vector<std::uint8_t>& b) {
+    reader = nullptr;
     compressed.reset();
     compressedFrames = 0;
     if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) {

@@ -2,6 +2,7 @@
 // Asset types that resources and bundles hand out besides prefabs.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,26 +102,40 @@ public:
     std::vector<float> data;
     // Frames (one sample per channel).
     int samples() const;
-    float length() const { return frequency > 0 ? static_cast<float>(samples()) / frequency : 0.0f; }
+    float length() const;
     // Reads 8- or 16-bit PCM or 32-bit float WAV files.
     bool LoadWav(const std::vector<std::uint8_t>& fileBytes);
     // Reads an Ogg Vorbis file's rate, channels and length and keeps the file;
     // the samples are decoded only where they are wanted, so a long piece of
     // music costs its decoding only where something plays it.
     bool LoadOgg(std::vector<std::uint8_t> fileBytes);
-    bool IsCompressed() const { return compressed && !compressed->empty(); }
+    bool IsCompressed() const;
     // The Ogg Vorbis file of a compressed clip (none for any other), for
     // decoding it a piece at a time. Shared: a stream playing on the audio
     // thread holds the bytes for as long as it reads them, whatever becomes of
     // the clip meanwhile (reloaded, or let go as the game ends).
-    std::shared_ptr<const std::vector<std::uint8_t>> CompressedBytes() const { return compressed; }
+    std::shared_ptr<const std::vector<std::uint8_t>> CompressedBytes() const;
     // The samples of a compressed clip, decoded afresh (empty when the stream
     // is damaged); for any other clip a copy of data.
     std::vector<float> Decode() const;
     // data, or for a compressed clip its samples decoded once and kept.
     const std::vector<float>& Samples() const;
 
+    // Makes this a clip whose file is read when it is first asked about (its
+    // length, its format, its samples or its bytes) rather than now: a run
+    // without a sound device never reads the music it loops silently. The
+    // reader fills the clip and says whether the file was readable; a clip
+    // whose file is not stays empty (no samples, no length). The fields
+    // frequency, channels and data hold the file's values once any of the
+    // calls above has been made.
+    void ReadOnFirstUse(std::function<bool(AudioClip&)> reader);
+    // False while such a clip's file waits to be read.
+    bool IsRead() const { return !reader; }
+
 private:
+    void ReadNow() const;
+
+    mutable std::function<bool(AudioClip&)> reader;
     std::shared_ptr<const std::vector<std::uint8_t>> compressed;
     int compressedFrames = 0;
     mutable std::vector<float> decoded;

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/ComponentRegistry.h"
+#include "engine/JsonText.h"
 #include "engine/Component.h"
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
@@ -177,7 +178,7 @@ struct PrefabBuilder {
             Fail(where + ": the nested prefab " + path + " does not exist");
             return nullptr;
         }
-        const nlohmann::json nested = nlohmann::json::parse(text, nullptr, false);
+        const nlohmann::json nested = JsonText::Parse(text);
         if (nested.is_discarded()) {
             Fail(where + ": the nested prefab " + path + " is not valid JSON");
             return nullptr;
@@ -474,7 +475,7 @@ GameObject* Resources::PrefabFromJson(const nlohmann::json& data, const std::str
 }
 
 GameObject* Resources::PrefabFromText(const std::string& text, const std::string& sourceName) {
-    const nlohmann::json data = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json data = JsonText::Parse(text);
     if (data.is_discarded()) {
         Log::Error("malformed prefab " + sourceName + ": not valid JSON");
         return nullptr;
@@ -563,6 +564,40 @@ std::shared_ptr<Sprite> Resources::LoadSprite(const std::string& path) {
     return sprite;
 }
 
+namespace {
+bool& SoundsReadWhenUsed() {
+    static bool when = [] {
+        StaticReset::Register([] { SoundsReadWhenUsed() = false; });
+        return false;
+    }();
+    return when;
+}
+
+// Reads a clip's file into it, telling a file that is not a clip once.
+bool ReadAudioClip(AudioClip& clip, const std::string& path, const std::string& file) {
+    std::string bytes;
+    if (!ReadFile(file, bytes)) {
+        return false;
+    }
+    std::vector<std::uint8_t> fileBytes(bytes.begin(), bytes.end());
+    bytes = std::string();
+    if (fs::path(file).extension() == ".ogg") {
+        if (!clip.LoadOgg(std::move(fileBytes))) {
+            Resources::TellFault("audio clip " + path);
+            Log::Error("malformed audio clip " + path + ".ogg: not a readable Ogg Vorbis file");
+            return false;
+        }
+    } else if (!clip.LoadWav(fileBytes)) {
+        Resources::TellFault("audio clip " + path);
+        Log::Error("malformed audio clip " + path + ".wav: not a readable WAV file");
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+void Resources::ReadSoundsWhenUsed(bool on) { SoundsReadWhenUsed() = on; }
+
 std::shared_ptr<AudioClip> Resources::LoadAudioClip(const std::string& path) {
     ResourceCache& cache = Cache();
     if (const auto it = cache.clips.find(path); it != cache.clips.end()) {
@@ -572,24 +607,16 @@ std::shared_ptr<AudioClip> Resources::LoadAudioClip(const std::string& path) {
         return nullptr;
     }
     const std::string file = FindFile(path, Extensions<AudioClip>());
-    std::string bytes;
-    if (file.empty() || !ReadFile(file, bytes)) {
+    if (file.empty()) {
         return nullptr;
     }
     auto clip = std::make_shared<AudioClip>();
-    std::vector<std::uint8_t> fileBytes(bytes.begin(), bytes.end());
-    if (fs::path(file).extension() == ".ogg") {
-        if (!clip->LoadOgg(std::move(fileBytes))) {
-            TellFault("audio clip " + path);
-            Log::Error("malformed audio clip " + path + ".ogg: not a readable Ogg Vorbis file");
-            return nullptr;
-        }
-    } else if (!clip->LoadWav(fileBytes)) {
-        TellFault("audio clip " + path);
-        Log::Error("malformed audio clip " + path + ".wav: not a readable WAV file");
+    clip->name = LastSegment(path);
+    if (SoundsReadWhenUsed()) {
+        clip->ReadOnFirstUse([path, file](AudioClip& unread) { return ReadAudioClip(unread, path, file); });
+    } else if (!ReadAudioClip(*clip, path, file)) {
         return nullptr;
     }
-    clip->name = LastSegment(path);
     cache.clips[path] = clip;
     return clip;
 }
@@ -639,7 +666,7 @@ std::vector<GameObject*> SceneLoader::LoadScene(const std::string& filePath) {
         Log::Error("the scene file is missing: " + filePath);
         return {};
     }
-    const nlohmann::json data = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json data = JsonText::Parse(text);
     if (data.is_discarded()) {
         Log::Error("malformed scene " + filePath + ": not valid JSON");
         return {};

@@ -30,6 +30,12 @@ public:
     static std::shared_ptr<Texture2D> LoadTexture(const std::string& path);
     static std::shared_ptr<Sprite> LoadSprite(const std::string& path);
     static std::shared_ptr<AudioClip> LoadAudioClip(const std::string& path);
+    // On: an audio clip's file is read when the clip is first asked about (see
+    // AudioClip::ReadOnFirstUse) instead of as it loads, for a run that has no
+    // sound device: a clip it only keeps time for is never read. A file found
+    // then to be no clip is told once and the clip plays as silence. Off (the
+    // default) for the window, which has its sounds ready before they play.
+    static void ReadSoundsWhenUsed(bool on);
 
     template <class T>
     static auto Load(const std::string& path) {

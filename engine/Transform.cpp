@@ -287,8 +287,10 @@ void Transform::InvalidateWorld() {
     worldDirty = true;
     if (firstWatcher != nullptr) {
         firstWatcher->OnTransformMoved(this);
-        for (TransformWatcher* watcher : moreWatchers) {
-            watcher->OnTransformMoved(this);
+        if (hasMoreWatchers) {
+            for (TransformWatcher* watcher : moreWatchers) {
+                watcher->OnTransformMoved(this);
+            }
         }
     }
     if (!childMayBeCurrent) {
@@ -311,6 +313,7 @@ void Transform::AddWatcher(TransformWatcher* watcher) {
         firstWatcher = watcher;
     } else {
         moreWatchers.push_back(watcher);
+        hasMoreWatchers = true;
     }
 }
 
@@ -325,9 +328,11 @@ void Transform::RemoveWatcher(TransformWatcher* watcher) {
             firstWatcher = moreWatchers.front();
             moreWatchers.erase(moreWatchers.begin());
         }
+        hasMoreWatchers = !moreWatchers.empty();
         return;
     }
     moreWatchers.erase(std::remove(moreWatchers.begin(), moreWatchers.end(), watcher), moreWatchers.end());
+    hasMoreWatchers = !moreWatchers.empty();
 }
 
 Transform::~Transform() {

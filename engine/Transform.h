@@ -166,6 +166,9 @@ private:
     // not visit the children at all.
     mutable bool childMayBeCurrent = false;
     mutable bool inverseDirty = true;
+    // Whether a second watcher is there: the list of the rest lies far back,
+    // in a line a move does not otherwise read.
+    bool hasMoreWatchers = false;
     // Counts the computations of the world values, so a child can tell
     // whether its parent's are still the ones it was computed from.
     mutable unsigned worldVersion = 0;

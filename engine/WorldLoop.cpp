@@ -14,6 +14,9 @@
 namespace {
 
 constexpr size_t PrefetchAhead = 16;
+// Below this many components a pass's memory stays in the caches from one
+// frame to the next, and asking for it ahead only costs instructions.
+constexpr size_t PrefetchFrom = 1024;
 
 // Asks for the first lines of an object's memory ahead of its use; changes
 // nothing else. Always inlined: as a call of its own the compiler would take
@@ -59,36 +62,43 @@ void World::RunBehaviours(Hook hook) {
     bool found = false;
     // Components added during the pass wait for the next one.
     const size_t count = list.size();
+    const bool prefetch = count >= PrefetchFrom;
     for (size_t i = 0; i < count; ++i) {
         // Each component, its object and its transform are allocations of their
         // own: their memory is asked for a few components ahead, each step of
         // the chain once the one before it is likely there. Destroyed ones are
         // passed over (their memory stays until the frame's end, but their
         // object may go first).
-        if (i + PrefetchAhead < count) {
-            PrefetchLines(list[i + PrefetchAhead], 3);
-        }
-        if (i + PrefetchAhead / 2 < count && !list[i + PrefetchAhead / 2]->destroyed) {
-            PrefetchLines(list[i + PrefetchAhead / 2]->owner, 2);
-        }
-        if (i + PrefetchAhead / 4 < count) {
-            const Component* ahead = list[i + PrefetchAhead / 4];
-            if (!ahead->destroyed && ahead->owner != nullptr) {
-                PrefetchLines(ahead->owner->transform(), 3);
+        if (prefetch) {
+            if (i + PrefetchAhead < count) {
+                PrefetchLines(list[i + PrefetchAhead], 3);
             }
-        }
-        // The transform's first watcher (a unit's collider) hears its move.
-        if (i + PrefetchAhead / 8 < count) {
-            const Component* ahead = list[i + PrefetchAhead / 8];
-            const Transform* placed = !ahead->destroyed && ahead->owner != nullptr ? ahead->owner->transform() : nullptr;
-            if (placed != nullptr && placed->firstWatcher != nullptr) {
-                // The line before it too: the watcher is a part of a larger object.
-                const auto at = reinterpret_cast<std::uintptr_t>(static_cast<const void*>(placed->firstWatcher));
-                PrefetchLines(reinterpret_cast<const void*>(at - 64), 3);
+            if (i + PrefetchAhead / 2 < count && !list[i + PrefetchAhead / 2]->destroyed) {
+                PrefetchLines(list[i + PrefetchAhead / 2]->owner, 2);
+            }
+            if (i + PrefetchAhead / 4 < count) {
+                const Component* ahead = list[i + PrefetchAhead / 4];
+                if (!ahead->destroyed && ahead->owner != nullptr) {
+                    // Its world rotation and scale sit in the third or fourth line.
+                    PrefetchLines(ahead->owner->transform(), 4);
+                }
+            }
+            // The transform's first watcher (a unit's collider) hears its move.
+            if (i + PrefetchAhead / 8 < count) {
+                const Component* ahead = list[i + PrefetchAhead / 8];
+                const Transform* placed =
+                    !ahead->destroyed && ahead->owner != nullptr ? ahead->owner->transform() : nullptr;
+                if (placed != nullptr && placed->firstWatcher != nullptr) {
+                    // The line before it too: the watcher is a part of a larger object.
+                    const auto at = reinterpret_cast<std::uintptr_t>(static_cast<const void*>(placed->firstWatcher));
+                    PrefetchLines(reinterpret_cast<const void*>(at - 64), 3);
+                }
             }
         }
         Component* component = list[i];
-        if (component->destroyed || !component->started || !component->isActiveAndEnabled()) {
+        // As isActiveAndEnabled, written out: the pass asks it of every component.
+        if (component->destroyed || !component->started || !component->isEnabled || component->owner == nullptr ||
+            !component->owner->activeInHierarchy()) {
             continue;
         }
         (component->*hooks[hook])();

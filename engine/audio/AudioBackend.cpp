@@ -26,7 +26,8 @@ void AudioBackend::Install(std::unique_ptr<AudioBackend> backend) {
 int SilentAudioBackend::Play(const AudioClip& clip, float volume, bool loop) {
     history.push_back({clip.name, volume, loop});
     const int handle = nextHandle++;
-    voices.push_back({handle, clip.length(), loop, false, volume});
+    // A looping voice lasts until it is stopped: its clip's length is not needed.
+    voices.push_back({handle, loop ? 0.0f : clip.length(), loop, false, volume});
     return handle;
 }
 

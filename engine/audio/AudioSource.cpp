@@ -34,14 +34,43 @@ void AudioSource::Deserialize(const nlohmann::json& data) {
 void AudioSource::SetPitch(float value) { sourcePitch = std::clamp(value, -3.0f, 3.0f); }
 
 void AudioSource::SetTime(float seconds) {
+    unreadSeconds = 0.0;
     const float length = clip ? clip->length() : 0.0f;
     playPosition = std::clamp(seconds, 0.0f, length);
+}
+
+float AudioSource::time() const {
+    CatchUp();
+    return playPosition;
+}
+
+void AudioSource::CatchUp() const {
+    if (unreadSeconds <= 0.0) {
+        return;
+    }
+    const double played = playPosition + unreadSeconds;
+    unreadSeconds = 0.0;
+    const double length = clip ? clip->length() : 0.0;
+    if (length <= 0.0) {
+        return;
+    }
+    playPosition = static_cast<float>(loop ? std::fmod(played, length) : std::min(played, length));
 }
 
 // The position is kept here rather than asked of the back end, so that every
 // back end, the silent one included, reports the same time.
 void AudioSource::Update() {
-    if (!isPlaying() || !clip || clip->length() <= 0.0f) {
+    if (!isPlaying() || !clip) {
+        return;
+    }
+    if (!clip->IsRead()) {
+        // A clip nobody has asked about yet (see Resources::ReadSoundsWhenUsed):
+        // its length, and so the position, are worked out when someone does.
+        unreadSeconds += static_cast<double>(Time::unscaledDeltaTime() * std::fabs(sourcePitch));
+        return;
+    }
+    CatchUp();
+    if (clip->length() <= 0.0f) {
         return;
     }
     playPosition += Time::unscaledDeltaTime() * std::fabs(sourcePitch);
@@ -92,6 +121,7 @@ void AudioSource::Stop() {
         }
     }
     playPosition = 0.0f;
+    unreadSeconds = 0.0;
 }
 
 void AudioSource::Pause() {

@@ -36,7 +36,7 @@ public:
     float pitch() const { return sourcePitch; }
     void SetPitch(float value);
     // Seconds into the clip of the current voice; 0 when stopped.
-    float time() const { return playPosition; }
+    float time() const;
     void SetTime(float seconds);
 
     void Play();
@@ -50,10 +50,15 @@ public:
 
 private:
     float EffectiveVolume(float scale = 1.0f) const;
+    // Folds the seconds played before the clip's file was read into the position.
+    void CatchUp() const;
 
     float sourceVolume = 1.0f;
     float sourcePitch = 1.0f;
-    float playPosition = 0.0f;
+    mutable float playPosition = 0.0f;
+    // Seconds played while the clip's file was still unread (its length not yet
+    // known); folded in when the position is asked for or the clip is read.
+    mutable double unreadSeconds = 0.0;
     bool muted = false;
     int voice = 0;
     // A ring of the latest one-shot voices; nextShot is the oldest slot.

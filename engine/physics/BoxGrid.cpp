@@ -142,6 +142,22 @@ void BoxGrid::Update(int index, const OrientedBox& box) {
     }
 }
 
+void BoxGrid::Move(int index, const glm::vec3& center) {
+    Entry& entry = entries[static_cast<size_t>(index)];
+    entry.box.center = center;
+    bool outside = false;
+    const int cell = CellOf(entry.box, outside);
+    // The reach depends on the axes, the half extents and the rounding alone.
+    if (cell == entry.cell && outside == entry.outside) {
+        return;
+    }
+    Unplace(index);
+    Place(index);
+    if (outsideCount > Count() / 4 + 8) {
+        Rebuild();
+    }
+}
+
 Collider* BoxGrid::Remove(int index) {
     Unplace(index);
     const int last = static_cast<int>(entries.size()) - 1;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include <glm/mat3x3.hpp>
@@ -40,11 +41,29 @@ public:
     // Returns the box's entry index.
     int Add(Collider* collider, const OrientedBox& box);
     void Update(int index, const OrientedBox& box);
+    // Only the centre moved: the same as Update with the box's other values
+    // unchanged.
+    void Move(int index, const glm::vec3& center);
     // Removes the entry; returns the collider whose entry moved into its index
     // (nullptr when none did), so its owner can take the new index.
     Collider* Remove(int index);
     int Count() const { return static_cast<int>(entries.size()); }
     const OrientedBox& Box(int index) const { return entries[static_cast<size_t>(index)].box; }
+
+    // Asks for the memory a sweep from the box's place reads: the cells around
+    // its own. Changes nothing.
+    void PrefetchAround(int index) const {
+        const int cell = entries[static_cast<size_t>(index)].cell;
+        for (int row = cell - columns - 1; row <= cell + columns - 1; row += columns) {
+            if (row >= 0 && static_cast<size_t>(row) + 3 <= cells.size()) {
+                // Three cells in a row: the lines of their first, middle and last bytes.
+                const char* at = reinterpret_cast<const char*>(&cells[static_cast<size_t>(row)]);
+                __builtin_prefetch(at);
+                __builtin_prefetch(at + 64);
+                __builtin_prefetch(at + 3 * sizeof(Cell) - 1);
+            }
+        }
+    }
 
     // Calls visit(collider, box) for every box that may reach into the area
     // from lo to hi on the ground plane (x, z).
@@ -117,30 +136,36 @@ private:
 
     // The entry indices of one cell in their order. A cell holds a few boxes:
     // the first ones sit in the cell itself, in the one array of cells, so a
-    // query's neighbouring cells are read from a few adjacent cache lines.
+    // query's neighbouring cells are read from a few adjacent cache lines (a
+    // cell is half a line; a crowded one keeps the rest in a list of its own).
     class Cell {
     public:
         static constexpr int Held = 5;
         int size() const { return count; }
-        int& operator[](int slot) { return slot < Held ? held[slot] : spill[static_cast<size_t>(slot - Held)]; }
-        int back() const { return count <= Held ? held[count - 1] : spill.back(); }
+        int& operator[](int slot) { return slot < Held ? held[slot] : (*spill)[static_cast<size_t>(slot - Held)]; }
+        int back() const { return count <= Held ? held[count - 1] : spill->back(); }
         void push_back(int index) {
             if (count < Held) {
                 held[count] = index;
             } else {
-                spill.push_back(index);
+                if (spill == nullptr) {
+                    spill = std::make_unique<std::vector<int>>();
+                }
+                spill->push_back(index);
             }
             ++count;
         }
         void pop_back() {
             --count;
             if (count >= Held) {
-                spill.pop_back();
+                spill->pop_back();
             }
         }
         void clear() {
             count = 0;
-            spill.clear();
+            if (spill != nullptr) {
+                spill->clear();
+            }
         }
         template <typename Visit>
         void ForEach(Visit&& visit) const {
@@ -149,7 +174,7 @@ private:
                 visit(held[slot]);
             }
             if (count > Held) {
-                for (const int index : spill) {
+                for (const int index : *spill) {
                     visit(index);
                 }
             }
@@ -158,7 +183,7 @@ private:
     private:
         int count = 0;
         int held[Held] = {};
-        std::vector<int> spill;
+        std::unique_ptr<std::vector<int>> spill;
     };
 
     std::vector<Entry> entries;

@@ -62,6 +62,7 @@ void Collider::RebuildShape(const glm::vec3& scale) {
 
 void Collider::MarkShapeDirty() {
     shapeDirty = true;
+    gridBoxCurrent = false;
     if (physicsWorld != nullptr) {
         physicsWorld->MarkMoved(this);
     }

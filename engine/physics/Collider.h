@@ -68,14 +68,22 @@ private:
     void OnTransformGone(Transform*) override { watched = nullptr; }
     void Watch(Transform* target);
 
-    std::unique_ptr<btCollisionObject> body;
-    std::unique_ptr<btCollisionShape> shape;
+    // What a move and its placement read come first.
     PhysicsWorld* physicsWorld = nullptr; // set while registered
-    Transform* watched = nullptr;         // the transform that tells of moves, while registered
-    int worldIndex = -1;                  // slot in the physics world's list
     int dirtyIndex = -1;                  // slot in the physics world's list of moved colliders
     int gridIndex = -1;                   // entry in the physics world's grid of boxes
+    // What the grid entry's box was last built from: while the settings, the
+    // world rotation and the scale stay the same bit for bit, so do the box's
+    // axes, half extents and rounding, and a move only places its centre.
+    bool gridBoxCurrent = false;
+    glm::quat gridRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 gridScale{1.0f};
+    glm::vec3 gridShapeCenter{0.0f};
+    Transform* watched = nullptr;         // the transform that tells of moves, while registered
+    int worldIndex = -1;                  // slot in the physics world's list
     bool inBulletWorld = false;
     bool shapeDirty = true;
     glm::vec3 builtScale{1.0f};
+    std::unique_ptr<btCollisionObject> body;
+    std::unique_ptr<btCollisionShape> shape;
 };

@@ -15,6 +15,15 @@ namespace {
 
 bool IsFinite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// The warnings of bad arguments, out of the way of the many good queries.
+[[gnu::cold, gnu::noinline]] void WarnCastArguments(const char* query) {
+    Log::Warning(std::string(query) + " needs a finite origin, a non-zero direction and a distance of 0 or more");
+}
+
+[[gnu::cold, gnu::noinline]] void WarnSphereRadius(float radius) {
+    Log::Warning("a sphere cast needs a radius above 0: " + std::to_string(radius));
+}
+
 // The world to query, synchronised when asked to; nothing without a world.
 PhysicsWorld* QueryWorld() {
     PhysicsWorld* world = PhysicsWorld::Current();
@@ -34,7 +43,7 @@ bool CastArguments(const char* query, const glm::vec3& origin, const glm::vec3& 
     const float directionLength = glm::length(direction);
     if (!IsFinite(origin) || !IsFinite(direction) || directionLength < 1.0e-6f || std::isnan(maxDistance) ||
         maxDistance < 0.0f) {
-        Log::Warning(std::string(query) + " needs a finite origin, a non-zero direction and a distance of 0 or more");
+        WarnCastArguments(query);
         return false;
     }
     unitDirection = direction / directionLength;
@@ -73,7 +82,9 @@ int Physics::RaycastNonAlloc(const glm::vec3& origin, const glm::vec3& direction
         return 0;
     }
     world->RaycastAll(origin, unit, length, layerMask, hits);
-    std::sort(hits.begin(), hits.end(), NearestFirst);
+    if (hits.size() > 1) {
+        std::sort(hits.begin(), hits.end(), NearestFirst);
+    }
     return static_cast<int>(hits.size());
 }
 
@@ -120,7 +131,7 @@ int Physics::SphereCastNonAlloc(const glm::vec3& origin, float radius, const glm
         return 0;
     }
     if (!(radius > 0.0f) || !std::isfinite(radius)) {
-        Log::Warning("a sphere cast needs a radius above 0: " + std::to_string(radius));
+        WarnSphereRadius(radius);
         return 0;
     }
     PhysicsWorld* world = QueryWorld();
@@ -128,7 +139,9 @@ int Physics::SphereCastNonAlloc(const glm::vec3& origin, float radius, const glm
         return 0;
     }
     world->SphereCastAll(origin, radius, unit, length, layerMask, hits);
-    std::sort(hits.begin(), hits.end(), NearestFirst);
+    if (hits.size() > 1) {
+        std::sort(hits.begin(), hits.end(), NearestFirst);
+    }
     return static_cast<int>(hits.size());
 }
 

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletCollisionCommon.h>
@@ -43,6 +44,12 @@ bool Accepts(const btBroadphaseProxy* proxy, int layerMask) {
 }
 
 glm::vec2 Ground(const glm::vec3& v) { return glm::vec2(v.x, v.z); }
+
+// Equal to the bit (a -0 is not a +0, a NaN equals its own bits).
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 // Bullet's default collision margin of convex shapes.
 constexpr float BoxMargin = 0.04f;
@@ -218,6 +225,7 @@ PhysicsWorld::~PhysicsWorld() {
         collider->worldIndex = -1;
         collider->dirtyIndex = -1;
         collider->gridIndex = -1;
+        collider->gridBoxCurrent = false;
         collider->Watch(nullptr);
     }
 }
@@ -284,6 +292,10 @@ void PhysicsWorld::MarkMoved(Collider* collider) {
     }
     collider->dirtyIndex = static_cast<int>(moved.size());
     moved.push_back(collider);
+    // A moved unit sweeps next: its neighbourhood in the grid is asked for now.
+    if (collider->gridIndex >= 0) {
+        grid.PrefetchAround(collider->gridIndex);
+    }
 }
 
 void PhysicsWorld::LeaveBullet(Collider* collider) {
@@ -302,18 +314,28 @@ void PhysicsWorld::LeaveGrid(Collider* collider) {
         shifted->gridIndex = collider->gridIndex;
     }
     collider->gridIndex = -1;
+    collider->gridBoxCurrent = false;
 }
 
 void PhysicsWorld::Place(Collider* collider) {
     // Reading the placement is what lets the transform tell of its next move.
-    const glm::mat4 matrix = collider->transform()->localToWorldMatrix();
-    const glm::quat rotation = collider->transform()->rotation();
-    const glm::vec3 scale = glm::abs(collider->transform()->lossyScale());
-    const glm::vec3 origin = glm::vec3(matrix * glm::vec4(collider->ShapeCenter(), 1.0f));
+    const Transform* placed = collider->transform();
+    const glm::mat4 matrix = placed->localToWorldMatrix();
+    const glm::quat rotation = placed->rotation();
+    const glm::vec3 scale = glm::abs(placed->lossyScale());
 
     const unsigned layerBit = 1u << static_cast<unsigned>(collider->gameObject()->layer());
+    const bool onGridLayer = (static_cast<unsigned>(Physics::gridLayers) & layerBit) != 0;
+    if (onGridLayer && collider->gridIndex >= 0 && collider->gridBoxCurrent &&
+        SameBits(rotation, collider->gridRotation) && SameBits(scale, collider->gridScale)) {
+        // A marching unit: only its box's centre moved.
+        grid.Move(collider->gridIndex, glm::vec3(matrix * glm::vec4(collider->gridShapeCenter, 1.0f)));
+        return;
+    }
+    const glm::vec3 shapeCenter = collider->ShapeCenter();
+    const glm::vec3 origin = glm::vec3(matrix * glm::vec4(shapeCenter, 1.0f));
     OrientedBox box;
-    if ((static_cast<unsigned>(Physics::gridLayers) & layerBit) != 0 && collider->BoxHalfExtents(scale, box.half)) {
+    if (onGridLayer && collider->BoxHalfExtents(scale, box.half)) {
         LeaveBullet(collider);
         box.center = origin;
         box.axes = glm::mat3_cast(rotation);
@@ -326,6 +348,10 @@ void PhysicsWorld::Place(Collider* collider) {
         } else {
             collider->gridIndex = grid.Add(collider, box);
         }
+        collider->gridBoxCurrent = true;
+        collider->gridRotation = rotation;
+        collider->gridScale = scale;
+        collider->gridShapeCenter = shapeCenter;
         return;
     }
     LeaveGrid(collider);
@@ -409,6 +435,11 @@ void PhysicsWorld::SphereCastAll(const glm::vec3& origin, float radius, const gl
             return;
         }
     }
+    SphereCastWithBullet(origin, radius, direction, maxDistance, layerMask, hits);
+}
+
+void PhysicsWorld::SphereCastWithBullet(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                                        float maxDistance, int layerMask, std::vector<RaycastHit>& hits) {
     // Bullet's sweep leaves out what the sphere already touches at its start; an
     // overlap test there finds those.
     scratch.clear();

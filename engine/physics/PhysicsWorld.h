@@ -65,6 +65,10 @@ private:
     void Place(Collider* collider);
     void LeaveGrid(Collider* collider);
     void LeaveBullet(Collider* collider);
+    // The sweep where Bullet's objects may be met: kept out of the common
+    // sweep, which meets the grid's boxes only.
+    [[gnu::noinline]] void SphereCastWithBullet(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                                                float maxDistance, int layerMask, std::vector<RaycastHit>& hits);
     void SweepGrid(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance, int layerMask,
                    std::vector<RaycastHit>& hits) const;
     // Bullet's objects on the layers whose broadphase boxes meet the box from lo

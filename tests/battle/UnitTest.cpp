@@ -110,6 +110,22 @@ TEST_F(UnitTest, UnitsOfOneColourPassThroughEachOther) {
     EXPECT_GT(a->transform()->position().z, 8.0f);
 }
 
+// A unit's sweep looks along its facing, worked out again whenever the facing
+// changed: a pooled unit sent off another way meets what stands in its new way.
+// The enemy stands still, facing away, so only the unit's own sweep can find it.
+TEST_F(UnitTest, APooledUnitSentAnotherWaySweepsAlongItsNewFacing) {
+    const glm::vec3 east{1, 0, 0};
+    ItemPlayer* blue = BattleBoard::Soldier(0, {0, 0, 0}, North);
+    board.world.Advance(0.2f);
+    blue->Dispose();
+    blue->InitPlayer(0, 0, {0, 0, 20}, east);
+    ItemPlayer* green = BattleBoard::Soldier(1, {4, 0, 20}, glm::vec3(0.0f));
+    board.world.Advance(0.4f);
+    EXPECT_EQ(blue->BloodValue(), 0);
+    EXPECT_EQ(green->BloodValue(), 0);
+    EXPECT_LT(blue->transform()->position().x, 4.0f);
+}
+
 TEST_F(UnitTest, ATankThatLostAPointDiesAtTheNextEnemy) {
     ItemPlayer* tank = BattleBoard::Tank(0, {0, 0, 0}, North);
     BattleBoard::Soldier(1, {0, 0, 6}, South);

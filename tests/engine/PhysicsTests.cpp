@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -869,5 +870,122 @@ TEST(PhysicsGrid, ACrowdedCellFindsEachOfItsBoxesOnceThroughAddsMovesAndRemovals
     for (int index = 0; index < grid.Count(); ++index) {
         grid.Update(index, places[static_cast<size_t>(index)]);
         expectEachOnce("moved back one by one");
+    }
+}
+
+namespace {
+
+// What a fixed set of rays and sphere sweeps meets around a point, to the bit.
+std::vector<float> AnswersAround(const glm::vec3& at) {
+    std::vector<float> answers;
+    const auto keep = [&](const std::vector<RaycastHit>& hits) {
+        answers.push_back(static_cast<float>(hits.size()));
+        for (const RaycastHit& hit : hits) {
+            answers.insert(answers.end(), {hit.distance, hit.point.x, hit.point.y, hit.point.z, hit.normal.x,
+                                           hit.normal.y, hit.normal.z});
+        }
+    };
+    std::vector<RaycastHit> hits;
+    for (const glm::vec3& from : {glm::vec3(6, 1, 0.3f), glm::vec3(-5, 0.7f, -0.2f), glm::vec3(0.4f, 1.2f, 7),
+                                  glm::vec3(-0.3f, 0.9f, -6), glm::vec3(4, 3, 4)}) {
+        const glm::vec3 start = at + from;
+        Physics::RaycastNonAlloc(start, -from, hits, 20.0f);
+        keep(hits);
+        Physics::SphereCastNonAlloc(start, 0.5f, -from, hits, 20.0f);
+        keep(hits);
+    }
+    return answers;
+}
+
+} // namespace
+
+// A grid box that only moved is placed by its centre alone; every other change
+// (a turn of its own or of its parent, a new scale, size or centre) builds the
+// box anew. Either way the queries must meet exactly the box a collider placed
+// there for the first time meets.
+TEST(PhysicsGrid, AMovedTurnedOrResizedBoxAnswersAsAFreshOneBitForBit) {
+    StaticReset::ResetAll();
+    Physics::gridLayers = 1 << UnitLayer;
+    struct Placement {
+        glm::vec3 parentEuler{0.0f};
+        glm::vec3 parentScale{1.0f};
+        glm::vec3 position{0.0f};
+        glm::vec3 euler{0.0f};
+        glm::vec3 size{1.0f, 2.0f, 1.0f};
+        glm::vec3 center{0.0f, 1.0f, 0.0f};
+    };
+    const auto build = [](const Placement& p) {
+        GameObject* parent = GameObject::Create("parent");
+        parent->transform()->SetEulerAngles(p.parentEuler);
+        parent->transform()->SetLocalScale(p.parentScale);
+        GameObject* unit = GameObject::Create("unit");
+        unit->SetLayer(UnitLayer);
+        unit->transform()->SetParent(parent->transform(), false);
+        unit->transform()->SetPosition(p.position);
+        unit->transform()->SetEulerAngles(p.euler);
+        auto* box = unit->AddComponent<BoxCollider>();
+        box->SetSize(p.size);
+        box->SetCenter(p.center);
+        return box;
+    };
+    struct Step {
+        const char* what;
+        void (*change)(Placement&);
+    };
+    const std::vector<Step> steps = {
+        {"a small move", [](Placement& p) { p.position += glm::vec3(0.01f, 0.0f, 0.3f); }},
+        {"a move across cells", [](Placement& p) { p.position += glm::vec3(-5.3f, 0.0f, 7.1f); }},
+        {"a move across zero", [](Placement& p) { p.position = glm::vec3(0.2f, 0.0f, -0.4f); }},
+        {"a turn of its own", [](Placement& p) { p.euler = glm::vec3(0, 37, 0); }},
+        {"a move after the turn", [](Placement& p) { p.position += glm::vec3(0.5f, 0.0f, 0.5f); }},
+        {"a turn of the parent", [](Placement& p) { p.parentEuler = glm::vec3(0, -61, 0); }},
+        {"a new scale of the parent", [](Placement& p) { p.parentScale = glm::vec3(1.5f, 1.0f, 0.5f); }},
+        {"a new size", [](Placement& p) { p.size = glm::vec3(1.6f, 1.5f, 2.0f); }},
+        {"a new centre", [](Placement& p) { p.center = glm::vec3(0.3f, 0.75f, -0.2f); }},
+        {"a last move", [](Placement& p) { p.position += glm::vec3(0.0f, 0.0f, 0.3f); }},
+    };
+    World world;
+    Placement placement;
+    BoxCollider* moving = build(placement);
+    AnswersAround(placement.position); // placed once, as a marching unit is
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const Placement before = placement;
+        step.change(placement);
+        Transform* unit = moving->transform();
+        Transform* parent = unit->parent();
+        if (placement.parentEuler != before.parentEuler) {
+            parent->SetEulerAngles(placement.parentEuler);
+        }
+        if (placement.parentScale != before.parentScale) {
+            parent->SetLocalScale(placement.parentScale);
+        }
+        if (placement.position != before.position) {
+            unit->SetPosition(placement.position);
+        }
+        if (placement.euler != before.euler) {
+            unit->SetEulerAngles(placement.euler);
+        }
+        if (placement.size != before.size) {
+            moving->SetSize(placement.size);
+        }
+        if (placement.center != before.center) {
+            moving->SetCenter(placement.center);
+        }
+        // The fresh one gets the same local values straight away (a parent's
+        // turn carries its child along).
+        const std::vector<float> moved = AnswersAround(unit->position());
+        ASSERT_GT(moved.size(), 20u);
+        std::vector<float> fresh;
+        {
+            World freshWorld;
+            Transform* built = build(placement)->transform();
+            built->SetLocalPosition(unit->localPosition());
+            built->SetLocalRotation(unit->localRotation());
+            ASSERT_EQ(built->position(), unit->position());
+            fresh = AnswersAround(built->position());
+        }
+        ASSERT_EQ(moved.size(), fresh.size());
+        EXPECT_EQ(std::memcmp(moved.data(), fresh.data(), moved.size() * sizeof(float)), 0);
     }
 }

@@ -102,6 +102,86 @@ TEST_F(AudioTest, AClipThatCannotBeDecodedIsToldOnceAndStaysSilent) {
     }
 }
 
+namespace {
+// Puts a copy of a fixture clip into a content folder of the test's own.
+void ContentClip(TestWorld& world, const std::string& fixture, const std::string& name) {
+    const std::string folder = world.DataFolder() + "/content";
+    std::filesystem::create_directories(folder + "/Resources/Audio");
+    std::filesystem::copy_file(std::string(GAME_TEST_FIXTURES) + "/audio/" + fixture,
+                               folder + "/Resources/Audio/" + name, std::filesystem::copy_options::overwrite_existing);
+    Paths::SetContentPath(folder);
+}
+} // namespace
+
+// A run without a sound device reads a clip's file only once something asks
+// about the clip: the music it loops silently is never read, and the position
+// asked for afterwards is the one a clip read at once would have reached.
+TEST_F(AudioTest, ASoundReadWhenUsedIsNotReadForASilentLoopAndKeepsTheSameTime) {
+    ContentClip(world, "StereoLoop.ogg", "Tune.ogg");
+    const auto atOnce = Resources::LoadAudioClip("Audio/Tune");
+    ASSERT_NE(atOnce, nullptr);
+    ASSERT_TRUE(atOnce->IsRead());
+    ASSERT_GT(atOnce->length(), 0.0f);
+    ASSERT_LT(atOnce->length(), 1.0f);
+    Resources::ClearCache();
+    Resources::ReadSoundsWhenUsed(true);
+
+    AudioSource* music = Common::BGAudioSource();
+    music->clip = Resources::LoadAudioClip("Audio/Tune");
+    ASSERT_NE(music->clip, nullptr);
+    EXPECT_FALSE(music->clip->IsRead());
+    // Beside it, the same tune read at once keeps time the usual way.
+    AudioSource* beside = Common::AudioClipSource();
+    beside->clip = atOnce;
+    beside->loop = true;
+    Audio().Play(1.0f);
+    beside->Play();
+    world.Advance(2.5f);
+    EXPECT_TRUE(Audio().IsAudioPlaying());
+    EXPECT_FALSE(music->clip->IsRead());
+
+    // The question reads it: the same clip as one read at once, at the
+    // position the loop has come to.
+    const float played = Audio().PlayingTime();
+    EXPECT_TRUE(music->clip->IsRead());
+    EXPECT_EQ(music->clip->length(), atOnce->length());
+    EXPECT_EQ(music->clip->channels, atOnce->channels);
+    EXPECT_EQ(music->clip->frequency, atOnce->frequency);
+    EXPECT_EQ(music->clip->Samples(), atOnce->Samples());
+    EXPECT_GT(beside->time(), 0.0f);
+    EXPECT_NEAR(played, beside->time(), 1e-4f);
+    // From there it runs on frame by frame, as the other does.
+    world.Advance(0.25f);
+    EXPECT_NEAR(Audio().PlayingTime(), beside->time(), 1e-4f);
+}
+
+// A file that turns out to be no clip when it is first used is told then,
+// once, and the clip plays as silence.
+TEST_F(AudioTest, ASoundReadWhenUsedThatIsNoClipIsToldAtItsFirstUseAndStaysSilent) {
+    const std::string folder = world.DataFolder() + "/content";
+    std::filesystem::create_directories(folder + "/Resources/Audio");
+    std::ofstream(folder + "/Resources/Audio/BrokenOgg.ogg", std::ios::binary) << "OggS but nothing a decoder wants";
+    Paths::SetContentPath(folder);
+    Resources::ReadSoundsWhenUsed(true);
+
+    LogCapture capture;
+    const auto clip = Resources::LoadAudioClip("Audio/BrokenOgg");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(capture.Lines().empty());
+    for (int i = 0; i < 20; ++i) {
+        Audio().PlayAudio("BrokenOgg");
+    }
+    world.Step();
+    EXPECT_EQ(clip->length(), 0.0f);
+    EXPECT_EQ(clip->samples(), 0);
+    EXPECT_FALSE(clip->IsCompressed());
+    EXPECT_TRUE(clip->Samples().empty());
+    EXPECT_EQ(capture.Errors(),
+              std::vector<std::string>{"malformed audio clip Audio/BrokenOgg.ogg: not a readable Ogg Vorbis file"});
+    EXPECT_EQ(capture.Lines().size(), 1u);
+    EXPECT_FALSE(Common::AudioClipSource()->isPlaying());
+}
+
 // Music cut short on the disk: the part that is there loads and decodes in
 // full, with the length it really has.
 TEST_F(AudioTest, AnOggFileCutShortPlaysThePartThatIsThere) {
