@@ -416,10 +416,10 @@ int RunWindow(World& world, const Options& options) {
                         using std::chrono::duration_cast;
                         using std::chrono::microseconds;
                         using std::chrono::milliseconds;
-                        const auto now = std::chrono::steady_clock::now();
-                        const auto handover = duration_cast<microseconds>(now - soundUpdateBegan).count();
+                        const auto ready = std::chrono::steady_clock::now();
+                        const auto handover = duration_cast<microseconds>(ready - soundUpdateBegan).count();
                         Log::Info("the sound device was ready " +
-                                  std::to_string(duration_cast<milliseconds>(now - asked).count()) +
+                                  std::to_string(duration_cast<milliseconds>(ready - asked).count()) +
                                   " ms after the first frame, opened beside the game; taking it over took " +
                                   std::to_string(handover / 1000) + "." + std::to_string(handover / 100 % 10) +
                                   " ms of a frame");
