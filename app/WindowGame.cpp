@@ -223,7 +223,8 @@ int RunWindow(World& world, const Options& options) {
     // When this frame's sound update began: taking the device over happens in one.
     std::chrono::steady_clock::time_point soundUpdateBegan;
     // Whatever way the run ends, the thread opening the device is done
-    // before the window (and SDL with it) goes.
+    // before the window (and SDL with it) goes, and the device is closed
+    // before the world and the resources its voices came from.
     struct SoundDeviceOpened {
         std::chrono::steady_clock::time_point& began;
         ~SoundDeviceOpened() {
@@ -231,6 +232,7 @@ int RunWindow(World& world, const Options& options) {
                 began = std::chrono::steady_clock::now();
                 late->FinishOpening();
             }
+            CloseMixerAudio();
         }
     } soundDeviceOpened{soundUpdateBegan};
 
@@ -414,10 +416,10 @@ int RunWindow(World& world, const Options& options) {
                         using std::chrono::duration_cast;
                         using std::chrono::microseconds;
                         using std::chrono::milliseconds;
-                        const auto now = std::chrono::steady_clock::now();
-                        const auto handover = duration_cast<microseconds>(now - soundUpdateBegan).count();
+                        const auto ready = std::chrono::steady_clock::now();
+                        const auto handover = duration_cast<microseconds>(ready - soundUpdateBegan).count();
                         Log::Info("the sound device was ready " +
-                                  std::to_string(duration_cast<milliseconds>(now - asked).count()) +
+                                  std::to_string(duration_cast<milliseconds>(ready - asked).count()) +
                                   " ms after the first frame, opened beside the game; taking it over took " +
                                   std::to_string(handover / 1000) + "." + std::to_string(handover / 100 % 10) +
                                   " ms of a frame");

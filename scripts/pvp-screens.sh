@@ -21,7 +21,7 @@ for run in match defeat; do
   record=player.json
   options=(--autoplay --seed 30)
   [[ $run == defeat ]] && record=player-ranked.json && options=(--ads off --seed 4)
-  cmake -DSAVETOOL="$savetool" -DRECORD="$fixtures/$record" -DDATA="$work/data" -P "$fixtures/make-player.cmake"
+  cmake -DSAVETOOL="$savetool" -DRECORD="$fixtures/$record" -DDATA="$work/data" -P tests/support/FreshData.cmake
   # The board behind the screens is drawn at a quarter of the size: the screens stay sharp, the battle goes faster.
   (cd "$work" && "$game" "${options[@]}" --window-size "$size" --render-scale 0.25 \
       --script "$fixtures/$run.script" --data-dir data)

@@ -213,9 +213,11 @@ int MixerAudioBackend::Play(const AudioClip& clip, float volume, bool loop) {
     if (channel < 0) {
         return 0;
     }
-    // The volume and the fade are set before the start so that no buffer is
-    // mixed at the channel's previous volume or without the fade-in; the
-    // mixer drops a channel's effects when it ends, so it gets its fade anew.
+    // The volume, the fade and the channel's effects are all in place before
+    // the start, so that not even its first buffer is mixed at the channel's
+    // previous volume or without the fade-in. The mixer keeps the effects of a
+    // channel that is not playing for its next start, and drops them when a
+    // voice ends or is halted: the channel taken here plays nothing now.
     Mix_Volume(channel, MixerVolume(volume));
     Fade& fade = *fades[static_cast<std::size_t>(channel)];
     fade.gain.store(0.0f);
@@ -224,17 +226,13 @@ int MixerAudioBackend::Play(const AudioClip& clip, float volume, bool loop) {
     // A streamed voice's silent loop plays until the stream is done with it.
     const bool streamed = stream != nullptr;
     SetStream(channel, std::move(stream));
-    SDL_LockAudio();
-    const bool started = Mix_PlayChannel(channel, chunk, loop || streamed ? -1 : 0) >= 0;
-    if (started) {
-        Mix_UnregisterAllEffects(channel);
-        if (streamed) {
-            Mix_RegisterEffect(channel, &MixerAudioBackend::StreamChannel, nullptr, this);
-        }
-        Mix_RegisterEffect(channel, &MixerAudioBackend::FadeChannel, nullptr, this);
+    Mix_UnregisterAllEffects(channel);
+    if (streamed) {
+        Mix_RegisterEffect(channel, &MixerAudioBackend::StreamChannel, nullptr, this);
     }
-    SDL_UnlockAudio();
-    if (!started) {
+    Mix_RegisterEffect(channel, &MixerAudioBackend::FadeChannel, nullptr, this);
+    if (Mix_PlayChannel(channel, chunk, loop || streamed ? -1 : 0) < 0) {
+        Mix_UnregisterAllEffects(channel);
         SetStream(channel, nullptr);
         return 0;
     }
@@ -450,6 +448,13 @@ bool StartMixerAudioBeside(std::function<void(bool)> done) {
         }
     });
     return true;
+}
+
+void CloseMixerAudio() {
+    if (auto* late = dynamic_cast<LateDeviceAudioBackend*>(&AudioBackend::Current())) {
+        late->FinishOpening();
+    }
+    AudioBackend::Install(std::make_unique<SilentAudioBackend>());
 }
 
 float MixerAudioBackend::TakeLoudestMix() { return loudestMix.exchange(0.0f, std::memory_order_relaxed); }

@@ -142,3 +142,8 @@ bool InstallMixerAudio();
 // not a stand-in that still waits.
 bool StartMixerAudioBeside(std::function<void(bool)> done = {});
 
+// Closes the sound device, once one being opened beside the game is there, and
+// leaves the silent back end in its place. The game calls it as it ends, before
+// its world and resources go: the device's thread stops mixing here rather than
+// somewhere in the program's exit, while what the voices read is being let go.
+void CloseMixerAudio();

@@ -69,9 +69,7 @@ SDL_SYMBOL(Sint16, SDL_GameControllerGetAxis, (SDL_GameController * gamecontroll
 SDL_SYMBOL(Uint8, SDL_GameControllerGetButton,
            (SDL_GameController * gamecontroller, SDL_GameControllerButton button), (gamecontroller, button))
 
-// Sound: the device lock and the rate converter.
-SDL_SYMBOL(void, SDL_LockAudio, (void), ())
-SDL_SYMBOL(void, SDL_UnlockAudio, (void), ())
+// Sound: the rate converter.
 SDL_SYMBOL(SDL_AudioStream*, SDL_NewAudioStream,
            (const SDL_AudioFormat src_format, const Uint8 src_channels, const int src_rate,
             const SDL_AudioFormat dst_format, const Uint8 dst_channels, const int dst_rate),

@@ -36,12 +36,33 @@ float DynamicRenderScale::Update(float frameSeconds) {
     average = sum / static_cast<float>(measured);
     sum = 0.0f;
     measured = 0;
+    if (judging) {
+        judging = false;
+        if (average > averageBefore * (1.0f - MinGain)) {
+            // Fewer pixels did not shorten the frames: back to where it was,
+            // and no drop for a while.
+            scale = droppedFrom;
+            holding = nextHold;
+            nextHold = std::min(nextHold * 2, LongestHold);
+            return scale;
+        }
+        nextHold = FirstHold;
+    }
+    if (holding > 0) {
+        --holding;
+    }
     const float target = settings.targetSeconds;
-    if (average > target * LowerAbove && scale > settings.minScale) {
+    if (average > target * LowerAbove && scale > settings.minScale && holding == 0) {
         // Drawing time follows the pixel count, the square of the scale; at
         // least one step down, at most a third of the scale at once.
         const float wanted = scale * std::sqrt(target / average);
+        const float from = scale;
         SetScale(std::max(std::min(wanted, scale - Step), scale * (2.0f / 3.0f)));
+        if (scale < from) {
+            judging = true;
+            droppedFrom = from;
+            averageBefore = average;
+        }
     } else if (average < target * RaiseBelow && scale < settings.maxScale) {
         SetScale(scale + Step);
     }

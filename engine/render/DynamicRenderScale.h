@@ -3,7 +3,10 @@
 // frame, it lowers the render scale while frames run long and raises it again
 // while they run well short, within its limits. Changes come in steps and only
 // after the frames since the last change have been measured, so the scale does
-// not hunt from frame to frame.
+// not hunt from frame to frame. A drop that does not make frames shorter (the
+// time goes somewhere other than the board's pixels, or drawing at fewer pixels
+// costs its own stretch) is taken back, and no drop is tried for a while, a
+// longer while each time it happens again.
 
 class DynamicRenderScale {
 public:
@@ -26,6 +29,11 @@ public:
 
     // Scales move in steps of this size.
     static constexpr float Step = 0.05f;
+    // A drop is kept when the frames after it are at least this share shorter.
+    static constexpr float MinGain = 0.03f;
+    // Measurements without a drop after one that did not pay, at first and at most.
+    static constexpr int FirstHold = 10;
+    static constexpr int LongestHold = 160;
 
 private:
     void SetScale(float value);
@@ -35,4 +43,10 @@ private:
     float average = 0.0f;
     float sum = 0.0f;
     int measured = 0;
+    // The last drop, until the measurement after it shows whether it paid.
+    bool judging = false;
+    float droppedFrom = 1.0f;
+    float averageBefore = 0.0f;
+    int holding = 0;
+    int nextHold = FirstHold;
 };

@@ -605,6 +605,31 @@ TEST(MixerLateDevice, ADeviceOpenedBesideTheGameTakesTheMusicOver) {
     AudioBackend::Install(std::make_unique<SilentAudioBackend>());
 }
 
+// As the game ends the device closes, even one still being opened beside it:
+// nothing is mixed any more while the game's objects go.
+TEST(MixerLateDevice, TheDeviceClosesWhenTheGameEndsEvenWhileItIsOpening) {
+    TestWorld world;
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    AudioBackend::Install(std::make_unique<LateDeviceAudioBackend>());
+    const auto music = Tone("music", 220.0f, 0.5f);
+    const int voice = AudioBackend::Current().Play(*music, 0.8f, true);
+    ASSERT_NE(voice, 0);
+    std::vector<bool> said;
+    ASSERT_TRUE(StartMixerAudioBeside([&said](bool opened) { said.push_back(opened); }));
+
+    CloseMixerAudio();
+    ASSERT_EQ(said.size(), 1u) << "the opening was waited for and its end said";
+    EXPECT_EQ(AudioBackend::Current().Name(), "silent");
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    EXPECT_EQ(Mix_QuerySpec(&frequency, &format, &channels), 0) << "the device is closed";
+    EXPECT_FALSE(AudioBackend::Current().IsPlaying(voice));
+    AudioBackend::Current().Stop(voice);
+    CloseMixerAudio();
+    EXPECT_EQ(AudioBackend::Current().Name(), "silent");
+}
+
 TEST(MixerLateDevice, WithoutADeviceBesideTheGameItSaysSoOnceAndPlaysSilently) {
     TestWorld world;
     ScopedEnv driver("SDL_AUDIODRIVER", "nonexistent");

@@ -7,14 +7,11 @@ set(quickWin ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/levels/quick-win.json)
 
 # first_minutes_test(NAME SCRIPT game-arguments...)
 function(first_minutes_test name script)
-  add_test(NAME game.${name}_fresh_save COMMAND ${CMAKE_COMMAND} -E rm -rf ${firstMinutesFolder}/${name})
-  set_tests_properties(game.${name}_fresh_save PROPERTIES FIXTURES_SETUP ${name})
-  add_test(NAME game.${name}
+  fresh_data_test(NAME game.${name} DATA ${firstMinutesFolder}/${name}/data
     COMMAND game ${ARGN} --script ${firstMinutesScripts}/${script} --data-dir ${firstMinutesFolder}/${name}/data
     WORKING_DIRECTORY ${firstMinutesFolder})
   set_tests_properties(game.${name} PROPERTIES
     ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
-    FIXTURES_REQUIRED ${name}
     TIMEOUT 300)
 endfunction()
 file(MAKE_DIRECTORY ${firstMinutesFolder})
@@ -39,3 +36,16 @@ add_test(NAME game.no_error_text_check_fails_on_a_present_text
 set_tests_properties(game.no_error_text_check_fails_on_a_present_text PROPERTIES
   ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy_missing;ASAN_OPTIONS=detect_leaks=0"
   PASS_REGULAR_EXPRESSION "standard error holds 'playing silently'" TIMEOUT 120)
+
+# A run of the back key's script leaves its save (today's sign-in taken) in the
+# folder; the test's own run after it must still start as a new player, as every
+# repeat of a test must.
+fresh_data_test(NAME game.back_key_leaves_a_save DATA ${firstMinutesFolder}/back_key/data
+  COMMAND game --window-size 360x780 --script ${firstMinutesScripts}/back-key.script
+          --data-dir ${firstMinutesFolder}/back_key/data
+  WORKING_DIRECTORY ${firstMinutesFolder})
+set_tests_properties(game.back_key_leaves_a_save PROPERTIES
+  ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
+  FIXTURES_SETUP back_key_save
+  TIMEOUT 300)
+set_tests_properties(game.back_key PROPERTIES FIXTURES_REQUIRED back_key_save)

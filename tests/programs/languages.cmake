@@ -4,15 +4,12 @@
 foreach(language es de)
   set(languageFolder ${CMAKE_CURRENT_BINARY_DIR}/program-data/language-${language})
   file(MAKE_DIRECTORY ${languageFolder})
-  add_test(NAME game.language_${language}_new_player COMMAND ${CMAKE_COMMAND} -E rm -rf ${languageFolder}/data)
-  set_tests_properties(game.language_${language}_new_player PROPERTIES FIXTURES_SETUP language_${language})
-  add_test(NAME game.language_${language}_plays_through
+  fresh_data_test(NAME game.language_${language}_plays_through DATA ${languageFolder}/data
     COMMAND game --headless --autoplay --seed 1
             --script ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/scripts/languages/${language}.script
             --data-dir ${languageFolder}/data
     WORKING_DIRECTORY ${languageFolder})
   set_tests_properties(game.language_${language}_plays_through PROPERTIES
     ENVIRONMENT "LANGUAGE=${language};ASAN_OPTIONS=detect_leaks=0"
-    FIXTURES_REQUIRED language_${language}
     TIMEOUT 300)
 endforeach()

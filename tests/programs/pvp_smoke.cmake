@@ -7,15 +7,10 @@
 set(pvpSmokeFolder ${CMAKE_CURRENT_BINARY_DIR}/program-data/pvp-smoke)
 set(pvpSmokeFixtures ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/scripts/pvp)
 file(MAKE_DIRECTORY ${pvpSmokeFolder})
-add_test(NAME game.pvp_smoke_player
-  COMMAND ${CMAKE_COMMAND} -DSAVETOOL=$<TARGET_FILE:savetool> -DRECORD=${pvpSmokeFixtures}/player.json
-          -DDATA=${pvpSmokeFolder}/data -P ${pvpSmokeFixtures}/make-player.cmake)
-set_tests_properties(game.pvp_smoke_player PROPERTIES FIXTURES_SETUP pvp_smoke)
-add_test(NAME game.pvp_smoke
+fresh_data_test(NAME game.pvp_smoke DATA ${pvpSmokeFolder}/data RECORD ${pvpSmokeFixtures}/player.json
   COMMAND game --autoplay --seed 30 --window-size 180x390 --script ${pvpSmokeFixtures}/match.script
           --data-dir ${pvpSmokeFolder}/data
   WORKING_DIRECTORY ${pvpSmokeFolder})
 set_tests_properties(game.pvp_smoke PROPERTIES
   ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
-  FIXTURES_REQUIRED pvp_smoke
   TIMEOUT 300)

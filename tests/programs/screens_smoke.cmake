@@ -17,13 +17,10 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   ${screensSmokeScripts}/home.script ${screensSmokeScripts}/result.script ${screensSmokeScripts}/no-result.script
   ${CMAKE_SOURCE_DIR}/content/Resources/UI)
 # Each run starts as a new player.
-add_test(NAME game.screens_smoke_new_player COMMAND ${CMAKE_COMMAND} -E rm -rf ${screensSmokeFolder}/data)
-set_tests_properties(game.screens_smoke_new_player PROPERTIES FIXTURES_SETUP screens_smoke)
-add_test(NAME game.screens_smoke
+fresh_data_test(NAME game.screens_smoke DATA ${screensSmokeFolder}/data
   COMMAND game --autoplay --seed 1 --window-size 360x780 --script ${screensSmokeFolder}/smoke.script
           --data-dir ${screensSmokeFolder}/data
   WORKING_DIRECTORY ${screensSmokeFolder})
 set_tests_properties(game.screens_smoke PROPERTIES
   ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0"
-  FIXTURES_REQUIRED screens_smoke
   TIMEOUT 900)

@@ -30,6 +30,8 @@ protected:
         eye->transform()->SetEulerAngles({60, 0, 0});
         camera = eye->AddComponent<Camera>();
         camera->cullingMask = ~(1u << 5);
+        // A view wide enough, on a portrait screen too, for all the tests lay out.
+        camera->orthographicSize = 60.0f;
     }
 
     // A unit as the prefabs build one: a capsule body with a sphere head.
@@ -222,6 +224,49 @@ TEST_F(DrawListTest, RoundShapesSmallOnScreenAreDrawnCoarse) {
                   PrimitiveMesh::Build(shape, {0.7f, 1.2f, 0.7f}).vertices.size())
             << Mesh::PrimitiveName(shape);
     }
+}
+
+TEST_F(DrawListTest, MeshesWhollyOutsideTheViewAreLeftOutAndTheRestKeepTheirOrder) {
+    // Half the view's height 10 units; the camera looks down at the ground from the front.
+    camera->orthographicSize = 10.0f;
+    const auto crate = [](const char* name, glm::vec3 at, glm::vec3 size, float alpha = 1.0f) {
+        GameObject* object = GameObject::Create(name);
+        object->transform()->SetPosition(at);
+        object->transform()->SetLocalScale(size);
+        auto* renderer = object->AddComponent<MeshRenderer>();
+        renderer->mesh.primitive = Mesh::Primitive::Box;
+        renderer->sharedMaterial()->shader = "Game/Unlit";
+        renderer->sharedMaterial()->color = {1, 1, 1, alpha};
+        return object;
+    };
+    crate("first", {-2, 0, 0}, glm::vec3(1));
+    crate("far left", {-500, 0, 0}, glm::vec3(1));
+    crate("far right, mirrored", {500, 0, 0}, {-1, 1, 1});
+    crate("behind the camera", {0, 80, -70}, glm::vec3(1));
+    crate("beyond the far plane", {0, -1259, 727}, glm::vec3(1)); // 1500 units ahead
+    // Centred far outside, but long enough to reach into the view: kept.
+    crate("long wall", {300, 0, 0}, {610, 1, 1});
+    crate("last", {2, 0, 0}, glm::vec3(1));
+    crate("see-through, far", {0, 0, 900}, glm::vec3(1), 0.5f);
+    crate("see-through, seen", {0, 0, 1}, glm::vec3(1), 0.5f);
+
+    list.Collect(*world, *camera);
+    std::vector<float> drawnAt;
+    for (const auto& [key, batch] : list.Opaque()) {
+        for (const MeshInstance& instance : batch.instances) {
+            drawnAt.push_back(instance.model[3].x);
+        }
+    }
+    EXPECT_EQ(drawnAt, (std::vector<float>{-2.0f, 300.0f, 2.0f})) << "the ones in view, in the order they were met";
+    ASSERT_EQ(list.Transparent().size(), 1u);
+    EXPECT_FLOAT_EQ(list.Transparent()[0].instance.model[3].z, 1.0f);
+    EXPECT_EQ(list.CulledCount(), 5);
+
+    // The wall's reach is what keeps it: shortened to stay outside, it goes.
+    GameObject::Find("long wall")->transform()->SetLocalScale({500, 1, 1});
+    list.Collect(*world, *camera);
+    EXPECT_EQ(list.OpaqueInstanceCount(), 2);
+    EXPECT_EQ(list.CulledCount(), 6);
 }
 
 TEST(MaterialTeamTint, ReadFromPrefabJsonWithTintTheDefault) {

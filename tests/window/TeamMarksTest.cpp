@@ -30,6 +30,8 @@ protected:
         eye->transform()->SetPosition({0, 40, -23});
         eye->transform()->SetEulerAngles({60, 0, 0});
         camera = eye->AddComponent<Camera>();
+        // A view wide enough, on a portrait screen too, for the units laid out.
+        camera->orthographicSize = 60.0f;
     }
     void TearDown() override { TeamPalette::SetColourBlind(false); }
 

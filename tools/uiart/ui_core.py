@@ -200,9 +200,21 @@ def white():
     return svg
 
 
+def white_rounded(radius=24):
+    """A plain colour area with the cards' round corners (24, as the level
+    result's scenery pictures have): a cover laid over such a picture stays
+    inside its frame. Nine-sliced; its corners keep their round as it fills."""
+    size = 2 * radius + 16
+    edge = radius + 4
+    svg = Svg(size, size, border=(edge, edge, edge, edge))
+    svg.add(rrect(0, 0, size, size, radius, fill=WHITE))
+    return svg
+
+
 def game_atlas():
     a = {}
     a["White"] = white()
+    a["White_Rounded"] = white_rounded()
     a["Mark_a"] = road_mark(True)
     a["Mark_b"] = road_mark(False)
     for shape in ("Circle", "Triangle", "Bar", "Square", "Star"):

@@ -15,6 +15,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/TeamPalette.h"
 #include "engine/render/TrailRenderer.h"
@@ -81,17 +82,34 @@ int DrawList::OpaqueInstanceCount() const {
     return count;
 }
 
+bool DrawList::Empty() const {
+    return OpaqueInstanceCount() == 0 && transparent.empty() && ribbons.empty() && particles.empty();
+}
+
 void DrawList::Collect(const World& world, const Camera& camera, float pixelScale) {
     Clear();
+    culled = 0;
     pixelsPerUnit = camera.orthographic && camera.orthographicSize > 0.0f
                         ? pixelScale * static_cast<float>(camera.pixelHeight()) / (2.0f * camera.orthographicSize)
                         : 0.0f;
+    // A point is drawn where -w <= x, y, z <= w in clip space: each side is
+    // the last row of the view's matrix plus or minus one of the others.
+    const glm::mat4 rows = glm::transpose(camera.ProjectionMatrix() * camera.ViewMatrix());
+    for (int axis = 0; axis < 3; ++axis) {
+        viewPlanes[static_cast<size_t>(2 * axis)] = rows[3] + rows[axis];
+        viewPlanes[static_cast<size_t>(2 * axis + 1)] = rows[3] - rows[axis];
+    }
+    for (glm::vec4& plane : viewPlanes) {
+        const float length = glm::length(glm::vec3(plane));
+        plane = length > 0.0f && std::isfinite(length) ? plane / length : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    }
     for (const GameObject* root : world.Roots()) {
         if (root != nullptr && !root->IsTemplate() && root->activeSelf()) {
             Visit(*root, camera);
         }
     }
-    std::sort(transparent.begin(), transparent.end(),
+    // Equal depths keep the order they were met in, whatever was left out.
+    std::stable_sort(transparent.begin(), transparent.end(),
               [](const TransparentMesh& a, const TransparentMesh& b) { return a.depth > b.depth; });
 }
 
@@ -105,17 +123,20 @@ void DrawList::Visit(const GameObject& object, const Camera& camera) {
                 continue;
             }
             Component* raw = component.get();
-            if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(raw)) {
-                const glm::mat4 shape = skinned->mesh.primitive == Mesh::Primitive::Strip && !skinned->bones.empty()
-                                            ? StripShape(*skinned)
-                                            : glm::mat4(1.0f);
-                AddMesh(*skinned, skinned->mesh, shape, camera);
-            } else if (auto* mesh = dynamic_cast<MeshRenderer*>(raw)) {
-                AddMesh(*mesh, mesh->mesh, glm::mat4(1.0f), camera);
-            } else if (auto* trail = dynamic_cast<TrailRenderer*>(raw)) {
-                AddTrail(*trail, camera);
-            } else if (auto* line = dynamic_cast<LineRenderer*>(raw)) {
-                AddLine(*line, camera);
+            // Most components draw nothing: one test puts them aside.
+            if (auto* drawn = dynamic_cast<Renderer*>(raw)) {
+                if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(drawn)) {
+                    const glm::mat4 shape = skinned->mesh.primitive == Mesh::Primitive::Strip && !skinned->bones.empty()
+                                                ? StripShape(*skinned)
+                                                : glm::mat4(1.0f);
+                    AddMesh(*skinned, skinned->mesh, shape, camera);
+                } else if (auto* mesh = dynamic_cast<MeshRenderer*>(drawn)) {
+                    AddMesh(*mesh, mesh->mesh, glm::mat4(1.0f), camera);
+                } else if (auto* trail = dynamic_cast<TrailRenderer*>(drawn)) {
+                    AddTrail(*trail, camera);
+                } else if (auto* line = dynamic_cast<LineRenderer*>(drawn)) {
+                    AddLine(*line, camera);
+                }
             } else if (auto* system = dynamic_cast<ParticleSystem*>(raw)) {
                 AddParticles(*system);
             }
@@ -184,6 +205,10 @@ void DrawList::AddMesh(const Renderer& renderer, const Mesh& mesh, const glm::ma
         const float across = reach * (scaled ? 1.0f : std::max(mesh.size.x, std::max(mesh.size.y, mesh.size.z)));
         key.coarse = across * pixelsPerUnit < CoarseBelowPixels;
     }
+    if (!InView(key, instance.model)) {
+        ++culled;
+        return;
+    }
 
     if (instance.color.a < 0.999f) {
         // A flat see-through disc is an area marker: its edge is drawn stronger.
@@ -200,6 +225,46 @@ void DrawList::AddMesh(const Renderer& renderer, const Mesh& mesh, const glm::ma
     batch.instances.push_back(instance);
 }
 
+bool DrawList::InView(const MeshKey& key, const glm::mat4& model) {
+    MeshKey shape = key;
+    shape.mirrored = false;
+    auto found = shapeBounds.find(shape);
+    if (found == shapeBounds.end()) {
+        const MeshData data = PrimitiveMesh::Build(shape.primitive, shape.size, shape.coarse);
+        ShapeBounds bounds;
+        if (!data.vertices.empty()) {
+            glm::vec3 low = data.vertices.front().position;
+            glm::vec3 high = low;
+            for (const MeshVertex& vertex : data.vertices) {
+                low = glm::min(low, vertex.position);
+                high = glm::max(high, vertex.position);
+            }
+            bounds.centre = (low + high) * 0.5f;
+            bounds.half = (high - low) * 0.5f;
+        }
+        found = shapeBounds.emplace(shape, bounds).first;
+    }
+    // The world box round the shape's own box under the model (exact for any
+    // affine model), a little larger so rounding never leaves out an edge.
+    const glm::mat3 linear(model);
+    const glm::vec3 centre = linear * found->second.centre + glm::vec3(model[3]);
+    glm::vec3 half(0.0f);
+    for (int column = 0; column < 3; ++column) {
+        half += glm::abs(linear[column]) * found->second.half[column];
+    }
+    if (!std::isfinite(centre.x + centre.y + centre.z + half.x + half.y + half.z)) {
+        return true;
+    }
+    half += glm::vec3(1e-3f) + glm::abs(centre) * 1e-5f;
+    for (const glm::vec4& plane : viewPlanes) {
+        const glm::vec3 normal(plane);
+        if (glm::dot(normal, centre) + plane.w < -glm::dot(glm::abs(normal), half)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // A flat plate turned to the camera, over the renderer: it stays round and
 // upright however the unit turns.
 void DrawList::AddMark(const Renderer& renderer, float index, const Camera& camera) {
@@ -212,6 +277,10 @@ void DrawList::AddMark(const Renderer& renderer, float index, const Camera& came
     MeshKey key;
     key.primitive = Mesh::Primitive::Quad;
     key.mirrored = glm::determinant(glm::mat3(mark.model)) < 0.0f;
+    if (!InView(key, mark.model)) {
+        ++culled;
+        return;
+    }
     MeshBatch& batch = opaque[key];
     batch.key = key;
     batch.instances.push_back(mark);

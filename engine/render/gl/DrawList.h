@@ -3,8 +3,10 @@
 // ordered for drawing: opaque meshes batched by shape (all units of one kind
 // become one instanced draw), transparent meshes far to near, ribbons (trails
 // and lines) as coloured triangles and particles as camera-facing sprites.
-// Kept apart from GL so tests can check what would be drawn without a GPU.
+// Meshes wholly outside the camera's view are left out: they would draw no
+// pixel. Kept apart from GL so tests can check what would be drawn without a GPU.
 
+#include <array>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -100,8 +102,19 @@ public:
     const std::vector<RibbonVertex>& Ribbons() const { return ribbons; }
     const std::vector<ParticleInstance>& Particles() const { return particles; }
     int OpaqueInstanceCount() const;
+    // Nothing at all to draw (an overlay camera that sees no mesh, say).
+    bool Empty() const;
+    // Meshes of the last collection left out as wholly outside the view.
+    int CulledCount() const { return culled; }
 
 private:
+    // A shape's box in its own axes: the centre and the half sizes.
+    struct ShapeBounds {
+        glm::vec3 centre{0.0f};
+        glm::vec3 half{0.0f};
+    };
+    // Whether any of the shape under the model can fall inside the view.
+    bool InView(const MeshKey& key, const glm::mat4& model);
     void Clear();
     void Visit(const GameObject& object, const Camera& camera);
     void AddMesh(const Renderer& renderer, const Mesh& mesh, const glm::mat4& shape, const Camera& camera);
@@ -119,5 +132,9 @@ private:
     std::vector<ParticleInstance> particles;
     std::vector<glm::vec3> scratchPoints;
     float pixelsPerUnit = 0.0f; // of the orthographic camera being collected; 0 for perspective
+    // The six sides of the camera's view (inside where a·p + w >= 0), normalised.
+    std::array<glm::vec4, 6> viewPlanes{};
+    std::map<MeshKey, ShapeBounds> shapeBounds;
+    int culled = 0;
     std::vector<RibbonVertex> scratchEdge;
 };

@@ -50,8 +50,8 @@ uniform mat4 uViewProjection;
 uniform vec4 uTeams[5];
 out vec3 vNormal;
 out vec2 vUv;
-out vec4 vColor;
-out vec3 vFlags;
+flat out vec4 vColor;
+flat out vec3 vFlags;
 out vec2 vLocal;
 out vec3 vObject;
 out vec3 vLocalNormal;
@@ -85,8 +85,8 @@ uniform vec3 uLightDirection;
 uniform float uMarks;
 in vec3 vNormal;
 in vec2 vUv;
-in vec4 vColor;
-in vec3 vFlags;
+flat in vec4 vColor;
+flat in vec3 vFlags;
 in vec2 vLocal;
 in vec3 vObject;
 in vec3 vLocalNormal;
@@ -319,6 +319,18 @@ void SetInstanceSlots(bool perInstance) {
     }
 }
 
+// The per-instance values read from the bound array buffer, from the byte offset on.
+void PointInstanceSlots(std::size_t offset) {
+    const auto at = [offset](std::size_t field) { return reinterpret_cast<void*>(offset + field); };
+    for (GLuint column = 0; column < 4; ++column) {
+        glVertexAttribPointer(ModelSlot + column, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                              at(offsetof(MeshInstance, model) + column * sizeof(glm::vec4)));
+    }
+    glVertexAttribPointer(ColorSlot, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), at(offsetof(MeshInstance, color)));
+    glVertexAttribPointer(TilingSlot, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), at(offsetof(MeshInstance, tiling)));
+    glVertexAttribPointer(ParamsSlot, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), at(offsetof(MeshInstance, params)));
+}
+
 } // namespace
 
 std::unique_ptr<GlRenderer> GlRenderer::Create() {
@@ -338,7 +350,7 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &mesh.vertices);
         glDeleteBuffers(1, &mesh.indices);
     }
-    glDeleteBuffers(1, &instanceBuffer);
+    glDeleteBuffers(static_cast<GLsizei>(instanceBuffers.size()), instanceBuffers.data());
     glDeleteVertexArrays(1, &ribbonVao);
     glDeleteBuffers(1, &ribbonBuffer);
     glDeleteVertexArrays(1, &particleVao);
@@ -368,7 +380,7 @@ bool GlRenderer::Init() {
     stretchShader.Use();
     glUniform1i(stretchShader.Uniform("uBoard"), 0);
     glGenVertexArrays(1, &stretchVao);
-    glGenBuffers(1, &instanceBuffer);
+    glGenBuffers(static_cast<GLsizei>(instanceBuffers.size()), instanceBuffers.data());
 
     glGenVertexArrays(1, &ribbonVao);
     glGenBuffers(1, &ribbonBuffer);
@@ -463,18 +475,10 @@ const GlRenderer::GpuMesh& GlRenderer::MeshFor(const MeshKey& key) {
                  data.indices.data(), GL_STATIC_DRAW);
     mesh.indexCount = static_cast<GLsizei>(data.indices.size());
 
-    // The instance values come from the shared instance buffer, one set per instance.
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    for (GLuint column = 0; column < 4; ++column) {
-        glVertexAttribPointer(ModelSlot + column, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                              reinterpret_cast<void*>(offsetof(MeshInstance, model) + column * sizeof(glm::vec4)));
-    }
-    glVertexAttribPointer(ColorSlot, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                          reinterpret_cast<void*>(offsetof(MeshInstance, color)));
-    glVertexAttribPointer(TilingSlot, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                          reinterpret_cast<void*>(offsetof(MeshInstance, tiling)));
-    glVertexAttribPointer(ParamsSlot, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                          reinterpret_cast<void*>(offsetof(MeshInstance, params)));
+    // The instance values come from an instance buffer, one set per instance;
+    // each draw points them at its batch's place in the frame's buffer.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffers[0]);
+    PointInstanceSlots(0);
     for (GLuint slot = FirstInstanceSlot; slot <= LastInstanceSlot; ++slot) {
         glVertexAttribDivisor(slot, 1);
     }
@@ -550,7 +554,14 @@ void GlRenderer::Render(const World& world, int width, int height) {
 }
 
 void GlRenderer::DrawCamera(const World& world, const Camera& camera, float pixelScale) {
+    drawList.Collect(world, camera, pixelScale);
+    stats.culledMeshes += drawList.CulledCount();
     if (camera.clearDepthOnly) {
+        // An overlay's depth is cleared only for what it draws itself: one
+        // that sees nothing leaves the frame as it is.
+        if (drawList.Empty()) {
+            return;
+        }
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
     } else {
@@ -559,7 +570,6 @@ void GlRenderer::DrawCamera(const World& world, const Camera& camera, float pixe
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    drawList.Collect(world, camera, pixelScale);
     const glm::mat4 viewProjection = camera.ProjectionMatrix() * camera.ViewMatrix();
 
     glEnable(GL_DEPTH_TEST);
@@ -582,6 +592,7 @@ void GlRenderer::DrawCamera(const World& world, const Camera& camera, float pixe
     currentShading = MeshShadingCount;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, chevronTexture);
+    std::size_t instanceOffset = instancing ? UploadInstances() : 0;
     for (const auto& [key, batch] : drawList.Opaque()) {
         if (batch.instances.empty()) {
             continue;
@@ -593,7 +604,8 @@ void GlRenderer::DrawCamera(const World& world, const Camera& camera, float pixe
         const int count = static_cast<int>(batch.instances.size());
         UseMeshShading(ShadingFor(batch.instances.data(), count));
         if (instancing) {
-            DrawInstances(mesh, batch.instances.data(), count);
+            DrawInstances(mesh, instanceOffset, count);
+            instanceOffset += batch.instances.size() * sizeof(MeshInstance);
         } else {
             DrawOneByOne(mesh, batch.instances.data(), count);
         }
@@ -641,13 +653,45 @@ void GlRenderer::UseMeshShading(MeshShading shading) {
     }
 }
 
-void GlRenderer::DrawInstances(const GpuMesh& mesh, const MeshInstance* instances, int count) {
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    const auto bytes = static_cast<GLsizeiptr>(count * sizeof(MeshInstance));
-    // A fresh store each time lets the driver keep drawing from the previous one.
-    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances);
+std::size_t GlRenderer::UploadInstances() {
+    std::size_t bytes = 0;
+    for (const auto& [key, batch] : drawList.Opaque()) {
+        bytes += batch.instances.size() * sizeof(MeshInstance);
+    }
+    if (bytes == 0) {
+        return 0;
+    }
+    // The next buffer of the ring: the frames that drew from it are done by
+    // now, so writing it waits for nothing. Its store is made once and only
+    // grows; nothing is allocated while its size holds.
+    instanceSlot = (instanceSlot + 1) % static_cast<int>(instanceBuffers.size());
+    const auto slot = static_cast<std::size_t>(instanceSlot);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffers[slot]);
+    if (instanceCapacity[slot] < bytes) {
+        std::size_t capacity = std::max<std::size_t>(instanceCapacity[slot], 64 * sizeof(MeshInstance));
+        while (capacity < bytes) {
+            capacity *= 2;
+        }
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+        instanceCapacity[slot] = capacity;
+    }
+    // Every batch is written before the first draw reads any of them.
+    std::size_t offset = 0;
+    for (const auto& [key, batch] : drawList.Opaque()) {
+        const std::size_t size = batch.instances.size() * sizeof(MeshInstance);
+        if (size > 0) {
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(size),
+                            batch.instances.data());
+            offset += size;
+        }
+    }
+    return 0;
+}
+
+void GlRenderer::DrawInstances(const GpuMesh& mesh, std::size_t offset, int count) {
     glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffers[static_cast<std::size_t>(instanceSlot)]);
+    PointInstanceSlots(offset);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, count);
     ++stats.drawCalls;
 }

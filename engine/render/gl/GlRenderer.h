@@ -2,8 +2,9 @@
 // Draws the world through OpenGL 3.3 core, using only what OpenGL ES 3.0 also
 // has. At full scale every frame goes straight into the window's back buffer
 // at the drawable size, with no copy of the whole frame; each enabled camera
-// draws in order of depth with its culling mask. Captures read the back buffer
-// before the swap.
+// draws in order of depth with its culling mask, leaving out what lies wholly
+// outside its view; an overlay that sees nothing leaves the frame untouched.
+// Captures read the back buffer before the swap.
 //
 // The board can be drawn at a render scale below the frame's size and scaled
 // up: every camera but the overlays (cameras that only clear depth, as the UI
@@ -13,10 +14,12 @@
 //
 // Opaque meshes of one shape are drawn together with glDrawElementsInstanced
 // (model matrix, colour, tiling and colour index per instance), so a board full
-// of units costs a handful of draw calls. `instancing = false` draws them one by
-// one instead, which the benchmark compares.
+// of units costs a handful of draw calls; each camera's instances are written
+// at once into the next buffer of a small ring, which only grows. `instancing =
+// false` draws them one by one instead, which the benchmark compares.
 
 #include <array>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <vector>
@@ -33,6 +36,7 @@ class World;
 struct RenderStats {
     int drawCalls = 0;
     int meshInstances = 0;
+    int culledMeshes = 0; // wholly outside their camera's view, not sent
     int particles = 0;
     int ribbonTriangles = 0;
 };
@@ -84,7 +88,10 @@ private:
     void DrawCamera(const World& world, const Camera& camera, float pixelScale);
     const GpuMesh& MeshFor(const MeshKey& key);
     void UseMeshShading(MeshShading shading);
-    void DrawInstances(const GpuMesh& mesh, const MeshInstance* instances, int count);
+    // Writes the instances of every opaque batch of the draw list, in order,
+    // into the next buffer of the ring; returns the first batch's byte offset.
+    std::size_t UploadInstances();
+    void DrawInstances(const GpuMesh& mesh, std::size_t offset, int count);
     void DrawOneByOne(const GpuMesh& mesh, const MeshInstance* instances, int count);
     void DrawRibbons(const std::vector<RibbonVertex>& vertices, const glm::mat4& viewProjection);
     void DrawParticles(const std::vector<ParticleInstance>& instances, const Camera& camera,
@@ -99,7 +106,12 @@ private:
     GlRenderTarget sceneTarget; // the board, at the render scale
     float renderScale = 1.0f;
     std::map<MeshKey, GpuMesh> meshes;
-    GLuint instanceBuffer = 0;
+    // The instance buffers, used in turn: one per camera's drawing, so a
+    // buffer is written again only frames after its draws were made.
+    static constexpr std::size_t InstanceRing = 4;
+    std::array<GLuint, InstanceRing> instanceBuffers{};
+    std::array<std::size_t, InstanceRing> instanceCapacity{};
+    int instanceSlot = 0;
     GLuint ribbonVao = 0;
     GLuint ribbonBuffer = 0;
     GLuint particleVao = 0;

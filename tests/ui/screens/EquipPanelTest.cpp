@@ -269,10 +269,14 @@ TEST_F(EquipPanelTest, ThePreviewCarriesNoColourBlindMark) {
     OpenEquipment();
     ASSERT_EQ(Previews(), std::make_pair(1, 1));
     TeamPalette::SetColourBlind(true); // after start-up, which applies the stored switch
-    // Everything of every layer, as any camera could see it.
+    // Everything of every layer, as any camera could see it: a view so wide
+    // and deep that nothing of the scene is outside it.
     GameObject* eye = GameObject::Create("Looking");
+    eye->transform()->SetPosition({0, 0, -20000});
     Camera* camera = eye->AddComponent<Camera>();
     camera->cullingMask = ~0u;
+    camera->orthographicSize = 40000.0f;
+    camera->farClipPlane = 80000.0f;
     DrawList list;
     list.Collect(world->Get(), *camera);
     int marks = 0;
