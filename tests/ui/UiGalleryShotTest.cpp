@@ -24,6 +24,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/gl/UiRenderer.h"
 #include "engine/ui/BuiltinSprites.h"
+#include "support/ShotWindow.h"
 #include "ui/UiScene.h"
 
 namespace {
@@ -41,23 +42,8 @@ protected:
     static constexpr int ShotHeight = 780;
     // The hidden 360x780 window the pictures are drawn in; none, and why, outside
     // the UI gallery program test or where no GL window opens.
-    static std::unique_ptr<Window> OpenShotWindow(std::string& skipped) {
-        if (std::getenv("UI_GALLERY_SHOT") == nullptr) {
-            skipped = "run by the UI gallery program test, which sets UI_GALLERY_SHOT";
-            return nullptr;
-        }
-        WindowSettings settings;
-        settings.width = ShotWidth;
-        settings.height = ShotHeight;
-        settings.hidden = true;
-        settings.vsync = false;
-        Window::Failure failure = Window::Failure::None;
-        std::string message;
-        std::unique_ptr<Window> window = Window::Open(settings, failure, message);
-        if (!window) {
-            skipped = "no GL window here: " + message;
-        }
-        return window;
+    static std::unique_ptr<Window> OpenGalleryWindow(std::string& skipped) {
+        return OpenShotWindow("UI_GALLERY_SHOT", "UI gallery program test", ShotWidth, ShotHeight, skipped);
     }
     Image* AddImage(GameObject* object, const std::shared_ptr<Sprite>& sprite, glm::vec4 colour,
                     ImageType type = ImageType::Sliced) {
@@ -223,7 +209,7 @@ TEST_F(UiGalleryShot, EveryWidgetKindDrawsAtTwoWindowSizes) {
     // runs this one (tests/programs/ui_gallery.cmake) sets the driver and tells
     // the leak checker so.
     std::string skipped;
-    std::unique_ptr<Window> window = OpenShotWindow(skipped);
+    std::unique_ptr<Window> window = OpenGalleryWindow(skipped);
     if (!window) {
         GTEST_SKIP() << skipped;
     }
@@ -273,7 +259,7 @@ TEST_F(UiGalleryShot, EveryWidgetKindDrawsAtTwoWindowSizes) {
 
 TEST_F(UiGalleryShot, PicturesPastTheRenderersLimitGiveBackTheirTexturesAndShowAgain) {
     std::string skipped;
-    std::unique_ptr<Window> window = OpenShotWindow(skipped);
+    std::unique_ptr<Window> window = OpenGalleryWindow(skipped);
     if (!window) {
         GTEST_SKIP() << skipped;
     }
@@ -332,7 +318,7 @@ TEST_F(UiGalleryShot, PicturesPastTheRenderersLimitGiveBackTheirTexturesAndShowA
 // caches fill, after a text changes and after a picture's pixels change.
 TEST_F(UiGalleryShot, CachedLayersDrawWhatTheStraightDrawingDrawsThroughEveryChange) {
     std::string skipped;
-    std::unique_ptr<Window> window = OpenShotWindow(skipped);
+    std::unique_ptr<Window> window = OpenGalleryWindow(skipped);
     if (!window) {
         GTEST_SKIP() << skipped;
     }
@@ -429,7 +415,7 @@ TEST_F(UiGalleryShot, CachedLayersDrawWhatTheStraightDrawingDrawsThroughEveryCha
 // canvases that would need more leave the second drawn straight, and both show.
 TEST_F(UiGalleryShot, CachesStayWithinOneFramebuffersPixels) {
     std::string skipped;
-    std::unique_ptr<Window> window = OpenShotWindow(skipped);
+    std::unique_ptr<Window> window = OpenGalleryWindow(skipped);
     if (!window) {
         GTEST_SKIP() << skipped;
     }

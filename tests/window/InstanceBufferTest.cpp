@@ -17,6 +17,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "support/ShotWindow.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -24,23 +25,8 @@ namespace {
 constexpr int ShotWidth = 180;
 constexpr int ShotHeight = 390;
 
-std::unique_ptr<Window> OpenShotWindow(std::string& skipped) {
-    if (std::getenv("BOARD_RENDER_SHOT") == nullptr) {
-        skipped = "run by the board render program test, which sets BOARD_RENDER_SHOT";
-        return nullptr;
-    }
-    WindowSettings settings;
-    settings.width = ShotWidth;
-    settings.height = ShotHeight;
-    settings.hidden = true;
-    settings.vsync = false;
-    Window::Failure failure = Window::Failure::None;
-    std::string message;
-    std::unique_ptr<Window> window = Window::Open(settings, failure, message);
-    if (!window) {
-        skipped = "no GL window here: " + message;
-    }
-    return window;
+std::unique_ptr<Window> OpenBoardShotWindow(std::string& skipped) {
+    return OpenShotWindow("BOARD_RENDER_SHOT", "board render program test", ShotWidth, ShotHeight, skipped);
 }
 
 // count crates and as many posts, each of its own colour, in rows over the view.
@@ -63,7 +49,7 @@ void Lay(int count) {
 
 TEST(InstanceBuffers, InstancedFramesDrawWhatDrawingEachMeshByItselfDraws) {
     std::string skipped;
-    std::unique_ptr<Window> window = OpenShotWindow(skipped);
+    std::unique_ptr<Window> window = OpenBoardShotWindow(skipped);
     if (!window) {
         GTEST_SKIP() << skipped;
     }
