@@ -1,26 +1,12 @@
 #pragma once
-// The hidden window, without vsync, that the drawing benchmarks draw into, and
-// the min / median of their frames beside the benchmark's mean.
+// The min / median of the drawing benchmarks' frames beside the benchmark's
+// mean (they draw into Window::OpenHidden's window).
 
 #include <algorithm>
 #include <chrono>
-#include <memory>
-#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
-
-#include "engine/platform/Window.h"
-
-inline std::unique_ptr<Window> OpenBenchWindow(int width, int height, std::string& message) {
-    WindowSettings settings;
-    settings.width = width;
-    settings.height = height;
-    settings.hidden = true;
-    settings.vsync = false;
-    Window::Failure failure = Window::Failure::None;
-    return Window::Open(settings, failure, message);
-}
 
 // Each measured frame's time; a busy machine spoils the mean, the minimum and
 // the median hold.

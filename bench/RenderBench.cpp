@@ -109,7 +109,7 @@ void RenderBoard(benchmark::State& state) {
     Random::InitState(1);
 
     std::string message;
-    std::unique_ptr<Window> window = OpenBenchWindow(Width, Height, message);
+    std::unique_ptr<Window> window = Window::OpenHidden(Width, Height, message);
     std::unique_ptr<GlRenderer> renderer = window ? GlRenderer::Create() : nullptr;
     if (!renderer) {
         state.SkipWithError(("no OpenGL 3.3 context to draw with: " + message).c_str());

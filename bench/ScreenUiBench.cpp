@@ -66,7 +66,7 @@ void ScreenUi(benchmark::State& state) {
     std::filesystem::create_directories(folder);
 
     std::string message;
-    std::unique_ptr<Window> window = OpenBenchWindow(Width, Height, message);
+    std::unique_ptr<Window> window = Window::OpenHidden(Width, Height, message);
     std::unique_ptr<UiRenderer> renderer = window ? UiRenderer::Create() : nullptr;
     if (!renderer) {
         state.SkipWithError(("no OpenGL 3.3 context to draw with: " + message).c_str());

@@ -153,7 +153,7 @@ void UiFrameDrawn(benchmark::State& state) {
     PrepareProcess();
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::string message;
-    std::unique_ptr<Window> window = OpenBenchWindow(Width, Height, message);
+    std::unique_ptr<Window> window = Window::OpenHidden(Width, Height, message);
     std::unique_ptr<UiRenderer> renderer = window ? UiRenderer::Create() : nullptr;
     if (!renderer) {
         state.SkipWithError(("no OpenGL 3.3 context to draw with: " + message).c_str());

@@ -63,7 +63,7 @@ void WindowFrame(benchmark::State& state) {
     std::filesystem::create_directories(folder);
 
     std::string message;
-    std::unique_ptr<Window> window = OpenBenchWindow(Width, Height, message);
+    std::unique_ptr<Window> window = Window::OpenHidden(Width, Height, message);
     std::unique_ptr<GlRenderer> renderer = window ? GlRenderer::Create() : nullptr;
     std::unique_ptr<UiRenderer> uiRenderer = renderer ? UiRenderer::Create() : nullptr;
     if (!uiRenderer) {

@@ -46,6 +46,16 @@ void Window::FitToDesktop(int usableWidth, int usableHeight, int& width, int& he
     }
 }
 
+std::unique_ptr<Window> Window::OpenHidden(int width, int height, std::string& message) {
+    WindowSettings settings;
+    settings.width = width;
+    settings.height = height;
+    settings.hidden = true;
+    settings.vsync = false;
+    Failure failure = Failure::None;
+    return Open(settings, failure, message);
+}
+
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings, Failure& failure, std::string& message) {
     failure = Failure::None;
     if (!SharedLibrary::Sdl().Open()) {

@@ -30,6 +30,9 @@ public:
     // Opens the window and makes its GL context current. On failure returns
     // nothing and says why in `message`, one line meant for the player.
     static std::unique_ptr<Window> Open(const WindowSettings& settings, Failure& failure, std::string& message);
+    // A hidden window of exactly this size, without vsync: for drawing and
+    // reading back pictures, and for timing frames, where nobody looks.
+    static std::unique_ptr<Window> OpenHidden(int width, int height, std::string& message);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

@@ -85,6 +85,14 @@ bool WaitFor(const std::function<bool()>& condition, double seconds = 5.0) {
     return true;
 }
 
+// The stand-in the window starts with, installed as the game's back end.
+LateDeviceAudioBackend& InstallStandIn() {
+    auto standIn = std::make_unique<LateDeviceAudioBackend>();
+    LateDeviceAudioBackend& installed = *standIn;
+    AudioBackend::Install(std::move(standIn));
+    return installed;
+}
+
 double Rms(const std::vector<float>& samples) {
     double sum = 0.0;
     for (float sample : samples) {
@@ -540,9 +548,7 @@ TEST(MixerFallback, WithoutADeviceTheGamePlaysSilently) {
 TEST(MixerLateDevice, MusicStartedBeforeTheDeviceOpensPlaysOnIt) {
     TestWorld world;
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-    AudioBackend::Install(std::make_unique<LateDeviceAudioBackend>());
-    auto* late = dynamic_cast<LateDeviceAudioBackend*>(&AudioBackend::Current());
-    ASSERT_NE(late, nullptr);
+    LateDeviceAudioBackend* late = &InstallStandIn();
     const auto music = Tone("music", 220.0f, 0.5f);
     const int voice = late->Play(*music, 0.8f, true);
     ASSERT_NE(voice, 0);
@@ -578,9 +584,7 @@ TEST(MixerLateDevice, MusicStartedBeforeTheDeviceOpensPlaysOnIt) {
 TEST(MixerLateDevice, ADeviceOpenedBesideTheGameTakesTheMusicOver) {
     TestWorld world;
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-    AudioBackend::Install(std::make_unique<LateDeviceAudioBackend>());
-    auto* late = dynamic_cast<LateDeviceAudioBackend*>(&AudioBackend::Current());
-    ASSERT_NE(late, nullptr);
+    LateDeviceAudioBackend* late = &InstallStandIn();
     const auto music = Tone("music", 220.0f, 0.5f);
     const int voice = late->Play(*music, 0.8f, true);
     std::vector<bool> said;
@@ -610,7 +614,7 @@ TEST(MixerLateDevice, ADeviceOpenedBesideTheGameTakesTheMusicOver) {
 TEST(MixerLateDevice, TheDeviceClosesWhenTheGameEndsEvenWhileItIsOpening) {
     TestWorld world;
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-    AudioBackend::Install(std::make_unique<LateDeviceAudioBackend>());
+    InstallStandIn();
     const auto music = Tone("music", 220.0f, 0.5f);
     const int voice = AudioBackend::Current().Play(*music, 0.8f, true);
     ASSERT_NE(voice, 0);
@@ -633,8 +637,7 @@ TEST(MixerLateDevice, TheDeviceClosesWhenTheGameEndsEvenWhileItIsOpening) {
 TEST(MixerLateDevice, WithoutADeviceBesideTheGameItSaysSoOnceAndPlaysSilently) {
     TestWorld world;
     ScopedEnv driver("SDL_AUDIODRIVER", "nonexistent");
-    AudioBackend::Install(std::make_unique<LateDeviceAudioBackend>());
-    auto* late = dynamic_cast<LateDeviceAudioBackend*>(&AudioBackend::Current());
+    LateDeviceAudioBackend* late = &InstallStandIn();
     LogCapture capture;
     ASSERT_TRUE(StartMixerAudioBeside());
     EXPECT_FALSE(InstallMixerAudio()) << "waits for the device being opened, and tries no second time";

@@ -106,34 +106,35 @@ if(TARGET levelcheck AND NOT GAME_SANITIZE)
     TIMEOUT 300)
 endif()
 
+# A table levelcheck must fault: one run names each fault (PASS, and never
+# FAIL when given), another fails as a whole.
+function(levelcheck_faults)
+  cmake_parse_arguments(ARG "" "NAMES;FAILS;LEVELS;PASS;FAIL" "" ${ARGN})
+  add_test(NAME ${ARG_NAMES} COMMAND levelcheck --content-dir ${GAME_CONTENT_DIR} --levels ${ARG_LEVELS})
+  set_tests_properties(${ARG_NAMES} PROPERTIES PASS_REGULAR_EXPRESSION "${ARG_PASS}" TIMEOUT 120)
+  if(DEFINED ARG_FAIL)
+    set_tests_properties(${ARG_NAMES} PROPERTIES FAIL_REGULAR_EXPRESSION "${ARG_FAIL}")
+  endif()
+  add_test(NAME ${ARG_FAILS} COMMAND levelcheck --content-dir ${GAME_CONTENT_DIR} --levels ${ARG_LEVELS})
+  set_tests_properties(${ARG_FAILS} PROPERTIES WILL_FAIL TRUE TIMEOUT 120)
+endfunction()
+
 # Near-copies: a board moved by a step, and one mirrored left to right, are
 # named against the first; the same towers in another scenery, or laid out
 # apart, are boards of their own.
 if(TARGET levelcheck)
-  set(nearCopyLevels ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/content/NearCopyLevels.json)
-  add_test(NAME levelcheck.names_near_copies
-    COMMAND levelcheck --content-dir ${GAME_CONTENT_DIR} --levels ${nearCopyLevels})
-  set_tests_properties(levelcheck.names_near_copies PROPERTIES
-    PASS_REGULAR_EXPRESSION "level 922: is a near-copy of level 921: matching towers 1.12 apart on average.*level 923: is a near-copy of level 921: matching towers 0.00 apart"
-    FAIL_REGULAR_EXPRESSION "level 92[45]: is a near-copy"
-    TIMEOUT 120)
-  add_test(NAME levelcheck.near_copies_fail
-    COMMAND levelcheck --content-dir ${GAME_CONTENT_DIR} --levels ${nearCopyLevels})
-  set_tests_properties(levelcheck.near_copies_fail PROPERTIES WILL_FAIL TRUE TIMEOUT 120)
+  levelcheck_faults(NAMES levelcheck.names_near_copies FAILS levelcheck.near_copies_fail
+    LEVELS ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/content/NearCopyLevels.json
+    PASS "level 922: is a near-copy of level 921: matching towers 1.12 apart on average.*level 923: is a near-copy of level 921: matching towers 0.00 apart"
+    FAIL "level 92[45]: is a near-copy")
 endif()
 
 # A campaign table with damaged entries: each is named by its place and field
 # (the sound levels are still checked), and the check fails.
 if(TARGET levelcheck)
-  set(damagedLevels ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/tables/DamagedLevelConfig.json)
-  add_test(NAME levelcheck.names_damaged_entries
-    COMMAND levelcheck --content-dir ${GAME_CONTENT_DIR} --levels ${damagedLevels})
-  set_tests_properties(levelcheck.names_damaged_entries PROPERTIES
-    PASS_REGULAR_EXPRESSION "levelArr\\[2\\] is damaged and left out: [^\n]*levelArr\\[2\\]\\.LeveleID is missing.*levelArr\\[1\\] \\(LeveleID 2\\) is damaged[^\n]*ItemArr\\[0\\]\\.ItemPos must be an array of 3 numbers.*levelArr\\[3\\] \\(LeveleID 4\\) is damaged[^\n]*is not JSON.*level 5:"
-    TIMEOUT 120)
-  add_test(NAME levelcheck.damaged_entries_fail
-    COMMAND levelcheck --content-dir ${GAME_CONTENT_DIR} --levels ${damagedLevels})
-  set_tests_properties(levelcheck.damaged_entries_fail PROPERTIES WILL_FAIL TRUE TIMEOUT 120)
+  levelcheck_faults(NAMES levelcheck.names_damaged_entries FAILS levelcheck.damaged_entries_fail
+    LEVELS ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/tables/DamagedLevelConfig.json
+    PASS "levelArr\\[2\\] is damaged and left out: [^\n]*levelArr\\[2\\]\\.LeveleID is missing.*levelArr\\[1\\] \\(LeveleID 2\\) is damaged[^\n]*ItemArr\\[0\\]\\.ItemPos must be an array of 3 numbers.*levelArr\\[3\\] \\(LeveleID 4\\) is damaged[^\n]*is not JSON.*level 5:")
 endif()
 
 # The difficulty curve: the shipped page's campaign table rises as the rules

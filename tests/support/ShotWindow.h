@@ -15,14 +15,8 @@ inline std::unique_ptr<Window> OpenShotWindow(const char* gate, const char* runn
         skipped = std::string("run by the ") + runner + ", which sets " + gate;
         return nullptr;
     }
-    WindowSettings settings;
-    settings.width = width;
-    settings.height = height;
-    settings.hidden = true;
-    settings.vsync = false;
-    Window::Failure failure = Window::Failure::None;
     std::string message;
-    std::unique_ptr<Window> window = Window::Open(settings, failure, message);
+    std::unique_ptr<Window> window = Window::OpenHidden(width, height, message);
     if (!window) {
         skipped = "no GL window here: " + message;
     }

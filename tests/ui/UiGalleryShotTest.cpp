@@ -45,6 +45,22 @@ protected:
     static std::unique_ptr<Window> OpenGalleryWindow(std::string& skipped) {
         return OpenShotWindow("UI_GALLERY_SHOT", "UI gallery program test", ShotWidth, ShotHeight, skipped);
     }
+    static void Fill(Texture2D& texture, glm::vec4 colour) {
+        for (int y = 0; y < texture.height(); ++y) {
+            for (int x = 0; x < texture.width(); ++x) {
+                texture.SetPixel(x, y, colour);
+            }
+        }
+    }
+    // A sprite over the whole of a 4x4 picture of one colour.
+    static std::shared_ptr<Sprite> SolidSprite(glm::vec4 colour) {
+        auto texture = std::make_shared<Texture2D>(4, 4);
+        Fill(*texture, colour);
+        auto sprite = std::make_shared<Sprite>();
+        sprite->texture = texture;
+        sprite->rect = ::Rect{0.0f, 0.0f, 4.0f, 4.0f};
+        return sprite;
+    }
     Image* AddImage(GameObject* object, const std::shared_ptr<Sprite>& sprite, glm::vec4 colour,
                     ImageType type = ImageType::Sliced) {
         auto* image = object->AddComponent<Image>();
@@ -274,15 +290,7 @@ TEST_F(UiGalleryShot, PicturesPastTheRenderersLimitGiveBackTheirTexturesAndShowA
     for (int i = 0; i < count; ++i) {
         const glm::vec4 colour(static_cast<float>(i % 8) / 7.0f, static_cast<float>(i / 8 % 4) / 3.0f,
                                static_cast<float>(i / 32) / 2.0f, 1.0f);
-        auto texture = std::make_shared<Texture2D>(4, 4);
-        for (int y = 0; y < 4; ++y) {
-            for (int x = 0; x < 4; ++x) {
-                texture->SetPixel(x, y, colour);
-            }
-        }
-        auto sprite = std::make_shared<Sprite>();
-        sprite->texture = texture;
-        sprite->rect = ::Rect{0.0f, 0.0f, 4.0f, 4.0f};
+        const std::shared_ptr<Sprite> sprite = SolidSprite(colour);
         GameObject* picture = Widget("Picture", {-300.0f + 60.0f * static_cast<float>(i % 10),
                                                  600.0f - 100.0f * static_cast<float>(i / 10)},
                                      {40.0f, 40.0f});
@@ -327,15 +335,8 @@ TEST_F(UiGalleryShot, CachedLayersDrawWhatTheStraightDrawingDrawsThroughEveryCha
     UiDrawList straight;
     Build();
     // A sheet with a swatch of its own picture and a caption: one cluster.
-    auto swatchTexture = std::make_shared<Texture2D>(4, 4);
-    for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 4; ++x) {
-            swatchTexture->SetPixel(x, y, Blue);
-        }
-    }
-    auto swatchSprite = std::make_shared<Sprite>();
-    swatchSprite->texture = swatchTexture;
-    swatchSprite->rect = ::Rect{0.0f, 0.0f, 4.0f, 4.0f};
+    const std::shared_ptr<Sprite> swatchSprite = SolidSprite(Blue);
+    Texture2D& swatchTexture = *swatchSprite->texture;
     GameObject* sheet = Widget("Sheet", {0.0f, -250.0f}, {400.0f, 300.0f});
     AddImage(sheet, art.card, Card);
     GameObject* swatch = Widget("Swatch", {0.0f, 30.0f}, {240.0f, 160.0f}, sheet);
@@ -399,11 +400,7 @@ TEST_F(UiGalleryShot, CachedLayersDrawWhatTheStraightDrawingDrawsThroughEveryCha
     EXPECT_EQ(cachedStats.cacheRenders, 0) << "a settled frame draws nothing afresh";
     EXPECT_GT(cachedStats.cachedLayers, 0);
     // The same graphics over new pixels: the cache that showed them is old.
-    for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 4; ++x) {
-            swatchTexture->SetPixel(x, y, Gold);
-        }
-    }
+    Fill(swatchTexture, Gold);
     frame("after the picture changed");
     EXPECT_LT(Distance(PixelAt(cachedPicture, swatchAt), Gold), 0.03f) << "the swatch's new pixels show";
     frame("after the picture changed, settled");

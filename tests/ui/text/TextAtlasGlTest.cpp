@@ -32,14 +32,8 @@ TEST(TextAtlasGl, UploadsTheAtlasThenItsChanges) {
     if (std::getenv("TEXT_ATLAS_GL") == nullptr) {
         GTEST_SKIP() << "run by the text atlas GL test, which sets TEXT_ATLAS_GL";
     }
-    WindowSettings settings;
-    settings.width = 64;
-    settings.height = 64;
-    settings.hidden = true;
-    settings.vsync = false;
-    Window::Failure failure = Window::Failure::None;
     std::string message;
-    std::unique_ptr<Window> window = Window::Open(settings, failure, message);
+    std::unique_ptr<Window> window = Window::OpenHidden(64, 64, message);
     ASSERT_NE(window, nullptr) << message;
 
     TextEngine engine(TextEngine::Options{64, 1024});
